@@ -1,0 +1,63 @@
+#pragma once
+// Every setting of the program: section, key and default in one table, with the caps the
+// pages apply when they read them, and the drop-down history lists kept in the store.
+#include <string>
+#include <vector>
+
+#include "platform/ProfileStore.h"
+
+namespace ts::settings {
+
+struct IntSetting {
+  const char* section;
+  const char* key;
+  int defaultValue;
+};
+
+inline constexpr const char* kSection = "Settings";
+
+inline constexpr IntSetting kFirstTime{kSection, "First Time", 1};
+inline constexpr IntSetting kMinimize{kSection, "Minimize", 0};
+inline constexpr IntSetting kHistorySize{kSection, "History Size", 20};
+inline constexpr IntSetting kClearCacheAtStart{kSection, "Clear Cache at Start", 0};
+inline constexpr IntSetting kSharedDDL{kSection, "Shared DDL", 0};
+inline constexpr IntSetting kClearLinkPopDDL{kSection, "Clear Link Pop DDL", 1};
+inline constexpr IntSetting kGoToBackupURL{kSection, "GoTo Backup URL", 0};
+inline constexpr IntSetting kUseLocal{kSection, "Use Local", 0};
+inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
+
+// Caps applied when a page reads "History Size".
+inline constexpr int kKeywordHistoryCap = 1000;
+inline constexpr int kLinkPopHistoryCap = 100;
+
+// Options' spin control range; the value itself is stored as typed.
+inline constexpr int kHistorySizeMin = 1;
+inline constexpr int kHistorySizeMax = 1000;
+
+inline constexpr const char* kSharedListSection = "Shared List";
+inline constexpr const char* kLinkPopSection = "Link Pop";
+inline constexpr const char* kCountKey = "Count";
+
+int Read(ProfileStore& store, const IntSetting& setting);
+void Write(ProfileStore& store, const IntSetting& setting, int value);
+
+// "History Size" as a keyword tab uses it: at most 1000.
+int KeywordHistorySize(ProfileStore& store);
+// "History Size" as the link popularity tab uses it: 0 to 100.
+int LinkPopHistorySize(ProfileStore& store);
+
+// Section of a keyword tab's drop-down history: the shared one when "Shared DDL" is set.
+std::string KeywordHistorySection(ProfileStore& store, const std::string& engine);
+
+// A drop-down history: "Count", then "1" … "Count", newest first.
+// Load skips missing and empty entries.
+std::vector<std::string> LoadHistoryList(ProfileStore& store, const std::string& section);
+// Writes every entry as "1" … and then "Count"; keys beyond the new count are left alone.
+void SaveHistoryList(ProfileStore& store, const std::string& section,
+                     const std::vector<std::string>& entries);
+// Puts text (already trimmed, not empty) at the top: an entry equal to it ignoring case is
+// removed first; otherwise, when the list holds more than historySize entries, its last one.
+// So the list holds at most historySize + 1 entries.
+void AddToHistory(std::vector<std::string>& entries, const std::string& text, int historySize);
+
+}  // namespace ts::settings

@@ -1,0 +1,51 @@
+#pragma once
+// The binary form in which the data files store numbers and strings: little-endian integers
+// and length-prefixed strings (one byte below 255; 0xFF + u16 below 65534; 0xFF 0xFFFF + u32
+// above). A reader also accepts the wide form 0xFF 0xFFFE + length in UTF-16 units.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ts {
+
+// The message the user sees when a data file ends before what it announces.
+inline constexpr const char* kArchiveEndOfFileMessage =
+    "An attempt was made to access an unnamed file past its end.";
+
+class ArchiveError : public std::runtime_error {
+public:
+  ArchiveError() : std::runtime_error(kArchiveEndOfFileMessage) {}
+};
+
+class ArchiveWriter {
+public:
+  void WriteU16(std::uint16_t value);
+  void WriteU32(std::uint32_t value);
+  void WriteString(std::string_view text);
+  const std::string& Bytes() const { return bytes_; }
+  std::string Take() { return std::move(bytes_); }
+
+private:
+  std::string bytes_;
+};
+
+// Reads from a byte buffer; every read past the end throws ArchiveError, and a length that
+// claims more bytes than remain throws before anything is allocated.
+class ArchiveReader {
+public:
+  explicit ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
+  std::uint8_t ReadU8();
+  std::uint16_t ReadU16();
+  std::uint32_t ReadU32();
+  std::string ReadString();
+  bool AtEnd() const { return pos_ == bytes_.size(); }
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+private:
+  std::uint32_t ReadLength();
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace ts

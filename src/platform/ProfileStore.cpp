@@ -1,0 +1,76 @@
+#include "platform/ProfileStore.h"
+
+#include <QSettings>
+
+#include "platform/Text.h"
+
+namespace ts {
+
+static QString Key(const std::string& section, const std::string& key) {
+  return QString::fromStdString(section) + "/" + QString::fromStdString(key);
+}
+
+IniProfileStore::IniProfileStore(const std::string& organisation, const std::string& application)
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                            QString::fromStdString(organisation),
+                                            QString::fromStdString(application))) {}
+
+IniProfileStore::~IniProfileStore() = default;
+
+int IniProfileStore::GetProfileInt(const std::string& section, const std::string& key, int def) {
+  QVariant v = settings_->value(Key(section, key));
+  if (!v.isValid()) return def;
+  int value = 0;
+  return ParseInt(v.toString().toStdString(), value) ? value : def;
+}
+
+void IniProfileStore::WriteProfileInt(const std::string& section, const std::string& key,
+                                      int value) {
+  settings_->setValue(Key(section, key), value);
+}
+
+std::string IniProfileStore::GetProfileString(const std::string& section, const std::string& key,
+                                              const std::string& def) {
+  QVariant v = settings_->value(Key(section, key));
+  return v.isValid() ? v.toString().toStdString() : def;
+}
+
+void IniProfileStore::WriteProfileString(const std::string& section, const std::string& key,
+                                         const std::string& value) {
+  settings_->setValue(Key(section, key), QString::fromStdString(value));
+}
+
+std::string IniProfileStore::FileName() const { return settings_->fileName().toStdString(); }
+
+void IniProfileStore::Sync() { settings_->sync(); }
+
+int MemoryProfileStore::GetProfileInt(const std::string& section, const std::string& key,
+                                      int def) {
+  auto it = values_.find({section, key});
+  int value = 0;
+  return it != values_.end() && ParseInt(it->second, value) ? value : def;
+}
+
+void MemoryProfileStore::WriteProfileInt(const std::string& section, const std::string& key,
+                                         int value) {
+  values_[{section, key}] = std::to_string(value);
+  ++writes;
+}
+
+std::string MemoryProfileStore::GetProfileString(const std::string& section,
+                                                 const std::string& key, const std::string& def) {
+  auto it = values_.find({section, key});
+  return it != values_.end() ? it->second : def;
+}
+
+void MemoryProfileStore::WriteProfileString(const std::string& section, const std::string& key,
+                                            const std::string& value) {
+  values_[{section, key}] = value;
+  ++writes;
+}
+
+bool MemoryProfileStore::Has(const std::string& section, const std::string& key) const {
+  return values_.count({section, key}) != 0;
+}
+
+}  // namespace ts

@@ -1,0 +1,156 @@
+#include "platform/Text.h"
+
+#include <QString>
+#include <climits>
+#include <cstring>
+
+namespace ts {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string TrimLeft(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  return std::string(text.substr(i));
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && IsSpace(text[n - 1])) --n;
+  return std::string(text.substr(0, n));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+std::string TrimChars(std::string_view text, std::string_view chars) {
+  std::size_t first = text.find_first_not_of(chars);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(chars);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+static QString ToQ(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  int r = QString::compare(ToQ(a), ToQ(b), Qt::CaseInsensitive);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+
+std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
+
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (needle.empty()) return from;
+  const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+             : std::string_view::npos;
+}
+
+bool Contains(std::string_view text, std::string_view needle) {
+  return Find(text, needle) != std::string_view::npos;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  std::size_t hit = Find(text, from, 0);
+  if (hit == std::string_view::npos) return std::string(text);
+  out.reserve(text.size());
+  while (hit != std::string_view::npos) {
+    out.append(text.data() + pos, hit - pos);
+    out.append(to);
+    pos = hit + from.size();
+    hit = Find(text, from, pos);
+  }
+  out.append(text.data() + pos, text.size() - pos);
+  return out;
+}
+
+std::string RemoveChars(std::string_view text, std::string_view chars) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (chars.find(c) == std::string_view::npos) out.push_back(c);
+  return out;
+}
+
+int ReadLeadingInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return static_cast<int>(value);
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::size_t digits = 0;
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (digits == 0 || i != text.size()) return false;
+  if (negative) v = -v;
+  if (v > INT_MAX || v < INT_MIN) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+std::string StripTags(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* open = static_cast<const char*>(std::memchr(p, '<', end - p));
+    if (!open) {
+      out.append(p, end - p);
+      break;
+    }
+    out.append(p, open - p);
+    const char* close = static_cast<const char*>(std::memchr(open + 1, '>', end - open - 1));
+    if (!close) break;  // an unclosed tag swallows the rest
+    p = close + 1;
+  }
+  return out;
+}
+
+std::string FormatInt(std::string_view format, long long value) {
+  std::size_t at = Find(format, "%d");
+  if (at == std::string_view::npos) return std::string(format);
+  std::string out(format.substr(0, at));
+  out += std::to_string(value);
+  out.append(format.substr(at + 2));
+  return out;
+}
+
+std::string FormatString(std::string_view format, std::string_view value) {
+  std::size_t at = Find(format, "%s");
+  if (at == std::string_view::npos) return std::string(format);
+  std::string out(format.substr(0, at));
+  out.append(value);
+  out.append(format.substr(at + 2));
+  return out;
+}
+
+}  // namespace ts

@@ -1,0 +1,46 @@
+#pragma once
+// Text helpers shared by every subsystem. Text is UTF-8 in std::string.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ts {
+
+// White space: space, tab, line feed, vertical tab, form feed, carriage return.
+bool IsSpace(char c);
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+// Trims any of the given characters at both ends.
+std::string TrimChars(std::string_view text, std::string_view chars);
+
+// Case-insensitive comparison that folds case on Unicode, as the desktop does.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string ToLower(std::string_view text);
+
+// Position of the first occurrence of needle at or after from, or npos. Uses memmem.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
+bool Contains(std::string_view text, std::string_view needle);
+// Replaces every occurrence, left to right, in one pass.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Removes every occurrence of any of the single characters.
+std::string RemoveChars(std::string_view text, std::string_view chars);
+
+// Reads a leading integer as C's atoi/%d does: optional white space, optional sign, digits;
+// 0 when there are none. Saturates at the int range instead of overflowing.
+int ReadLeadingInt(std::string_view text);
+// Strictly an integer: optional blanks, optional sign, at least one digit, optional blanks,
+// and within the int range. Used where a field must hold an integer.
+bool ParseInt(std::string_view text, int& value);
+
+// Removes every run from a "<" up to and including the next ">", and everything after a
+// "<" that has no ">". Each call starts outside a tag, so it is safe on any thread.
+std::string StripTags(std::string_view text);
+
+// printf-style formatting with one %d or %s-free integer: replaces the first "%d".
+std::string FormatInt(std::string_view format, long long value);
+// Replaces the first "%s" by the value.
+std::string FormatString(std::string_view format, std::string_view value);
+
+}  // namespace ts

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers for tests that drive the user interface and workers.
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace ts::test {
+
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+// Runs the event loop for a while (lets posted messages arrive).
+void Pump(int ms = 20);
+
+// A fresh directory for data files; path() ends with "/".
+class TempDataDir {
+public:
+  TempDataDir();
+  std::string path() const;
+  std::string file(const std::string& name) const { return path() + name; }
+
+private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace ts::test

@@ -72,6 +72,11 @@ public:
   virtual void DoDataExchange(CDataExchange* pDX);
   bool UpdateData(bool saveAndValidate = true);
 
+  // What the main window needs to know of a page for its routing: pages with a Go button
+  // (command IDC_GO) take Enter; keyword tabs look up their current row on a double click.
+  virtual bool HasGoButton() const { return false; }
+  virtual void LookupCurrentRow() {}
+
   // Handles WM_SETTEXT (wParam = control id, lParam = const char*), then WM_COMMAND.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

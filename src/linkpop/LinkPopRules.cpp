@@ -1,0 +1,76 @@
+#include "linkpop/LinkPopRules.h"
+
+#include <QByteArray>
+#include <algorithm>
+
+#include "linkpop/Constants.h"
+#include "platform/Text.h"
+
+namespace ts::linkpop {
+
+std::string NormalizeSite(std::string_view site) {
+  std::string text = ToLower(Trim(site));
+  const std::size_t at = Find(text, kScheme);
+  if (at != std::string::npos) text.erase(0, at + std::string_view(kScheme).size());
+  return text;
+}
+
+bool IsUsableCount(std::string_view text) {
+  const std::string plain = RemoveChars(text, ",");
+  std::string_view digits = plain;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty()) return false;
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  if (digits.size() > 1 && digits.front() == '0') return false;
+  return !(negative && digits == "0");  // "%d" never writes "-0"
+}
+
+int CountValue(std::string_view text) { return ReadLeadingInt(RemoveChars(text, ",")); }
+
+int BarRange(int chartRange) { return static_cast<int>(static_cast<unsigned>(chartRange) & 0xFFFFu); }
+
+int BarPosition(int count, int range) {
+  if (range <= 0) return 0;
+  return std::clamp(count, 0, range);
+}
+
+int EngineIndexIn(std::string_view text) {
+  for (int i = 0; i < kEngineCount; ++i)
+    if (Contains(text, kEngines[static_cast<std::size_t>(i)].name)) return i;
+  return -1;
+}
+
+std::string BuildLinkQuery(int engine, std::string_view site) {
+  const LinkEngine& e = kEngines.at(static_cast<std::size_t>(engine));
+  // Unreserved characters stay, everything else becomes %XX, so a site cannot add
+  // parameters or change the path of the query.
+  const QByteArray encoded =
+      QByteArray(site.data(), static_cast<qsizetype>(site.size())).toPercentEncoding();
+  const std::string query =
+      ReplaceAll(e.query, kSitePlaceholder, std::string_view(encoded.constData(), encoded.size()));
+  return std::string(kScheme) + e.host + e.path + "?" + query;
+}
+
+std::string ProgressShownText(std::string_view status) {
+  const std::size_t colon = status.find(':');
+  if (colon == std::string_view::npos) return std::string(status);
+  const std::size_t from = std::min(colon + 2, status.size());
+  return std::string(status.substr(from));
+}
+
+std::string CountMessageText(std::string_view count, std::string_view site) {
+  std::string text(count);
+  text += kCountSeparator;
+  text.append(site);
+  return text;
+}
+
+std::optional<CountMessage> SplitCountMessage(std::string_view text) {
+  const std::size_t at = text.find(kCountSeparator);
+  if (at == std::string_view::npos) return std::nullopt;
+  return CountMessage{std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
+}
+
+}  // namespace ts::linkpop

@@ -1,0 +1,104 @@
+#include "pad/PadRules.h"
+
+#include "pad/Constants.h"
+#include "platform/FileIo.h"
+#include "platform/Text.h"
+
+namespace ts::pad {
+
+Entries ParsePadFile(std::string_view bytes) {
+  Entries entries;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    const bool end = i == bytes.size();
+    if (!end && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != ',') continue;
+    if (i > start) entries.emplace_back(bytes.substr(start, i - start));
+    start = i + 1;
+  }
+  return entries;
+}
+
+std::string FormatPadFile(const Entries& entries) { return CopyText(entries); }
+
+Entries LoadPadFile(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return {};
+  return ParsePadFile(bytes);
+}
+
+bool SavePadFile(const std::string& path, const Entries& entries) {
+  return SaveWholeFile(path, FormatPadFile(entries));
+}
+
+bool AddWord(Entries& entries, const std::string& word) {
+  for (const std::string& entry : entries)
+    if (EqualsNoCase(entry, word)) return false;
+  entries.push_back(word);
+  return true;
+}
+
+namespace {
+
+void MoveEntry(Entries& entries, std::size_t from, std::size_t to) {
+  std::string entry = std::move(entries[from]);
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
+}
+
+}  // namespace
+
+void MoveDown(Entries& entries, const Entries& selected) {
+  if (entries.empty()) return;
+  const std::size_t last = entries.size() - 1;
+  for (auto text = selected.rbegin(); text != selected.rend(); ++text) {
+    for (std::size_t i = last + 1; i-- > 0;)
+      if (i < last && EqualsNoCase(entries[i], *text)) MoveEntry(entries, i, i + 1);
+  }
+}
+
+void MoveUp(Entries& entries, const Entries& selected) {
+  const std::size_t n = entries.size();
+  for (const std::string& text : selected) {
+    for (std::size_t j = 0; j < n; ++j)
+      if (j > 0 && EqualsNoCase(entries[j], text)) MoveEntry(entries, j, j - 1);
+  }
+}
+
+bool RemoveLastEqual(Entries& entries, std::string_view text) {
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    if (EqualsNoCase(entries[i], text)) {
+      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string MetaText(const Entries& entries) {
+  std::string joined;
+  for (const std::string& entry : entries) joined += EscapeHtml(entry) + kMetaSeparator;
+  return FormatString(kMetaFormat, joined);
+}
+
+std::string CopyText(const Entries& texts) {
+  std::string text;
+  for (const std::string& entry : texts) text += entry + kLineEnd;
+  return text;
+}
+
+}  // namespace ts::pad

@@ -1,0 +1,41 @@
+#pragma once
+// The keyword pad's rules on its list of entries: the file format, adding, moving, deleting,
+// and the texts it makes for the META tag and the clipboard. Entries compare ignoring case.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ts::pad {
+
+using Entries = std::vector<std::string>;
+
+// File bytes: split at every CR, LF and comma; empty pieces are skipped.
+Entries ParsePadFile(std::string_view bytes);
+// Every entry followed by CR LF; an empty pad gives no bytes.
+std::string FormatPadFile(const Entries& entries);
+
+// Reads the pad file; a file that cannot be read gives an empty pad.
+Entries LoadPadFile(const std::string& path);
+// Replaces the pad file only when the whole text was written. False (old file kept) otherwise.
+bool SavePadFile(const std::string& path, const Entries& entries);
+
+// Appends word unless an entry equals it ignoring case. True when it was appended.
+bool AddWord(Entries& entries, const std::string& word);
+
+// Moves every entry equal to a selected text one place down (MoveDown) or up (MoveUp). The
+// last selected text is handled first on the way down and the first one first on the way
+// up, so a selected block keeps together; an entry already at the end stays.
+void MoveDown(Entries& entries, const Entries& selected);
+void MoveUp(Entries& entries, const Entries& selected);
+
+// Removes the last entry equal to text ignoring case, if any. True when one was removed.
+bool RemoveLastEqual(Entries& entries, std::string_view text);
+
+// &, <, > and " written as HTML character references.
+std::string EscapeHtml(std::string_view text);
+// The META keywords tag of all entries, each followed by ", ".
+std::string MetaText(const Entries& entries);
+// The texts each followed by CR LF, as put on the clipboard.
+std::string CopyText(const Entries& texts);
+
+}  // namespace ts::pad

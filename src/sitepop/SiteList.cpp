@@ -1,0 +1,159 @@
+#include "sitepop/SiteList.h"
+
+#include <algorithm>
+
+#include "platform/Archive.h"
+#include "platform/FileIo.h"
+#include "platform/Text.h"
+#include "sitepop/Constants.h"
+
+namespace ts::sitepop {
+
+std::string RankText(int rank) {
+  if (rank < 0) return kNoValue;
+  if (rank == NOT_RANKED) return FormatInt(kNotRankedFormat, NOT_RANKED);
+  return std::to_string(rank);
+}
+
+std::string LinksText(int links) { return links < 0 ? std::string(kNoValue) : std::to_string(links); }
+
+std::string StripSchemePrefix(std::string_view address) {
+  // Only ASCII letters fold here, so positions in the copy are positions in the address.
+  std::string lower(address);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  const std::size_t p = Find(lower, kScheme);
+  if (p == std::string::npos) return std::string(address);
+  return std::string(address.substr(p + std::string_view(kScheme).size()));
+}
+
+int FindSiteRow(const SiteRows& rows, std::string_view site, std::string_view rankText,
+                std::string_view linksText) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SiteRow& row = rows[i];
+    if (EqualsNoCase(row.site, site)) return static_cast<int>(i);
+    if (EqualsNoCase(row.rank, rankText) && EqualsNoCase(row.links, linksText) &&
+        Contains(row.site, site))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+RecordOutcome RecordSiteResult(SiteRows& rows, const std::string& site, int rank, int links,
+                               bool keepExisting) {
+  RecordOutcome outcome;
+  const std::string rankText = RankText(rank);
+  const std::string linksText = LinksText(links);
+  const int match = FindSiteRow(rows, site, rankText, linksText);
+  if (match >= 0) {
+    SiteRow& row = rows[static_cast<std::size_t>(match)];
+    if (!keepExisting && (row.rank != rankText || row.links != linksText)) {
+      row.rank = rankText;
+      row.links = linksText;
+      outcome.changed = true;
+    }
+    outcome.row = match;
+    return outcome;
+  }
+  if (rows.size() >= static_cast<std::size_t>(kMaxSiteRows)) {
+    outcome.full = true;
+    return outcome;
+  }
+  rows.push_back({site, rankText, linksText});
+  outcome.row = static_cast<int>(rows.size()) - 1;
+  outcome.appended = outcome.changed = true;
+  return outcome;
+}
+
+int SortValue(std::string_view text) { return ReadLeadingInt(ReplaceAll(text, "< ", "")); }
+
+void SortSites(SiteRows& rows, int key) {
+  if (rows.size() < 2) return;
+  // A stable sort exchanges exactly what repeated neighbour passes would, in far fewer steps.
+  switch (key) {
+    case kSortByRank:
+      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
+        return SortValue(a.rank) < SortValue(b.rank);
+      });
+      break;
+    case kSortBySite:
+      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
+        return CompareNoCase(a.site, b.site) < 0;
+      });
+      break;
+    case kSortByLinks:
+      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
+        return SortValue(a.links) > SortValue(b.links);
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+std::string SerializeSiteList(const SiteRows& rows) {
+  ArchiveWriter out;
+  out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(rows.size(), kMaxSiteRows)));
+  for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kMaxSiteRows); ++i) {
+    out.WriteString(rows[i].site);
+    out.WriteString(rows[i].rank);
+    out.WriteString(rows[i].links);
+  }
+  return out.Take();
+}
+
+SiteListLoad ParseSiteList(std::string_view bytes) {
+  SiteListLoad load;
+  ArchiveReader in(bytes);
+  try {
+    const unsigned count = in.ReadU16();
+    for (unsigned i = 0; i < count; ++i) {
+      SiteRow row;
+      row.site = in.ReadString();
+      row.rank = in.ReadString();
+      row.links = in.ReadString();
+      load.rows.push_back(std::move(row));
+    }
+  } catch (const ArchiveError& e) {
+    load.damaged = true;
+    load.error = e.what();
+  }
+  return load;
+}
+
+SiteListLoad LoadSiteList(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return {};
+  SiteListLoad load = ParseSiteList(bytes);
+  if (load.damaged) RemoveFile(path);
+  return load;
+}
+
+bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* error) {
+  if (rows.size() > static_cast<std::size_t>(kMaxSiteRows)) {
+    if (error) *error = kListFullMessage;
+    return false;
+  }
+  return SaveWholeFile(path, SerializeSiteList(rows), error);
+}
+
+std::string SiteAddress(const SiteRow& row) { return kScheme + row.site; }
+
+std::string CopyAllText(const SiteRows& rows) {
+  std::string text = kCopyAllHeader;
+  for (const SiteRow& row : rows) text += SiteAddress(row) + ", " + row.rank + "\r\n";
+  return text;
+}
+
+std::string CopySelectionText(const SiteRow& row) {
+  // Both values go in by position, so a "%s" inside the site stays as it is.
+  std::string text = kCopySelectionFormat;
+  const std::size_t first = text.find("%s");
+  const std::string address = SiteAddress(row);
+  text.replace(first, 2, address);
+  text.replace(text.find("%s", first + address.size()), 2, row.rank);
+  return text;
+}
+
+}  // namespace ts::sitepop

@@ -1,0 +1,65 @@
+#include "keywords/Engines.h"
+
+#include <QByteArray>
+
+#include "platform/Text.h"
+
+namespace ts::keywords {
+
+std::string EncodeQueryValue(std::string_view value) {
+  const QByteArray raw(value.data(), static_cast<qsizetype>(value.size()));
+  return raw.toPercentEncoding().toStdString();
+}
+
+std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value) {
+  // Shield the template's own "%" signs while the value goes in, then put them back.
+  std::string text = ReplaceAll(addressTemplate, "%s", "^&^&");
+  text = ReplaceAll(text, "%", "~!@#");
+  text = ReplaceAll(text, "^&^&", "%s");
+  text = ReplaceAll(text, "%s", EncodeQueryValue(value));
+  return ReplaceAll(text, "~!@#", "%");
+}
+
+std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
+                              std::string_view keyword) {
+  std::string address;
+  if (EqualsNoCase(engine, kOverture) || EqualsNoCase(engine, kOvertureUk)) {
+    if (backupUrl) {
+      address = std::string(kHttps) + kOvertureSecureHost + kOvertureSecurePath;
+    } else {
+      address = std::string(kHttp) + (ukOverture ? kOvertureUkSuggestHost : kOvertureSuggestHost) +
+                kOvertureSuggestPath;
+    }
+  } else if (EqualsNoCase(engine, kTeoma)) {
+    address = std::string(kHttp) + kTeomaSearchHost + kTeomaSuggestPath;
+  } else {
+    address = std::string(kHttp) + kLycosSearchHost + kLycosSuggestPath;
+  }
+  return FillAddressTemplate(address, keyword);
+}
+
+const SearchEngine* FindSearchEngine(int commandId) {
+  for (const SearchEngine& engine : kSearchEngines)
+    if (engine.commandId == commandId) return &engine;
+  return nullptr;
+}
+
+std::string SearchAddress(const SearchEngine& engine, bool ukOverture, std::string_view phrase) {
+  const char* host = engine.host;
+  if (engine.commandId == ID_OPEN_OVERTURE && ukOverture) host = kOvertureUkSearchHost;
+  return FillAddressTemplate(std::string(kHttp) + host + engine.pathAndQuery, phrase);
+}
+
+std::string ListClipboardText(const std::vector<std::string>& words,
+                              const std::vector<std::string>& counts) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += ',';
+    if (i < counts.size() && counts[i] != kNoCount) text += counts[i];
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace ts::keywords

@@ -1,0 +1,189 @@
+#include "keywords/SuggestionRules.h"
+
+#include "keywords/Constants.h"
+#include "net/DownloadJob.h"
+#include "platform/Text.h"
+
+namespace ts::keywords {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::string_view HostOf(std::string_view url) {
+  std::size_t start = Find(url, "://");
+  start = start == npos ? 0 : start + 3;
+  std::size_t end = url.find_first_of("/?#", start);
+  if (end == npos) end = url.size();
+  return url.substr(start, end - start);
+}
+
+std::string Whitespace(std::string_view text) { return RemoveChars(text, "\n\r\t"); }
+
+std::string Entities(std::string_view text, bool nbspToSpace) {
+  std::string out = ReplaceAll(text, "&amp;", "&");
+  return nbspToSpace ? ReplaceAll(out, "&nbsp;", " ") : out;
+}
+
+// Everything up to and including the first "|" goes.
+std::string DropHead(std::string text) {
+  const std::size_t bar = Find(text, "|");
+  if (bar != npos) text.erase(0, bar + 1);
+  return text;
+}
+
+// A non-breaking space at either end of a phrase: the UTF-8 pair C2 A0, or a lone A0 byte
+// that does not finish a UTF-8 sequence (so "à", C3 A0, survives).
+bool EndsWithLoneA0(std::string_view s) {
+  if (s.empty() || static_cast<unsigned char>(s.back()) != 0xA0) return false;
+  for (std::size_t back = 1; back <= 3 && back < s.size(); ++back) {
+    const unsigned char c = static_cast<unsigned char>(s[s.size() - 1 - back]);
+    if ((c & 0xC0) == 0x80) continue;  // another continuation byte
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length != back + 1;
+  }
+  return true;
+}
+
+std::string TrimPhrase(std::string s) {
+  for (bool changed = true; changed && !s.empty();) {
+    changed = false;
+    if (s.front() == '.' || static_cast<unsigned char>(s.front()) == 0xA0) {
+      s.erase(0, 1);
+      changed = true;
+    } else if (s.size() >= 2 && s.compare(0, 2, "\xC2\xA0") == 0) {
+      s.erase(0, 2);
+      changed = true;
+    } else if (s.back() == '.') {
+      s.pop_back();
+      changed = true;
+    } else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\xC2\xA0") == 0) {
+      s.resize(s.size() - 2);
+      changed = true;
+    } else if (EndsWithLoneA0(s)) {
+      s.pop_back();
+      changed = true;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+bool IsUnavailablePage(std::string_view content) { return Contains(content, kUnavailableText); }
+
+std::string CutField(std::string text) {
+  if (text.size() > kFieldLimit) text.resize(kFieldCut);
+  return text;
+}
+
+EngineRule ChooseEngineRule(std::string_view url) {
+  // Only the host decides, so a keyword that names an engine cannot pick the wrong rule.
+  const std::string_view host = HostOf(url);
+  if (Contains(host, kLycosDomain)) return EngineRule::Lycos;
+  if (Contains(host, kOvertureSuggestLabel) || Contains(host, kOvertureDomain) ||
+      Contains(host, kOvertureUkDomain))
+    return EngineRule::Overture;
+  if (Contains(host, kTeomaDomain)) return EngineRule::Teoma;
+  return EngineRule::None;
+}
+
+std::optional<std::string> OverturePairText(std::string_view content, std::string_view url) {
+  const std::size_t start = Find(content, kOvertureStart);
+  if (start == npos) return std::nullopt;
+  std::string text = ReplaceAll(content.substr(start + kOvertureKeepFrom), "&nbsp;", "|");
+  const std::size_t end = Find(text, kTableEnd);
+  text.resize(end == npos ? 0 : end);
+  if (Contains(url, kHttps)) {
+    text = ReplaceAll(text, kSecureCountCell, "|");
+    text = ReplaceAll(text, kSecureCell, "|");
+  }
+  text = Entities(Whitespace(StripTags(text)), false);
+  return DropHead(std::move(text));
+}
+
+std::optional<std::string> LycosPairText(std::string_view content) {
+  std::string_view block;
+  bool found = false;
+  for (const char* marker : kLycosStarts) {
+    const std::size_t at = Find(content, marker);
+    if (at != npos) {
+      block = content.substr(at + std::string_view(marker).size());
+      found = true;
+      break;
+    }
+  }
+  if (!found) return std::nullopt;
+  const std::size_t end = Find(block, kTableEnd);
+  if (end == npos) return std::nullopt;
+  std::string text = ReplaceAll(block.substr(0, end), kLinkEnd, kNoCountPair);
+  text = Entities(Whitespace(StripTags(text)), true);
+  return DropHead(kNoCountPair + text);
+}
+
+std::optional<std::string> TeomaPairText(std::string_view content) {
+  const std::size_t start = Find(content, kTeomaStart);
+  if (start == npos) return std::nullopt;
+  std::string_view block = content.substr(start + std::string_view(kTeomaStart).size());
+  const std::size_t end = Find(block, kTeomaEnd);
+  if (end == npos) return std::nullopt;
+  block = block.substr(0, end);
+  const std::size_t box = Find(block, kTeomaBox);
+  if (box == npos) return std::nullopt;
+  std::string text = ReplaceAll(block.substr(box), kTeomaShowAll, "");
+  text = StripTags(ReplaceAll(text, kLinkEnd, kNoCountPair));
+  text = ReplaceAll(text, kTeomaComment, "");
+  text = Entities(Whitespace(text), true);
+  return DropHead(kNoCountPair + text);
+}
+
+void ExtractPairs(std::string_view text, std::vector<std::string>& words,
+                  std::vector<std::string>& counts) {
+  words.clear();
+  counts.clear();
+  std::size_t pos = 0;
+  for (std::size_t bar = Find(text, "|", pos); bar != npos; bar = Find(text, "|", pos)) {
+    std::string_view count = text.substr(pos, bar - pos);
+    pos = bar + 1;
+    std::string_view phrase;
+    const std::size_t next = Find(text, "|", pos);
+    if (next != npos) {
+      phrase = text.substr(pos, next - pos);
+      pos = next + 1;
+    } else {
+      phrase = text.substr(pos);
+      pos = text.size();  // no "|" is left, so the loop ends
+    }
+    if (count.empty() || phrase.empty()) continue;
+    std::string cleanCount = CutField(TrimChars(Trim(count), "."));
+    std::string cleanPhrase = CutField(TrimPhrase(Trim(phrase)));
+    if (cleanPhrase.empty() || cleanPhrase == "[" || cleanPhrase == "]") continue;
+    counts.push_back(std::move(cleanCount));
+    words.push_back(std::move(cleanPhrase));
+  }
+}
+
+SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
+                                     std::string_view content, KeywordResults& results) {
+  if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
+  std::optional<std::string> pairs;
+  switch (ChooseEngineRule(url)) {
+    case EngineRule::Overture:
+      if (IsUnavailablePage(content)) return SuggestionOutcome::ToolDown;
+      pairs = OverturePairText(content, url);
+      break;
+    case EngineRule::Lycos:
+      pairs = LycosPairText(content);
+      break;
+    case EngineRule::Teoma:
+      pairs = TeomaPairText(content);
+      break;
+    case EngineRule::None:
+      return SuggestionOutcome::NotParsed;
+  }
+  if (!pairs) return SuggestionOutcome::NoSuggestions;
+  ExtractPairs(*pairs, results.words, results.counts);
+  return SuggestionOutcome::Results;
+}
+
+}  // namespace ts::keywords

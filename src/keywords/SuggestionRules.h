@@ -1,0 +1,52 @@
+#pragma once
+// Reading the engines' suggestion pages: each rule cuts the block out of the page by its
+// markers and turns it into a pair text ("count|phrase|count|phrase..."), which
+// ExtractPairs splits into phrases and counts.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ts::keywords {
+
+// What a worker hands its tab with WM_KW_RESULTS.
+struct KeywordResults {
+  std::string keyword;
+  std::vector<std::string> words;
+  std::vector<std::string> counts;
+};
+
+enum class EngineRule { None, Overture, Lycos, Teoma };
+
+// What the tab is told about a fetched page.
+enum class SuggestionOutcome {
+  Results,        // WM_KW_RESULTS (the lists may be empty)
+  NoSuggestions,  // WM_KW_NONE
+  ToolDown,       // WM_KW_TOOLDOWN
+  NotParsed,      // the address matches no engine: nothing is reported
+};
+
+// The rule for an address, from the fragments of its host.
+EngineRule ChooseEngineRule(std::string_view url);
+
+// The pair text of each engine, or nullopt when a marker is missing. The Overture rule
+// looks at the address for the secure layout.
+std::optional<std::string> OverturePairText(std::string_view content, std::string_view url);
+std::optional<std::string> LycosPairText(std::string_view content);
+std::optional<std::string> TeomaPairText(std::string_view content);
+
+// Splits a pair text into phrases and counts (cleaned, cut to the field limit).
+void ExtractPairs(std::string_view pairText, std::vector<std::string>& words,
+                  std::vector<std::string>& counts);
+
+// The whole reading of a fetched page: status, engine choice, rule and split.
+SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
+                                     std::string_view content, KeywordResults& results);
+
+// True when the Overture page asks to be fetched again.
+bool IsUnavailablePage(std::string_view content);
+
+// Cuts a phrase or count longer than the field limit.
+std::string CutField(std::string text);
+
+}  // namespace ts::keywords

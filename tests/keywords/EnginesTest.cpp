@@ -1,0 +1,85 @@
+#include "keywords/Engines.h"
+
+#include <gtest/gtest.h>
+
+namespace ts::keywords {
+namespace {
+
+struct AddressCase {
+  const char* engine;
+  bool uk;
+  bool backup;
+  const char* keyword;
+  const char* address;
+};
+
+TEST(SuggestionAddress, EngineTableWithEncodedKeyword) {
+  const AddressCase cases[] = {
+      {"Overture", false, false, "digital camera",
+       "http://inventory.overture.example/d/searchinventory/suggestion/?term=digital%20camera"},
+      {"overture uk", true, false, "c++",
+       "http://inventory.overture-uk.example/d/searchinventory/suggestion/?term=c%2B%2B"},
+      {"Overture", false, true, "AT&T",
+       "https://secure.overture.example/s/dtc/center/sugKeywrd.jhtml;$sessionid$?function=search"
+       "&width=610&origTerm=AT%26T&_D:origTerm=+&_DARGS=/s/dtc/center/sugKeywrd.jhtml.1"},
+      {"Teoma", false, false, "c#",
+       "http://search.teoma.example/search?q=c%23&qcat=1&qsrc=0&search.x=1&search.y=1"},
+      {"Lycos", false, false, "caf\xC3\xA9",
+       "http://search.lycos.example/main/default.asp?lpv=1&loc=searchhp&query=caf%C3%A9&x=0&y=0"},
+      {"Anything", false, true, "",
+       "http://search.lycos.example/main/default.asp?lpv=1&loc=searchhp&query=&x=0&y=0"},
+      {"Teoma", true, true, "100%",
+       "http://search.teoma.example/search?q=100%25&qcat=1&qsrc=0&search.x=1&search.y=1"},
+  };
+  for (const AddressCase& c : cases)
+    EXPECT_EQ(SuggestionAddress(c.engine, c.uk, c.backup, c.keyword), c.address) << c.engine;
+}
+
+TEST(SearchAddress, NineEnginesKeepTheirOwnPercentSigns) {
+  const std::pair<int, const char*> cases[] = {
+      {ID_OPEN_OVERTURE, "http://www.overture.example/d/search/?type=home&Keywords=a%20%26%20b"},
+      {ID_OPEN_LYCOS,
+       "http://search.lycos.example/main/default.asp?lpv=1&loc=searchhp&query=a%20%26%20b&x=0&y=0"},
+      {ID_OPEN_TEOMA,
+       "http://search.teoma.example/search?q=a%20%26%20b&qcat=1&qsrc=0&search.x=1&search.y=1"},
+      {ID_OPEN_ALTAVISTA,
+       "http://www.altavista.example/cgi-bin/query?pg=q&sc=on&hl=on&act=2006&par=0&q=a%20%26%20b"
+       "&kl=XX&stype=stext&search.x=30&search.y=14"},
+      {ID_OPEN_DMOZ, "http://search.dmoz.example/cgi-bin/search?search=a%20%26%20b"},
+      {ID_OPEN_EXCITE, "http://search.excite.example/search.gw?search=a%20%26%20b"},
+      {ID_OPEN_GOOGLE,
+       "http://www.google.example/search?q=a%20%26%20b&meta=lr%3D%26hl%3Den&btnG=Google+Search"},
+      {ID_OPEN_LOOKSMART, "http://search.looksmart.example/r_search?look=&key=a%20%26%20b"},
+      {ID_OPEN_YAHOO, "http://search.yahoo.example/bin/search?p=a%20%26%20b"},
+  };
+  for (const auto& [id, address] : cases) {
+    const SearchEngine* engine = FindSearchEngine(id);
+    ASSERT_NE(engine, nullptr) << id;
+    EXPECT_EQ(SearchAddress(*engine, false, "a & b"), address);
+  }
+  EXPECT_EQ(FindSearchEngine(ID_COPY_LIST), nullptr);
+}
+
+TEST(SearchAddress, UkFlagOnlyChangesOverture) {
+  EXPECT_EQ(SearchAddress(*FindSearchEngine(ID_OPEN_OVERTURE), true, "x"),
+            "http://www.overture-uk.example/d/search/?type=home&Keywords=x");
+  EXPECT_EQ(SearchAddress(*FindSearchEngine(ID_OPEN_YAHOO), true, "x"),
+            "http://search.yahoo.example/bin/search?p=x");
+}
+
+TEST(SearchAddress, MarkersOfTheRuleInThePhraseStayThePhrase) {
+  // The rule's placeholders must not leak into or out of the phrase.
+  EXPECT_EQ(FillAddressTemplate("/q?a=%s&b=%3D", "~!@#^&^&%s"),
+            "/q?a=~%21%40%23%5E%26%5E%26%25s&b=%3D");
+  EXPECT_EQ(EncodeQueryValue("Az09-_.~ /+\xFF"), "Az09-_.~%20%2F%2B%FF");
+}
+
+TEST(ListClipboardText, CountsExceptDashAndCrLf) {
+  EXPECT_EQ(ListClipboardText({}, {}), "");
+  EXPECT_EQ(ListClipboardText({"digital camera", "lens"}, {"1,234", "-"}),
+            "digital camera,1,234\r\nlens,\r\n");
+  EXPECT_EQ(ListClipboardText({"dash only"}, {"--"}), "dash only,--\r\n");
+}
+
+}  // namespace
+}  // namespace ts::keywords

@@ -1,0 +1,189 @@
+#include "keywords/SuggestionRules.h"
+
+#include <gtest/gtest.h>
+
+#include "keywords/Engines.h"
+#include "net/DownloadJob.h"
+
+namespace ts::keywords {
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;  // phrase, count
+
+Rows RowsOf(const KeywordResults& r) {
+  Rows rows;
+  for (std::size_t i = 0; i < r.words.size(); ++i) rows.emplace_back(r.words[i], r.counts[i]);
+  return rows;
+}
+
+const std::string kOvertureUrl = SuggestionAddress(kOverture, false, false, "camera");
+const std::string kOvertureUkUrl = SuggestionAddress(kOvertureUk, true, false, "camera");
+const std::string kSecureUrl = SuggestionAddress(kOverture, false, true, "camera");
+const std::string kLycosUrl = SuggestionAddress(kLycos, false, false, "camera");
+const std::string kTeomaUrl = SuggestionAddress(kTeoma, false, false, "camera");
+
+struct PageCase {
+  const char* name;
+  std::string url;
+  std::string page;
+  SuggestionOutcome outcome;
+  Rows rows;
+};
+
+std::string Big(char c, std::size_t n) { return std::string(n, c); }
+
+std::vector<PageCase> PageCases() {
+  // The engine separates its fields with non-breaking spaces; the head before the first
+  // one is dropped.
+  const std::string overtureHead =
+      "<html><table><tr><td><font>Search Term</font>&nbsp;</td></tr>";
+  const std::string secureHead = "<html><table><tr><td><font>Search Term</font></td></tr>";
+  return {
+      {"overture_two_rows", kOvertureUrl,
+       overtureHead +
+           "<tr><td>1,234</td><td>&nbsp;<a href=x>digital camera</a>&nbsp;</td></tr>\n"
+           "<tr><td>\t56</td><td>&nbsp;camera &amp; lens&nbsp;</td></tr></table>tail",
+       SuggestionOutcome::Results, {{"digital camera", "1,234"}, {"camera & lens", "56"}}},
+      {"overture_uk_host_same_rule", kOvertureUkUrl,
+       overtureHead + "<tr><td>7<td>&nbsp;tripod</table>", SuggestionOutcome::Results,
+       {{"tripod", "7"}}},
+      {"overture_no_table_end_empty_list", kOvertureUrl,
+       overtureHead + "<tr><td>7<td>&nbsp;tripod", SuggestionOutcome::Results, {}},
+      {"overture_no_marker", kOvertureUrl, "<html>nothing here</html>",
+       SuggestionOutcome::NoSuggestions, {}},
+      {"overture_unavailable", kOvertureUrl,
+       overtureHead + "That feature of Overture is currently not available.</table>",
+       SuggestionOutcome::ToolDown, {}},
+      {"overture_secure_cells", kSecureUrl,
+       secureHead + "<tr><td align=right>12<td>zoom lens<tr><td align=right>3<td>flash</table>",
+       SuggestionOutcome::Results, {{"zoom lens", "12"}, {"flash", "3"}}},
+      {"overture_cells_ignored_on_plain_address", kOvertureUrl,
+       secureHead + "<tr><td align=right>12<td>zoom lens</table>", SuggestionOutcome::Results, {}},
+      {"overture_marker_at_very_end", kOvertureUrl, "<html>Search Term</font>",
+       SuggestionOutcome::Results, {}},
+      {"overture_dots_trimmed", kOvertureUrl,
+       overtureHead + "<td>..5..<td>&nbsp;.lens.</table>", SuggestionOutcome::Results,
+       {{"lens", "5"}}},
+      {"lycos_two_links", kLycosUrl,
+       "<div class=\"refinebox\"><table><tr><td><a href=1>digital cameras</a></td>"
+       "<td><a href=2>camera reviews</a></td></tr></table>",
+       SuggestionOutcome::Results, {{"digital cameras", "-"}, {"camera reviews", "-"}}},
+      {"lycos_comma_between_links", kLycosUrl,
+       "refinebox\"><a>digital cameras</a>, <a>camera reviews</a></table>",
+       SuggestionOutcome::Results, {{"digital cameras", "-"}, {", camera reviews", "-"}}},
+      {"lycos_second_marker", kLycosUrl,
+       "refinebox\" class=\"ls\"><a>tripods</a>&nbsp;</table>", SuggestionOutcome::Results,
+       {{"tripods", "-"}}},
+      {"lycos_third_marker_and_entities", kLycosUrl,
+       "NARROW YOUR SEARCH:<a>sun&amp;moon</a><a>a&nbsp;b</a></table>",
+       SuggestionOutcome::Results, {{"sun&moon", "-"}, {"a b", "-"}}},
+      {"lycos_brackets_skipped", kLycosUrl,
+       "refinebox\"><a>[</a><a>lens</a><a>]</a></table>", SuggestionOutcome::Results,
+       {{"lens", "-"}}},
+      {"lycos_no_table_end", kLycosUrl, "refinebox\"><a>lens</a>", SuggestionOutcome::NoSuggestions,
+       {}},
+      {"lycos_no_marker", kLycosUrl, "<table></table>", SuggestionOutcome::NoSuggestions, {}},
+      {"lycos_unclosed_tag_swallows_rest", kLycosUrl,
+       "refinebox\"><a>lens</a> <i flash</a></table>", SuggestionOutcome::Results,
+       {{"lens", "-"}}},
+      {"lycos_long_phrase_cut", kLycosUrl, "refinebox\"><a>" + Big('x', 300) + "</a></table>",
+       SuggestionOutcome::Results, {{Big('x', 254), "-"}}},
+      {"lycos_phrase_of_255_kept", kLycosUrl, "refinebox\"><a>" + Big('y', 255) + "</a></table>",
+       SuggestionOutcome::Results, {{Big('y', 255), "-"}}},
+      {"teoma_refinements", kTeomaUrl,
+       "<img src=resultsSectionHeadRefineText.gif><div class=\"txtBox\"><a>lens caps</a>"
+       "<!-- x> for now -LSK --><a>Show All Refinements</a><a>tripods</a></div><table>",
+       SuggestionOutcome::Results, {{"lens caps", "-"}, {"tripods", "-"}}},
+      {"teoma_box_after_block", kTeomaUrl,
+       "resultsSectionHeadRefineText.gif<a>x</a><table><div class=\"txtBox\"><a>y</a>",
+       SuggestionOutcome::NoSuggestions, {}},
+      {"teoma_no_table", kTeomaUrl,
+       "resultsSectionHeadRefineText.gif<div class=\"txtBox\"><a>y</a>",
+       SuggestionOutcome::NoSuggestions, {}},
+      {"teoma_no_marker", kTeomaUrl, "<div class=\"txtBox\"><a>y</a><table>",
+       SuggestionOutcome::NoSuggestions, {}},
+      {"unknown_host_not_parsed", "http://elsewhere.example/?q=lycos.example",
+       "refinebox\"><a>lens</a></table>", SuggestionOutcome::NotParsed, {}},
+      {"keyword_naming_an_engine_keeps_rule",
+       SuggestionAddress(kTeoma, false, false, "inventory lycos.example"),
+       "resultsSectionHeadRefineText.gif<div class=\"txtBox\"><a>y</a><table>",
+       SuggestionOutcome::Results, {{"y", "-"}}},
+      {"empty_page_lycos", kLycosUrl, "", SuggestionOutcome::NoSuggestions, {}},
+      {"binary_page_overture", kOvertureUrl, std::string("Search Term</font>\0\xff<\x01|", 23),
+       SuggestionOutcome::Results, {}},
+  };
+}
+
+class PageRules : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageRules, GiveTheDefinedOutcome) {
+  const PageCase& c = GetParam();
+  KeywordResults results;
+  EXPECT_EQ(ReadSuggestionPage(c.url, kDownloadComplete, c.page, results), c.outcome);
+  EXPECT_EQ(RowsOf(results), c.rows);
+  EXPECT_EQ(results.words.size(), results.counts.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PageRules, ::testing::ValuesIn(PageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuggestionPage, FailedDownloadIsToolDownForEveryEngine) {
+  for (const std::string& url : {kOvertureUrl, kLycosUrl, kTeomaUrl}) {
+    KeywordResults results;
+    EXPECT_EQ(ReadSuggestionPage(url, "Download failed", "refinebox\"><a>x</a></table>", results),
+              SuggestionOutcome::ToolDown)
+        << url;
+  }
+}
+
+TEST(SuggestionPage, ChoosesRuleByHostInOrder) {
+  EXPECT_EQ(ChooseEngineRule(kLycosUrl), EngineRule::Lycos);
+  EXPECT_EQ(ChooseEngineRule(kOvertureUrl), EngineRule::Overture);
+  EXPECT_EQ(ChooseEngineRule(kOvertureUkUrl), EngineRule::Overture);
+  EXPECT_EQ(ChooseEngineRule(kSecureUrl), EngineRule::Overture);
+  EXPECT_EQ(ChooseEngineRule(kTeomaUrl), EngineRule::Teoma);
+  EXPECT_EQ(ChooseEngineRule("http://inventory.lycos.example/"), EngineRule::Lycos);
+}
+
+struct PairCase {
+  const char* name;
+  std::string text;
+  Rows rows;
+};
+
+class Pairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(Pairs, SplitAndClean) {
+  std::vector<std::string> words{"old"}, counts{"old"};
+  ExtractPairs(GetParam().text, words, counts);
+  Rows rows;
+  for (std::size_t i = 0; i < words.size(); ++i) rows.emplace_back(words[i], counts[i]);
+  EXPECT_EQ(rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExtractPairs, Pairs,
+    ::testing::ValuesIn(std::vector<PairCase>{
+        {"empty", "", {}},
+        {"no_bar", "just text", {}},
+        {"last_phrase_without_bar", "3|lens", {{"lens", "3"}}},
+        {"trailing_bar", "3|lens|", {{"lens", "3"}}},
+        {"empty_count_skipped", "|lens|4|flash", {{"flash", "4"}}},
+        {"empty_phrase_skipped", "3||4|flash", {{"flash", "4"}}},
+        {"blank_phrase_skipped", "3| \t |4|flash", {{"flash", "4"}}},
+        {"trim_spaces_then_dots", " .12. | .lens. ", {{"lens", "12"}}},
+        {"dot_inside_space_kept", "1|. lens .", {{" lens ", "1"}}},
+        {"nbsp_trimmed_utf8_and_byte", "1|\xC2\xA0lens\xA0", {{"lens", "1"}}},
+        {"accent_ending_in_a0_kept", "1|voil\xC3\xA0", {{"voil\xC3\xA0", "1"}}},
+        {"long_count_cut", std::string(300, '9') + "|lens", {{"lens", std::string(254, '9')}}},
+        {"brackets", "-|[|-|]|-|x", {{"x", "-"}}},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuggestionPage, UnavailableSentenceIsFound) {
+  EXPECT_TRUE(IsUnavailablePage("<p>That feature of Overture is currently not available.</p>"));
+  EXPECT_FALSE(IsUnavailablePage("That feature of Overture is currently available."));
+}
+
+}  // namespace
+}  // namespace ts::keywords

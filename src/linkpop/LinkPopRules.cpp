@@ -29,6 +29,14 @@ bool IsUsableCount(std::string_view text) {
 
 int CountValue(std::string_view text) { return ReadLeadingInt(RemoveChars(text, ",")); }
 
+std::optional<int> LeadingInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  return ReadLeadingInt(text);
+}
+
 int BarRange(int chartRange) { return static_cast<int>(static_cast<unsigned>(chartRange) & 0xFFFFu); }
 
 int BarPosition(int count, int range) {

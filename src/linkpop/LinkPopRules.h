@@ -19,6 +19,10 @@ bool IsUsableCount(std::string_view text);
 // The count as a number: commas removed, the leading integer (saturated at the int range).
 int CountValue(std::string_view text);
 
+// The integer a field begins with, read as "%d" reads it: optional white space, optional
+// sign, at least one digit, anything after; saturated at the int range. Nothing otherwise.
+std::optional<int> LeadingInt(std::string_view text);
+
 // The bars' full length: the low 16 bits of "Bar Range".
 int BarRange(int chartRange);
 // A count as bar position on 0..range: negatives give an empty bar, counts at or above the

@@ -39,6 +39,15 @@ TEST(LinkPopRules, CountValue) {
   EXPECT_EQ(CountValue("99,999,999,999"), INT_MAX);
 }
 
+TEST(LinkPopRules, BarRangeFieldBeginsWithAnInteger) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"1000", 1000}, {"  -5", -5}, {"+7", 7}, {"12abc", 12}, {"70000 units", 70000},
+      {"99999999999", INT_MAX}, {"", std::nullopt}, {"abc", std::nullopt},
+      {"+", std::nullopt}, {"- 5", std::nullopt}, {" ", std::nullopt},
+  };
+  for (auto [text, value] : cases) EXPECT_EQ(LeadingInt(text), value) << '"' << text << '"';
+}
+
 TEST(LinkPopRules, BarsUseTheLow16BitsAndClamp) {
   EXPECT_EQ(BarRange(1000), 1000);
   EXPECT_EQ(BarRange(70000), 4464);

@@ -1,0 +1,346 @@
+#include "linkpop/CLinkPop.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "linkpop/Constants.h"
+#include "net/OpenAddress.h"
+#include "platform/Archive.h"
+#include "platform/FileIo.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+#include "support/TestUtil.h"
+
+namespace ts {
+
+using namespace linkpop;
+
+namespace {
+
+constexpr int kCountIds[kEngineCount] = {1039, 1041, 1043, 1044};
+constexpr int kBarIds[kEngineCount] = {32779, 32780, 32786, 32781};
+
+// Writes a cache file with one entry per site, four counts each.
+std::string CacheFile(const std::vector<std::pair<std::string, std::vector<std::string>>>& sites) {
+  LinkCache cache;
+  cache.Initialise(100);
+  for (const auto& [site, counts] : sites)
+    cache.StoreInCache(site, {"Altavista", "Lycos", "MSN", "Google"}, counts);
+  return cache.Bytes();
+}
+
+class LinkPopPage : public ::testing::Test {
+protected:
+  LinkPopPage() {
+    SetMessageBoxResponder([this](const std::string& text, unsigned) {
+      boxes.push_back(text);
+      return boxAnswer;
+    });
+    SetOpenAddressResponder([this](const std::string& address, int show) {
+      opened.push_back(address);
+      EXPECT_EQ(show, SW_SHOW);
+      return kOpenSucceeded;
+    });
+  }
+  ~LinkPopPage() override {
+    page.reset();
+    SetMessageBoxResponder(nullptr);
+    SetMenuResponder(nullptr);
+    SetOpenAddressResponder(nullptr);
+  }
+
+  void Open() {
+    page = std::make_unique<CLinkPop>(profile, dir.path());
+    page->Create(&host);
+    test::Pump(5);  // the posted lookup of the newest site
+  }
+  void Restart() {
+    page.reset();
+    Open();
+  }
+
+  QComboBox* Box() const { return qobject_cast<QComboBox*>(page->GetDlgItem(IDC_SITE_BOX)); }
+  QPushButton* Go() const { return qobject_cast<QPushButton*>(page->GetDlgItem(IDC_GO)); }
+  QProgressBar* BarOf(int engine) const {
+    return qobject_cast<QProgressBar*>(page->GetDlgItem(kBarIds[engine]));
+  }
+  std::string CountOf(int engine) const { return page->GetDlgItemText(kCountIds[engine]); }
+  std::vector<std::string> Counts() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < kEngineCount; ++i) texts.push_back(CountOf(i));
+    return texts;
+  }
+  std::vector<int> BarValues() const {
+    std::vector<int> values;
+    for (int i = 0; i < kEngineCount; ++i) values.push_back(BarOf(i)->value());
+    return values;
+  }
+  void Type(const std::string& site) { Box()->setEditText(QString::fromStdString(site)); }
+  void SetBarRange(const std::string& text) { page->SetDlgItemText(IDC_BAR_RANGE, text); }
+  void ClickGo() { QTest::mouseClick(Go(), Qt::LeftButton); }
+  void SendCount(WPARAM engine, const std::string& text) {
+    SendMessage(page->GetSafeHwnd(), WM_LINK_COUNT, engine, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  void SendStatus(WPARAM wParam, const std::string& text) {
+    SendMessage(page->GetSafeHwnd(), WM_STATUSTEXT, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  std::vector<std::string> History() {
+    return settings::LoadHistoryList(profile, settings::kLinkPopSection);
+  }
+  std::string FileBytes() {
+    std::string bytes;
+    ReadWholeFile(dir.file(kCacheFileName), bytes);
+    return bytes;
+  }
+
+  MemoryProfileStore profile;
+  test::TempDataDir dir;
+  QWidget host;
+  std::unique_ptr<CLinkPop> page;
+  std::vector<std::string> boxes;
+  int boxAnswer = IDOK;
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(LinkPopPage, InitialisationReadsSettingsHistoryAndShowsNewestCachedSite) {
+  profile.WriteProfileInt("Settings", "Chart Range", 500);
+  settings::SaveHistoryList(profile, settings::kLinkPopSection, {"b.example", "a.example"});
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
+                            CacheFile({{"b.example", {"10", "20", "30", "40"}}})));
+  Open();
+  ASSERT_EQ(Box()->count(), 2);
+  EXPECT_EQ(Box()->currentText().toStdString(), "b.example");
+  EXPECT_EQ(page->GetDlgItemText(IDC_BAR_RANGE), "500");
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"10", "20", "30", "40"}));
+  EXPECT_EQ(BarValues(), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(BarOf(0)->maximum(), 500);
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "b.example");
+  EXPECT_EQ(Go()->text().toStdString(), "Go!");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LinkPopPage, AllFourCachedAndUsableStartNothing) {
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
+                            CacheFile({{"site.example", {"1,234", "0", "5", "70000"}}})));
+  Open();
+  Type("  HTTP://Site.Example ");
+  ClickGo();
+  EXPECT_EQ(Go()->text().toStdString(), "Go!");
+  EXPECT_EQ(RunningWorkers(), 0);
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"1234", "0", "5", "70000"}));
+  EXPECT_EQ(BarValues(), (std::vector<int>{1000, 0, 5, 1000}));
+  EXPECT_EQ(Box()->currentText().toStdString(), "site.example");
+  EXPECT_EQ(History(), std::vector<std::string>{"site.example"});
+  EXPECT_TRUE(static_cast<MemoryProfileStore&>(profile).Has("Settings", "Chart Range"));
+}
+
+TEST_F(LinkPopPage, EmptySiteDoesNothing) {
+  Open();
+  Type("   ");
+  ClickGo();
+  EXPECT_EQ(Go()->text().toStdString(), "Go!");
+  EXPECT_TRUE(History().empty());
+  EXPECT_FALSE(profile.Has("Settings", "Chart Range"));
+}
+
+TEST_F(LinkPopPage, CountMessages) {
+  Open();
+  SetBarRange("1000");
+  struct Case {
+    WPARAM engine;
+    std::string message;
+    std::string text;
+    int bar;
+  };
+  const std::vector<Case> cases = {
+      {2, "1,234&site.example", "1234", 1000},
+      {2, "500&site.example", "500", 500},
+      {0, "-1&site.example", "Aborted!", 0},
+      {1, "-7&site.example", "-7", 0},
+      {3, "99,999,999,999&site.example", "99999999999", 1000},
+      {3, "&site.example", "", 0},
+  };
+  for (const Case& c : cases) {
+    SendCount(c.engine, c.message);
+    EXPECT_EQ(CountOf(static_cast<int>(c.engine)), c.text) << c.message;
+    EXPECT_EQ(BarOf(static_cast<int>(c.engine))->value(), c.bar) << c.message;
+  }
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "site.example");
+
+  // Every count stores all four texts as they stand.
+  LinkCache::Strings names, counts;
+  ASSERT_TRUE(page->Cache().LookupCache("site.example", names, counts));
+  EXPECT_EQ(names, (LinkCache::Strings{"Altavista", "Lycos", "MSN", "Google"}));
+  EXPECT_EQ(counts, (LinkCache::Strings{"Aborted!", "-7", "500", ""}));
+
+  // Without "&" nothing happens; an unknown engine only moves the shown site.
+  SendCount(1, "77");
+  EXPECT_EQ(CountOf(1), "-7");
+  SendCount(9, "5&other.example");
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "other.example");
+  EXPECT_TRUE(page->Cache().LookupCache("other.example", names, counts));
+}
+
+TEST_F(LinkPopPage, BarRangeUsesLow16BitsAndZeroMeansEmptyBars) {
+  Open();
+  SetBarRange("70000");
+  SendCount(0, "5000&s");
+  EXPECT_EQ(BarOf(0)->maximum(), 4464);
+  EXPECT_EQ(BarOf(0)->value(), 4464);
+  SetBarRange("65536");
+  SendCount(0, "5&s");
+  EXPECT_EQ(BarOf(0)->value(), 0);
+  EXPECT_GT(BarOf(0)->maximum(), BarOf(0)->minimum());  // never a busy indicator
+}
+
+TEST_F(LinkPopPage, ProgressGoesToTheNamedEngine) {
+  Open();
+  SendStatus(4, "Lycos: 512 bytes transferred.");
+  EXPECT_EQ(CountOf(1), "512 bytes transferred.");
+  SendStatus(4, "Google: Connecting to server");
+  EXPECT_EQ(CountOf(3), "Connecting to server");
+  SendStatus(4, "Resolving name");
+  EXPECT_EQ(page->GetDlgItemText(IDC_STATUS), "Resolving name");
+  SendStatus(3, "MSN: 1 bytes transferred.");
+  EXPECT_EQ(CountOf(2), "");
+}
+
+TEST_F(LinkPopPage, BadBarRange) {
+  profile.WriteProfileInt("Settings", "Chart Range", 300);
+  Open();
+  SetBarRange("abc");
+  ClickGo();  // empty site: the message, nothing else
+  EXPECT_EQ(boxes, std::vector<std::string>{"Please enter an integer."});
+  EXPECT_FALSE(page->OnKillActive());
+  EXPECT_EQ(profile.GetProfileInt("Settings", "Chart Range", 0), 300);
+
+  // Worker messages read the controls without asking again.
+  boxes.clear();
+  SendStatus(4, "Lycos: 1 bytes transferred.");
+  SendCount(1, "5&s");
+  EXPECT_TRUE(boxes.empty());
+
+  SetBarRange("  12abc");
+  EXPECT_TRUE(page->OnKillActive());
+  EXPECT_EQ(profile.GetProfileInt("Settings", "Chart Range", 0), 12);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LinkPopPage, DetailsMenuGreyingAndQueries) {
+  std::vector<std::set<int>> disabled;
+  int answer = 0;
+  SetMenuResponder([&](const MenuRequest& request) {
+    EXPECT_EQ(MenuIds(request.menu), (std::vector<int>{32796, 32797, 32798, 32799}));
+    disabled.push_back(request.disabled);
+    return answer;
+  });
+  Open();
+  auto details = [&] {
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_DETAILS)), Qt::LeftButton);
+    test::Pump(5);
+  };
+  Type("");
+  answer = 32798;
+  details();
+  ASSERT_EQ(disabled.size(), 1u);
+  EXPECT_EQ(disabled[0], (std::set<int>{32796, 32797, 32798, 32799}));
+  EXPECT_TRUE(opened.empty());
+
+  Type("  ");  // only blanks: enabled, and the query has an empty site
+  details();
+  EXPECT_TRUE(disabled[1].empty());
+  EXPECT_EQ(opened, std::vector<std::string>{
+                        "http://www.google.example/search?hl=en&lr=&safe=off&q=link:"});
+
+  Type("HTTP://Site.Example");
+  answer = 32797;
+  details();
+  EXPECT_EQ(opened.back(), "http://www.altavista.example/sites/search/web?"
+                           "q=link:site.example%20-host:site.example&kl=XX");
+  EXPECT_EQ(Box()->currentText().toStdString(), "HTTP://Site.Example");  // not refreshed
+}
+
+TEST_F(LinkPopPage, SelectingAHistoryEntryShowsItsCachedCounts) {
+  settings::SaveHistoryList(profile, settings::kLinkPopSection, {"new.example", "Old.Example"});
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
+                            CacheFile({{"old.example", {"1", "2", "3", "4"}},
+                                       {"new.example", {"1", "2", "Aborted!", "4"}}})));
+  Open();
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"", "", "", ""}));  // one count unusable
+  Box()->setCurrentIndex(1);
+  emit Box()->activated(1);
+  test::Pump(5);
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(Box()->currentText().toStdString(), "Old.Example");
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "old.example");
+}
+
+TEST_F(LinkPopPage, WipeCache) {
+  settings::SaveHistoryList(profile, settings::kLinkPopSection, {"a.example"});
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
+                            CacheFile({{"a.example", {"1", "2", "3", "4"}}})));
+  Open();
+  LinkCache::Strings names, counts;
+  boxAnswer = IDNO;
+  QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_WIPE_CACHE)), Qt::LeftButton);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Clear all cache?"});
+  EXPECT_TRUE(page->Cache().LookupCache("a.example", names, counts));
+
+  profile.WriteProfileInt("Settings", "Clear Link Pop DDL", 0);
+  boxAnswer = IDYES;
+  page->OnWipeCache();
+  EXPECT_FALSE(page->Cache().LookupCache("a.example", names, counts));
+  EXPECT_EQ(Box()->count(), 1);
+
+  profile.WriteProfileInt("Settings", "Clear Link Pop DDL", 1);
+  page->OnWipeCache();
+  EXPECT_EQ(Box()->count(), 0);
+  EXPECT_EQ(Box()->currentText().toStdString(), "");
+  page.reset();
+  EXPECT_EQ(FileBytes(), std::string("\x00\x00", 2));  // rewritten at the end
+}
+
+TEST_F(LinkPopPage, CacheFileAcrossRuns) {
+  const std::string old = CacheFile({{"a.example", {"1", "2", "3", "4"}}});
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName), old));
+  {
+    CLinkPop neverOpened(profile, dir.path());
+  }
+  EXPECT_EQ(FileBytes(), old);
+
+  // Damaged: the message once, an empty cache, the file gone.
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName), old.substr(0, old.size() - 3)));
+  Open();
+  EXPECT_EQ(boxes, std::vector<std::string>{kArchiveEndOfFileMessage});
+  EXPECT_EQ(page->Cache().Count(), 0);
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(dir.file(kCacheFileName), bytes));
+  SendCount(0, "9&b.example");
+  Restart();
+  EXPECT_EQ(boxes.size(), 1u);
+  LinkCache::Strings names, counts;
+  EXPECT_TRUE(page->Cache().LookupCache("b.example", names, counts));
+
+  // Clear Cache at Start: the old file is not read, and is replaced by this run's entries.
+  profile.WriteProfileInt("Settings", "Clear Cache at Start", 1);
+  Restart();
+  EXPECT_FALSE(page->Cache().LookupCache("b.example", names, counts));
+  SendCount(1, "3&c.example");
+  page.reset();
+  LinkCache reread;
+  reread.Initialise(20);
+  reread.ReadFrom(FileBytes());
+  EXPECT_EQ(reread.Count(), 1);
+  EXPECT_EQ(reread.EntryAt(0)[0], "c.example");
+}
+
+}  // namespace ts

@@ -56,8 +56,9 @@ CMetaDlg::CMetaDlg(QWidget* parent) : QDialog(parent) {
 
 int CMetaDlg::DoModal() {
   edit_->setText(QString::fromStdString(m_metaText));
-  edit_->setCursorPosition(0);
-  edit_->selectAll();
+  // All selected for copying, with the tag's start in view.
+  const int length = static_cast<int>(edit_->text().size());
+  edit_->setSelection(length, -length);
   edit_->setFocus();
   if (Responder()) return Responder()(*this);
   return exec();

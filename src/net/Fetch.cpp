@@ -1,0 +1,424 @@
+#include "net/Fetch.h"
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
+#include "net/Workers.h"
+#include "platform/Text.h"
+
+namespace ts {
+
+namespace {
+
+constexpr int kDefaultConnectMs = 60000;
+constexpr int kDefaultStallSeconds = 60;
+std::atomic<int> g_connectMs{kDefaultConnectMs};
+std::atomic<int> g_stallSeconds{kDefaultStallSeconds};
+
+bool MustEncode(unsigned char c) {
+  return c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
+}
+
+std::string SendText(const HWnd& window, const std::string& text) {
+  SendMessage(window, WM_STATUSTEXT, STATUSTEXT_WPARAM, reinterpret_cast<LPARAM>(text.c_str()));
+  return text;
+}
+
+enum class RedirectTarget { Ok, Unparseable, NotHttp };
+
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// Resolves the Location value against the address that was asked for.
+RedirectTarget ResolveRedirect(const std::string& base, std::string_view location,
+                               std::string& target) {
+  const std::string value = EncodeAddress(TrimRight(location));
+  if (value.empty()) return RedirectTarget::Unparseable;
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) return RedirectTarget::Unparseable;
+  const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
+  curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
+  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
+    return RedirectTarget::Unparseable;
+  char* scheme = nullptr;
+  char* full = nullptr;
+  RedirectTarget result = RedirectTarget::Unparseable;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
+    result = std::strcmp(scheme, "http") == 0 ? RedirectTarget::Ok : RedirectTarget::NotHttp;
+    target = full;
+  }
+  curl_free(scheme);
+  curl_free(full);
+  return result;
+}
+
+// The value of the first "Location: " header line, if there is one.
+bool FindLocation(std::string_view rawHeaders, std::string_view& value) {
+  std::size_t at = 0;
+  while ((at = Find(rawHeaders, net::kLocationHeader, at)) != std::string_view::npos) {
+    if (at > 0 && rawHeaders[at - 1] == '\n') {
+      const std::size_t begin = at + net::kLocationHeader.size();
+      std::size_t end = rawHeaders.find_first_of("\r\n", begin);
+      if (end == std::string_view::npos) end = rawHeaders.size();
+      value = rawHeaders.substr(begin, end - begin);
+      return true;
+    }
+    ++at;
+  }
+  return false;
+}
+
+long StatusCodeOf(std::string_view statusLine) {
+  const std::size_t blank = statusLine.find(' ');
+  return blank == std::string_view::npos ? 0 : ReadLeadingInt(statusLine.substr(blank + 1));
+}
+
+}  // namespace
+
+std::string EncodeAddress(std::string_view address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(address.size());
+  for (char ch : address) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (MustEncode(c)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string StatusPrefixOf(std::string_view progressFormat) {
+  const std::size_t colon = progressFormat.find(':');
+  if (colon == std::string_view::npos) return std::string(progressFormat);
+  return std::string(progressFormat.substr(0, std::min(colon + 2, progressFormat.size())));
+}
+
+void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds) {
+  g_connectMs.store(connectMs);
+  g_stallSeconds.store(stallSeconds);
+}
+
+void ResetFetchTimeouts() { SetFetchTimeoutsForTesting(kDefaultConnectMs, kDefaultStallSeconds); }
+
+CDownloadSession::CDownloadSession(HWnd statusWindow, std::string statusPrefix)
+    : statusWindow(std::move(statusWindow)), statusPrefix(std::move(statusPrefix)) {}
+
+void CDownloadSession::OnStatusCallback(int code) {
+  const std::string_view text = net::PhaseText(code);
+  if (!text.empty()) statusText = text;
+  if (!silent.load()) {
+    if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
+    SendText(statusWindow, statusText);
+  }
+  statusText += "\r\n";
+}
+
+// One call of DownloadJob::Fetch: one easy handle, at most two requests on it.
+class FetchOperation {
+public:
+  explicit FetchOperation(DownloadJob& job) : job_(job) {}
+  ~FetchOperation();
+  int Run();
+
+private:
+  enum class Stop { None, Limit, TooLarge, Redirect, Denied, BadStatus };
+
+  bool Open();
+  CURLcode Perform(const std::string& url);
+  int Fail(std::string_view text, int code);
+  int Complete();
+  std::string ErrorText(CURLcode res) const;
+  void Phase(int code) { session_->OnStatusCallback(code); }
+  void ReportPendingCloses();
+  void CloseHandle();
+
+  size_t OnHeader(std::string_view line);
+  size_t OnWrite(const char* data, size_t size);
+  void TakePiece(const char* data, size_t size);
+  void OnClose();
+
+  static int ResolverStart(void*, void*, void* self);
+  static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address);
+  static int CloseSocket(void* self, curl_socket_t fd);
+  static int Prereq(void* self, char*, char*, int, int);
+  static int Debug(CURL*, curl_infotype type, char*, size_t, void* self);
+  static size_t Header(char* data, size_t size, size_t count, void* self);
+  static size_t Write(char* data, size_t size, size_t count, void* self);
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+  DownloadJob& job_;
+  std::unique_ptr<CDownloadSession> session_;
+  CURL* curl_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  char error_[CURL_ERROR_SIZE] = {};
+  int generation_ = 0;
+  std::string format_;
+  std::string progress_;
+  std::string rawHeaders_;
+  long code_ = 0;
+  bool inHeaders_ = false;
+  bool redirected_ = false;
+  bool body_ = false;
+  int pendingCloses_ = 0;
+  std::size_t total_ = 0;
+  Stop stop_ = Stop::None;
+};
+
+FetchOperation::~FetchOperation() {
+  CloseHandle();
+  std::unique_ptr<CDownloadSession> session;
+  {
+    std::lock_guard<std::mutex> guard(job_.lock_);
+    job_.session_ = nullptr;
+    session = std::move(session_);
+  }
+}
+
+void FetchOperation::CloseHandle() {
+  if (curl_) curl_easy_cleanup(curl_);
+  curl_ = nullptr;
+  curl_slist_free_all(headers_);
+  headers_ = nullptr;
+}
+
+bool FetchOperation::Open() {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  {
+    std::lock_guard<std::mutex> guard(job_.lock_);
+    session_ = std::make_unique<CDownloadSession>(job_.page, StatusPrefixOf(job_.progressFormat));
+    job_.session_ = session_.get();
+  }
+  generation_ = net::TransferGeneration();
+  format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
+                                        : job_.progressFormat;
+  curl_ = curl_easy_init();
+  if (!curl_) return false;
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
+  if (!headers_) return false;
+
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+  curl_easy_setopt(curl_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connectMs.load()));
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+
+  curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
+  curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_DATA, this);
+  curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &FetchOperation::OpenSocket);
+  curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &FetchOperation::CloseSocket);
+  curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, &FetchOperation::Prereq);
+  curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+  // The request-sent phase is known only to the debug callback.
+  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &FetchOperation::Debug);
+  curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &FetchOperation::Header);
+  curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FetchOperation::Write);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FetchOperation::Progress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+  return true;
+}
+
+CURLcode FetchOperation::Perform(const std::string& url) {
+  rawHeaders_.clear();
+  code_ = 0;
+  inHeaders_ = false;
+  stop_ = Stop::None;
+  error_[0] = '\0';
+  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+  return curl_easy_perform(curl_);
+}
+
+int FetchOperation::Run() {
+  job_.content.clear();
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2);
+  const std::string address = EncodeAddress(job_.url);
+  CURLcode res = Perform(address);
+  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1);
+  if (stop_ == Stop::Redirect) {
+    std::string_view location;
+    if (!FindLocation(rawHeaders_, location)) return Fail(net::kNoLocation, 2);
+    std::string target;
+    switch (ResolveRedirect(address, location, target)) {
+      case RedirectTarget::Unparseable: return Fail(net::kBadRedirectUrl, 2);
+      case RedirectTarget::NotHttp: return Fail(net::kRedirectNotHttp, 2);
+      case RedirectTarget::Ok: break;
+    }
+    redirected_ = true;
+    res = Perform(target);
+    if (stop_ == Stop::BadStatus) return Fail(net::kBadStatusCode, 2);
+  }
+  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2);
+  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2);
+  return Complete();
+}
+
+int FetchOperation::Complete() {
+  {
+    // Under the lock, so that an abort arriving now keeps the session silent.
+    std::lock_guard<std::mutex> guard(job_.lock_);
+    if (!job_.abort.load()) session_->silent.store(false);
+  }
+  ReportPendingCloses();
+  CloseHandle();
+  job_.status = kDownloadComplete;
+  return 0;
+}
+
+int FetchOperation::Fail(std::string_view text, int code) {
+  job_.status = std::string(text);
+  ReportPendingCloses();
+  return code;
+}
+
+std::string FetchOperation::ErrorText(CURLcode res) const {
+  std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
+  if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
+  return text;
+}
+
+void FetchOperation::ReportPendingCloses() {
+  for (; pendingCloses_ > 0; --pendingCloses_) {
+    Phase(kStatusClosing);
+    Phase(kStatusClosed);
+  }
+}
+
+size_t FetchOperation::OnHeader(std::string_view line) {
+  if (body_) return line.size();  // trailers of a chunked body
+  if (!inHeaders_) {
+    if (!line.starts_with("HTTP/")) return line.size();
+    inHeaders_ = true;
+    rawHeaders_.clear();
+    code_ = StatusCodeOf(line);
+    Phase(kStatusReceiving);
+  }
+  rawHeaders_.append(line);
+  if (line != "\r\n" && line != "\n") return line.size();
+  inHeaders_ = false;
+  if (code_ >= 100 && code_ < 200) return line.size();  // the real response follows
+  Phase(kStatusReceived);
+  if (redirected_) {
+    if (code_ != 200) stop_ = Stop::BadStatus;
+  } else if (code_ == 401) {
+    stop_ = Stop::Denied;
+  } else if (code_ >= 301 && code_ <= 303) {
+    stop_ = Stop::Redirect;
+  }
+  if (stop_ != Stop::None) return 0;  // ends the transfer before its body
+  job_.content.clear();
+  session_->silent.store(true);
+  body_ = true;
+  return line.size();
+}
+
+size_t FetchOperation::OnWrite(const char* data, size_t size) {
+  if (!body_ || stop_ != Stop::None) return 0;
+  for (size_t at = 0; at < size; at += net::kPieceSize) {
+    TakePiece(data + at, std::min(net::kPieceSize, size - at));
+    if (stop_ != Stop::None) return 0;
+  }
+  return size;
+}
+
+void FetchOperation::TakePiece(const char* data, size_t size) {
+  const void* zero = std::memchr(data, '\0', size);
+  job_.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
+  total_ += size;
+  if (!job_.abort.load()) {
+    progress_ = FormatInt(format_, static_cast<long long>(total_));
+    SendText(job_.page, progress_);
+  }
+  if (job_.byteLimit != 0) {
+    if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;
+  } else if (total_ > net::kMaxContentBytes) {
+    stop_ = Stop::TooLarge;
+  }
+}
+
+void FetchOperation::OnClose() {
+  // While the body flows the session is silent; the close is reported once reading is done.
+  if (body_) {
+    ++pendingCloses_;
+    return;
+  }
+  Phase(kStatusClosing);
+  Phase(kStatusClosed);
+}
+
+int FetchOperation::ResolverStart(void*, void*, void* self) {
+  static_cast<FetchOperation*>(self)->Phase(kStatusResolving);
+  return 0;
+}
+
+curl_socket_t FetchOperation::OpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+  auto* op = static_cast<FetchOperation*>(self);
+  op->Phase(kStatusResolved);
+  op->Phase(kStatusConnecting);
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int FetchOperation::CloseSocket(void* self, curl_socket_t fd) {
+  const int result = ::close(fd);
+  static_cast<FetchOperation*>(self)->OnClose();
+  return result;
+}
+
+int FetchOperation::Prereq(void* self, char*, char*, int, int) {
+  auto* op = static_cast<FetchOperation*>(self);
+  op->Phase(kStatusConnected);
+  op->Phase(kStatusSending);
+  return CURL_PREREQFUNC_OK;
+}
+
+int FetchOperation::Debug(CURL*, curl_infotype type, char*, size_t, void* self) {
+  if (type == CURLINFO_HEADER_OUT) static_cast<FetchOperation*>(self)->Phase(kStatusSent);
+  return 0;
+}
+
+size_t FetchOperation::Header(char* data, size_t size, size_t count, void* self) {
+  return static_cast<FetchOperation*>(self)->OnHeader(std::string_view(data, size * count));
+}
+
+size_t FetchOperation::Write(char* data, size_t size, size_t count, void* self) {
+  return static_cast<FetchOperation*>(self)->OnWrite(data, size * count);
+}
+
+int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  // Non-zero cuts the transfer short: the program is ending.
+  return net::TransferCutShort(static_cast<FetchOperation*>(self)->generation_) ? 1 : 0;
+}
+
+int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
+
+}  // namespace ts

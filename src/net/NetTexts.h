@@ -1,0 +1,52 @@
+#pragma once
+// Texts and fixed values of the download engine.
+#include <cstddef>
+#include <string_view>
+
+namespace ts::net {
+
+// Added to every request. Its User-Agent is the only one sent: the session's own agent
+// (kSessionAgent) would name this program to servers that serve browsers only.
+inline constexpr std::string_view kHeaderAccept = "Accept: */*";
+inline constexpr std::string_view kHeaderUserAgent =
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461; .NET CLR 1.0.3705)";
+inline constexpr std::string_view kHeaderBlock =
+    "Accept: */*\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461; .NET CLR 1.0.3705)\r\n";
+static_assert(kHeaderBlock.size() == 105);
+inline constexpr std::string_view kSessionAgent = "DODIZ - Quillmere";
+
+inline constexpr std::string_view kDefaultProgressFormat = "%d bytes transferred";
+inline constexpr std::size_t kPieceSize = 512;
+// Jobs that read to the end stop here, so a server that streams forever cannot fill memory.
+inline constexpr std::size_t kMaxContentBytes = 32u * 1024u * 1024u;
+inline constexpr std::size_t kMaxErrorText = 1024;
+
+inline constexpr std::string_view kAccessDenied = "Access denied: Invalid password";
+inline constexpr std::string_view kNoLocation = "Error: Site redirects with no new location";
+inline constexpr std::string_view kBadRedirectUrl = "Error: the redirected URL could not be parsed.";
+inline constexpr std::string_view kRedirectNotHttp =
+    "Error: the redirected URL does not reference a HTTP resource.";
+inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
+inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
+// Found at the start of a raw header line, exactly in this case.
+inline constexpr std::string_view kLocationHeader = "Location: ";
+
+// Connection phase texts, by phase code.
+inline constexpr std::string_view PhaseText(int code) {
+  switch (code) {
+    case 10: return "Looking up server";
+    case 11: return "Server located";
+    case 20: return "Connecting to server";
+    case 21: return "Connected to server";
+    case 30: return "Sending request to server";
+    case 31: return "Request sent to server";
+    case 40: return "Receiving response from server";
+    case 41: return "Received response from server";
+    case 50: return "Closing connection";
+    case 51: return "Connection closed";
+    default: return {};
+  }
+}
+
+}  // namespace ts::net

@@ -1,9 +1,15 @@
 #include <QApplication>
+#include <csignal>
 
-#include "platform/Page.h"
+#include "app/CMainApp.h"
 
 int main(int argc, char** argv) {
+  // A peer that closes its connection must not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
-  ts::CPropertySheet sheet("Termscout");
-  return sheet.DoModal() >= 0 ? 0 : 1;
+  // The window hides itself in the tray; only the main window's end ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  ts::CMainApp theApp;
+  theApp.InitInstance();
+  return theApp.ExitCode();
 }

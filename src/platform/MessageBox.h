@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Messages.h"
+
 namespace ts {
 
 inline constexpr unsigned MB_OK = 0x0;

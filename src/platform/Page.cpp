@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -233,7 +235,10 @@ private:
   CPropertySheet* sheet_;
 };
 
-QWidget* FirstInputControl(QWidget* page) {
+// The first edit, combo box or spin box of the page; failing that its first other focusable
+// control that is not a push button (so that Enter on such a page stays the sheet's), or the
+// tab bar.
+QWidget* FirstInputControl(QWidget* page, QWidget* fallback) {
   QWidget* first = nullptr;
   QWidget* w = page;
   // Walk the focus chain inside the page.
@@ -244,9 +249,9 @@ QWidget* FirstInputControl(QWidget* page) {
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
         qobject_cast<QAbstractSpinBox*>(w))
       return w;
-    if (!first) first = w;
+    if (!first && !qobject_cast<QPushButton*>(w)) first = w;
   }
-  return first;
+  return first ? first : fallback;
 }
 
 }  // namespace
@@ -309,20 +314,42 @@ void CPropertySheet::Create() {
   AttachWindow();
   QObject::connect(tabs_, &QTabWidget::currentChanged, dialog_,
                    [this](int index) { OnTabChanged(index); });
+  // As in a property sheet; shortcuts, so that a focused edit cannot swallow them.
+  const std::pair<QKeySequence, int> steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& [keys, delta] : steps) {
+    auto* shortcut = new QShortcut(keys, dialog_);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, dialog_, [this, d = delta] { StepTab(d); });
+  }
   if (!pages_.empty()) ActivatePage(tabs_->currentIndex());
   OnInitDialog();
 }
 
 int CPropertySheet::DoModal() {
   Create();
-  result_ = dialog_->exec();
+  ended_ = false;
+  dialog_->show();
+  FocusFirstInput();
+  // Our own loop rather than QDialog::exec(), which ends when the window is hidden.
+  QEventLoop loop;
+  loop_ = &loop;
+  if (!ended_) loop.exec();
+  loop_ = nullptr;
+  dialog_->hide();
   DestroyWindow();
   return result_;
 }
 
 void CPropertySheet::EndDialog(int result) {
   result_ = result;
-  if (dialog_) dialog_->done(result);
+  ended_ = true;
+  if (dialog_) dialog_->hide();
+  if (loop_) loop_->quit();
 }
 
 void CPropertySheet::DestroyWindow() {
@@ -362,9 +389,20 @@ void CPropertySheet::ActivatePage(int index) {
     container->layout()->addWidget(w);
   }
   page->OnSetActive();
-  if (dialog_->isVisible()) {
-    if (QWidget* input = FirstInputControl(page->Widget())) input->setFocus(Qt::TabFocusReason);
-  }
+  if (dialog_->isVisible()) FocusFirstInput();
+}
+
+void CPropertySheet::FocusFirstInput() {
+  CPropertyPage* page = GetActivePage();
+  if (!page || !page->Widget()) return;
+  if (QWidget* input = FirstInputControl(page->Widget(), tabs_->tabBar()))
+    input->setFocus(Qt::TabFocusReason);
+}
+
+void CPropertySheet::StepTab(int delta) {
+  const int count = GetPageCount();
+  if (count < 2 || active_ < 0) return;
+  SetActivePage(((active_ + delta) % count + count) % count);
 }
 
 void CPropertySheet::OnTabChanged(int index) {

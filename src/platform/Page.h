@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QEventLoop;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
@@ -117,7 +118,8 @@ public:
 
   // Builds the window (without running it) and calls OnInitDialog.
   void Create();
-  // Builds the window if needed, shows it and runs it until EndDialog.
+  // Builds the window if needed, shows it and runs it until EndDialog. Hiding the window
+  // (to the tray) does not end the run.
   int DoModal();
   void EndDialog(int result);
   // Ends the window: every page is told its window is gone.
@@ -134,6 +136,9 @@ public:
 private:
   void OnTabChanged(int index);
   void ActivatePage(int index);
+  void FocusFirstInput();
+  // Ctrl+Tab / Ctrl+PgDn: +1, Ctrl+Shift+Tab / Ctrl+PgUp: -1, wrapping round.
+  void StepTab(int delta);
   std::string caption_;
   std::vector<CPropertyPage*> pages_;
   std::vector<QWidget*> containers_;
@@ -143,6 +148,8 @@ private:
   int active_ = -1;
   bool reverting_ = false;
   int result_ = 0;
+  bool ended_ = false;
+  QEventLoop* loop_ = nullptr;
 };
 
 }  // namespace ts

@@ -1,0 +1,66 @@
+#pragma once
+// The main window: the property sheet with every tab, the "&Quit" and "&Tray" buttons, the
+// hand-over to and from the notification area, and the routing of Enter and of the
+// messages the lists send to the main window.
+#include <QIcon>
+#include <memory>
+#include <string>
+
+#include "app/CAbout.h"
+#include "app/CInfo.h"
+#include "app/CSrchCfg.h"
+#include "app/CSystemTray.h"
+#include "platform/Page.h"
+#include "platform/ProfileStore.h"
+
+class QPushButton;
+
+namespace ts {
+
+class CSheet : public CPropertySheet {
+public:
+  // Uses a tray icon of its own on the desktop's notification area.
+  CSheet(ProfileStore& profile, std::string dataDir);
+  // Uses the program-wide tray icon, which it does not own.
+  CSheet(ProfileStore& profile, std::string dataDir, CSystemTray& tray);
+  ~CSheet() override;
+
+  bool OnInitDialog() override;
+  bool OnCommand(int id) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  CSystemTray& Tray() { return *m_tray; }
+  bool StartsMinimized() const { return m_minimize != 0; }
+  QPushButton* TrayButton() const { return m_trayButton; }
+
+  CInfo& HelpPage() { return m_help; }
+  CSrchCfg& OptionsPage() { return m_options; }
+  CAbout& AboutPage() { return m_about; }
+
+private:
+  CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray);
+  void AddPages(bool firstTime);
+  void SetKeywordTabTexts();
+  void ArrangeButtons();
+  void InstallTray();
+  void ShowWindow();
+
+  ProfileStore& m_profile;
+  std::string m_dataDir;
+  std::unique_ptr<CSystemTray> m_ownTray;
+  CSystemTray* m_tray;
+
+  // The pages, in construction order; each takes (m_profile, m_dataDir) when it needs them.
+  CInfo m_help;
+  // Keyword tabs here: m_overture, m_lycos, m_teoma, m_overtureUk (CKeywordPage).
+  CSrchCfg m_options;
+  // Keyword pad here: m_pad (CMyWords).
+  CAbout m_about;
+  // Link popularity here: m_linkPop (CLinkPop); then site popularity: m_sitePop (CZadAzaPage).
+
+  int m_minimize = 0;
+  QIcon m_icon;
+  QPushButton* m_trayButton = nullptr;
+};
+
+}  // namespace ts

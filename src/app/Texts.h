@@ -1,0 +1,69 @@
+#pragma once
+// The application shell's own texts and numbers.
+#include <array>
+
+namespace ts::app {
+
+inline constexpr const char* kSheetCaption = "Termscout";
+inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
+
+// Main window buttons.
+inline constexpr const char* kTrayButton = "&Tray";
+inline constexpr const char* kQuitButton = "&Quit";
+inline constexpr const char* kHelpButton = "&Help";
+
+// The four keyword tabs all carry this caption until the sheet renames them.
+inline constexpr const char* kKeywordPageCaption = "Overture";
+inline constexpr std::array<const char*, 4> kKeywordTabTexts = {"Overture", "Ov.UK", "Lycos",
+                                                                "Teoma"};
+
+// Tray icon.
+inline constexpr const char* kTrayTip = "Termscout";
+inline constexpr unsigned kTrayIconId = 129;
+inline constexpr const char* kTrayShow = "&Show...";
+inline constexpr const char* kTrayMinimize = "Minimize to &tray";
+inline constexpr const char* kTrayHelp = "&Help";
+inline constexpr const char* kTrayExit = "&Exit";
+
+// Options page.
+inline constexpr const char* kOptionsCaption = "Options";
+inline constexpr const char* kHistoryGroup = "History Size";
+inline constexpr const char* kHistoryExplanation =
+    "Specify the number of entries that should be saved to the history database. Maximum is "
+    "1000.";
+inline constexpr const char* kRestartNote = "(Program restart required)";
+inline constexpr const char* kSharedDropDown =
+    "&Maintain the same drop-down list for all search engine tabs.";
+inline constexpr const char* kCacheGroup = "Cache";
+inline constexpr const char* kClearCacheAtStart = "Clear cache  every time the program is started.";
+inline constexpr const char* kClearLinkDropDown =
+    "Clear the drop down list in 'link pop' when wiping the cache.";
+inline constexpr const char* kLocalDatabaseGroup = "Overture Local Database";
+inline constexpr const char* kProButton = "Termscout Pro!";
+inline constexpr const char* kWipeDatabase = "&Wipe Database";
+inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";
+inline constexpr const char* kProPage = "more";
+
+// Help page.
+inline constexpr const char* kHelpCaption = "Help!";
+
+// About page.
+inline constexpr const char* kAboutCaption = "More";
+inline constexpr const char* kVersionLine = "Termscout! v1.5e brought to you by";
+inline constexpr const char* kMakerName = "Quillmere Technologies";
+inline constexpr const char* kCopyrightLine = "Copyright \u00a9 2004 Quillmere Technologies. All rights reserved.";
+inline constexpr const char* kFreeNotice =
+    "This copy of Termscout is free. You may use it and give it away unchanged, at no "
+    "charge; it comes with no warranty of any kind.";
+inline constexpr const char* kPartnerButton = "&Partner with us ";
+inline constexpr const char* kOtherProductName = "Tagsmith";
+inline constexpr const char* kOtherProductPage = "tagsmith";
+inline constexpr const char* kProductButton = "&Termscout ";
+inline constexpr const char* kMakerButton = "&Quillmere Technologies  ";
+inline constexpr const char* kPartnerPage = "partner";
+inline constexpr const char* kProductPage = "more";
+inline constexpr const char* kMakerPage = "home";
+inline constexpr const char* kPageFontFamily = "Arial";
+inline constexpr int kPageFontPixels = 18;
+
+}  // namespace ts::app

@@ -1,0 +1,48 @@
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+
+namespace ts::settings {
+
+TEST(Settings, EveryDefaultOnAnEmptyStore) {
+  MemoryProfileStore store;
+  struct Case { const IntSetting& setting; const char* key; int expected; };
+  const Case cases[] = {
+      {kFirstTime, "First Time", 1},       {kMinimize, "Minimize", 0},
+      {kHistorySize, "History Size", 20},  {kClearCacheAtStart, "Clear Cache at Start", 0},
+      {kSharedDDL, "Shared DDL", 0},       {kClearLinkPopDDL, "Clear Link Pop DDL", 1},
+      {kGoToBackupURL, "GoTo Backup URL", 0}, {kUseLocal, "Use Local", 0},
+      {kChartRange, "Chart Range", 1000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.setting.section, "Settings") << c.key;
+    EXPECT_STREQ(c.setting.key, c.key);
+    EXPECT_EQ(Read(store, c.setting), c.expected) << c.key;
+  }
+}
+
+TEST(Settings, HistorySizeCapsPerReader) {
+  struct Case { int stored; int keyword; int linkPop; };
+  for (Case c : {Case{20, 20, 20}, Case{5000, 1000, 100}, Case{1000, 1000, 100},
+                 Case{100, 100, 100}, Case{101, 101, 100}, Case{1, 1, 1}, Case{-3, -3, 0}}) {
+    MemoryProfileStore store;
+    Write(store, kHistorySize, c.stored);
+    EXPECT_EQ(KeywordHistorySize(store), c.keyword) << c.stored;
+    EXPECT_EQ(LinkPopHistorySize(store), c.linkPop) << c.stored;
+    EXPECT_EQ(Read(store, kHistorySize), c.stored) << "stored as written";
+  }
+}
+
+TEST(Settings, IniStoreKeepsSectionsAndKeysAndReadsMissingAsDefault) {
+  IniProfileStore store("Quillmere Technologies", "settings_test");
+  EXPECT_EQ(Read(store, kClearLinkPopDDL), 1);
+  Write(store, kHistorySize, 5000);
+  store.WriteProfileString("Overture", "1", "blue widgets");
+  store.Sync();
+  IniProfileStore again("Quillmere Technologies", "settings_test");
+  EXPECT_EQ(Read(again, kHistorySize), 5000);
+  EXPECT_EQ(again.GetProfileString("Overture", "1", ""), "blue widgets");
+  EXPECT_NE(again.FileName().find("Quillmere Technologies/settings_test.ini"), std::string::npos);
+}
+
+}  // namespace ts::settings

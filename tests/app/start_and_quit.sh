@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X server with fresh settings, presses Alt+Q on its
+# window and checks that it ended with 0 and wrote "First Time" = 0.
+set -euo pipefail
+program="$1"
+if [ -z "${TS_IN_XVFB:-}" ]; then
+  export TS_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+export QT_QPA_PLATFORM=xcb
+chmod 700 "$work"
+
+"$program" &
+pid=$!
+window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Termscout$' | head -n 1)" || {
+  kill "$pid" 2>/dev/null; echo "no Termscout window appeared"; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+q
+
+status=0
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"; echo "Alt+Q did not end the program"; exit 1
+fi
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+
+ini="$XDG_CONFIG_HOME/Quillmere Technologies/$(basename "$program").ini"
+[ -f "$ini" ] || { echo "no settings file $ini"; exit 1; }
+grep -Eq '^First%20Time=0$|^First Time=0$' "$ini" || { echo "First Time is not 0:"; cat "$ini"; exit 1; }
+echo "ok"

@@ -1,0 +1,43 @@
+#include "platform/ProgramDir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ts {
+
+TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
+  struct Case { std::string path; std::string dir; };
+  const std::string deep = "/" + std::string(300, 'd') + "/termscout";
+  for (const Case& c : {Case{"/usr/local/bin/termscout", "/usr/local/bin/"},
+                        Case{"/termscout", "/"}, Case{"termscout", "/"}, Case{"", "/"},
+                        Case{"/a b/c.d/termscout.bin", "/a b/c.d/"},
+                        Case{deep, "/"}})  // only 255 characters are looked at
+    EXPECT_EQ(ProgramDirOf(c.path), c.dir) << c.path;
+  const std::string real = GetProgramDir();
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.back(), '/');
+  EXPECT_TRUE(QDir(QString::fromStdString(real)).exists());
+  EXPECT_EQ(GetApplicationName(), "platform_tests");
+}
+
+TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryIsReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+  QTemporaryDir root;
+  const std::string program = root.path().toStdString() + "/bin/";
+  const std::string user = root.path().toStdString() + "/user/Quillmere Technologies/app/";
+  QDir().mkpath(QString::fromStdString(program));
+  EXPECT_EQ(DataDirFor(program, user), program);
+  EXPECT_FALSE(QDir(QString::fromStdString(user)).exists()) << "created only when needed";
+  chmod(program.c_str(), 0555);
+  EXPECT_EQ(DataDirFor(program, user), user);
+  EXPECT_TRUE(QDir(QString::fromStdString(user)).exists());
+  chmod(program.c_str(), 0755);
+  EXPECT_NE(UserDataDir().find("/Quillmere Technologies/platform_tests/"), std::string::npos);
+}
+
+}  // namespace ts

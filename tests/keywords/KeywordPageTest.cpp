@@ -1,0 +1,465 @@
+#include "keywords/CKeywordPage.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "controls/CBigList.h"
+#include "keywords/Constants.h"
+#include "keywords/Engines.h"
+#include "net/OpenAddress.h"
+#include "platform/Archive.h"
+#include "platform/Clipboard.h"
+#include "platform/FileIo.h"
+#include "platform/MessageBox.h"
+#include "support/FakeWeb.h"
+#include "support/TestUtil.h"
+
+namespace ts {
+namespace {
+
+using namespace keywords;
+using Strings = std::vector<std::string>;
+
+// Stands for the main window: routes a double click to the active page, records pad words.
+class TestSheet : public CPropertySheet {
+public:
+  TestSheet() : CPropertySheet("Termscout") {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ADD_TO_PAD) padWords.emplace_back(reinterpret_cast<const char*>(lParam));
+    if (message == WM_LOOKUP_SELECTED && GetActivePage()) GetActivePage()->LookupCurrentRow();
+    return CPropertySheet::WindowProc(message, wParam, lParam);
+  }
+  Strings padWords;
+};
+
+test::FakeWeb::Page Body(std::string body) {
+  test::FakeWeb::Page page;
+  page.body = std::move(body);
+  return page;
+}
+
+struct EngineCase {
+  const char* engine;
+  const char* served;  // address prefix the engine's pages are served at
+  std::string page;    // a page with two suggestions
+  Strings words;
+  Strings counts;
+};
+
+std::vector<EngineCase> EngineCases() {
+  const std::string overture =
+      "<table><tr><td>Search Term</font>&nbsp;</td></tr><tr><td>1,234</td><td>&nbsp;digital "
+      "cameras&nbsp;</td></tr><tr><td>56</td><td>&nbsp;camera reviews&nbsp;</td></tr></table>";
+  return {
+      {kOverture, "http://inventory.overture.example/", overture,
+       {"digital cameras", "camera reviews"}, {"1,234", "56"}},
+      {kOvertureUk, "http://inventory.overture-uk.example/", overture,
+       {"digital cameras", "camera reviews"}, {"1,234", "56"}},
+      {kLycos, "http://search.lycos.example/",
+       "<td class=\"refinebox\"><a href=1>digital cameras</a> <a href=2>camera reviews</a></table>",
+       {"digital cameras", "camera reviews"}, {"-", "-"}},
+      {kTeoma, "http://search.teoma.example/",
+       "<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\"><a>digital cameras</a>"
+       "<a>camera reviews</a><a>Show All Refinements</a></div><table>",
+       {"digital cameras", "camera reviews"}, {"-", "-"}},
+  };
+}
+
+class KeywordPageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    oldBox = SetMessageBoxResponder([this](const std::string& text, unsigned) {
+      boxes.push_back(text);
+      return boxAnswer;
+    });
+    oldOpen = SetOpenAddressResponder([this](const std::string& address, int) {
+      opened.push_back(address);
+      return kOpenSucceeded;
+    });
+  }
+  void TearDown() override {
+    DestroyPage();
+    SetMessageBoxResponder(oldBox);
+    SetOpenAddressResponder(oldOpen);
+    SetMenuResponder(nullptr);
+  }
+  CKeywordPage& MakePage(const std::string& engine) {
+    page = std::make_unique<CKeywordPage>(profile, dir.path(), engine);
+    sheet = std::make_unique<TestSheet>();
+    sheet->AddPage(page.get());
+    sheet->Create();
+    sheet->Dialog()->resize(640, 480);
+    sheet->Dialog()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet->Dialog()));
+    test::Pump(10);
+    return *page;
+  }
+  void DestroyPage() {
+    if (sheet) sheet->DestroyWindow();
+    page.reset();
+    sheet.reset();
+  }
+  void Type(const std::string& text) { page->KeywordBox()->setEditText(QString::fromStdString(text)); }
+  void ClickGo() { QTest::mouseClick(GoButton(), Qt::LeftButton); }
+  QPushButton* GoButton() { return static_cast<QPushButton*>(page->GetDlgItem(IDC_GO)); }
+  std::string Status() { return page->GetDlgItemText(IDC_STATUS); }
+  std::string Shown() { return page->GetDlgItemText(IDC_SHOWN_KEYWORD); }
+  Strings History() { return settings::LoadHistoryList(profile, page->Engine()); }
+  Strings BoxItems() {
+    Strings items;
+    for (int i = 0; i < page->KeywordBox()->count(); ++i)
+      items.push_back(page->KeywordBox()->itemText(i).toStdString());
+    return items;
+  }
+  bool WaitIdle() {
+    return test::WaitUntil([&] { return !page->Searching() && RunningWorkers() == 0; });
+  }
+  void SelectRow(int row) {
+    page->List()->selectRow(row);
+    ASSERT_TRUE(test::WaitUntil([&] { return page->List()->CurrentRow() == row; }));
+  }
+
+  MemoryProfileStore profile;
+  test::TempDataDir dir;
+  test::FakeWeb web;
+  test::ScopedProxy proxy{web.ProxyUrl()};
+  std::unique_ptr<CKeywordPage> page;
+  std::unique_ptr<TestSheet> sheet;
+  Strings boxes;
+  Strings opened;
+  int boxAnswer = IDYES;
+  MessageBoxResponder oldBox;
+  OpenAddressResponder oldOpen;
+};
+
+class EveryTab : public KeywordPageTest, public ::testing::WithParamInterface<EngineCase> {};
+
+TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
+  const EngineCase& c = GetParam();
+  web.Serve(c.served, Body(c.page));
+  MakePage(c.engine);
+  EXPECT_EQ(page->GetDlgItemText(IDC_CAPTION), std::string("Related Searches (") + c.engine + ")");
+
+  Type("  camera & c++  ");
+  ClickGo();
+  EXPECT_EQ(GoButton()->text().toStdString(), kAbortText);
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
+  EXPECT_EQ(page->List()->Words(), c.words);
+  EXPECT_EQ(page->List()->Counts(), c.counts);
+  EXPECT_EQ(Status(), kResultsShown);
+  EXPECT_EQ(Shown(), "camera & c++");
+  ASSERT_EQ(web.Requests().size(), 1u);
+  const bool uk = std::string(c.engine) == kOvertureUk;
+  EXPECT_EQ(web.Requests()[0], SuggestionAddress(c.engine, uk, false, "camera & c++"));
+  EXPECT_NE(web.Requests()[0].find("camera%20%26%20c%2B%2B"), std::string::npos);
+  EXPECT_EQ(History(), Strings{"camera & c++"});
+
+  // Again, in other letter case: from the cache, no request.
+  page->List()->Empty();
+  Type("CAMERA & C++");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  EXPECT_EQ(web.Requests().size(), 1u);
+  EXPECT_EQ(Shown(), "CAMERA & C++");
+  EXPECT_EQ(History(), Strings{"CAMERA & C++"});
+
+  const std::string file = page->CacheFileName();
+  EXPECT_EQ(file, dir.path() + c.engine + ".qmk");
+  DestroyPage();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  KeywordCache saved;
+  saved.Initialise(20);
+  saved.Parse(bytes);
+  ASSERT_EQ(saved.Count(), 1);
+  EXPECT_EQ(saved.GetSlot(0)[0], "CAMERA & C++");  // the slot took the latest letter case
+
+  // The next start shows the newest history keyword's cached rows at once.
+  MakePage(c.engine);
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  EXPECT_EQ(web.Requests().size(), 1u);
+  EXPECT_EQ(page->KeywordBox()->currentText().toStdString(), "CAMERA & C++");
+}
+
+TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
+  const EngineCase& c = GetParam();
+  test::FakeWeb::Page slow = Body(c.page);
+  slow.pieceSize = 40;
+  slow.pieceDelayMs = 25;
+  web.Serve(c.served, slow);
+  MakePage(c.engine);
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return Status().find("bytes transferred") != std::string::npos; }));
+  ClickGo();
+  EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
+  EXPECT_EQ(Status(), kAborted);
+  ASSERT_TRUE(test::WaitUntil([&] { return RunningWorkers() == 0; }, 10000));
+  test::Pump(30);
+  EXPECT_EQ(Status(), kAborted);
+  EXPECT_EQ(page->List()->GetItemCount(), 0);
+  EXPECT_EQ(History(), Strings{"lens"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, EveryTab, ::testing::ValuesIn(EngineCases()),
+                         [](const auto& info) {
+                           std::string name = info.param.engine;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_F(KeywordPageTest, FailuresShowTheirTexts) {
+  web.Serve("http://search.lycos.example/", Body("<html>no block</html>"));
+  web.Serve("http://inventory.overture.example/",
+            Body("That feature of Overture is currently not available."));
+  MakePage(kLycos);
+  page->List()->Fill({"old"}, {"1"});
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Status(), "Sorry!, the Lycos search engine has no suggestions for this word(s)");
+  EXPECT_EQ(Shown(), "lens");
+  EXPECT_EQ(page->List()->GetItemCount(), 0);
+  // No suggestions are never cached: a second Go fetches again.
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(web.Requests().size(), 2u);
+
+  DestroyPage();
+  MakePage(kOverture);
+  page->List()->Fill({"kept"}, {"1"});
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(test::WaitUntil([&] { return Status() == "The Overture tool seems to be down! Please try after some time."; }));
+  EXPECT_EQ(web.Requests().size(), 4u);  // fetched twice
+  EXPECT_EQ(page->List()->Words(), Strings{"kept"});
+}
+
+TEST_F(KeywordPageTest, UnreachableEngineIsDown) {
+  test::ScopedProxy dead("http://127.0.0.1:" + std::to_string(test::FakeWeb::UnusedPort()));
+  MakePage(kTeoma);
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return Status() == "The Teoma tool seems to be down! Please try after some time."; }));
+  EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
+}
+
+TEST_F(KeywordPageTest, UseLocalChangesOnlyOvertureNoResultText) {
+  settings::Write(profile, settings::kUseLocal, 1);
+  web.Serve("http://inventory.overture.example/", Body("nothing"));
+  web.Serve("http://search.lycos.example/", Body("nothing"));
+  MakePage(kOverture);
+  Type("x");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return Status() == kNoLocalResults; }));
+  DestroyPage();
+  MakePage(kLycos);
+  Type("x");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return Status() == "Sorry!, the Lycos search engine has no suggestions for this word(s)";
+  }));
+}
+
+TEST_F(KeywordPageTest, DamagedCacheFileGivesOneMessageAndIsDeleted) {
+  const std::string file = dir.file("Lycos.qmk");
+  ASSERT_TRUE(SaveWholeFile(file, std::string("\x02\x00\x01\x00\x05" "ab", 7)));
+  MakePage(kLycos);
+  EXPECT_EQ(boxes, Strings{kArchiveEndOfFileMessage});
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(page->Cache().Count(), 0);
+}
+
+TEST_F(KeywordPageTest, ClearCacheAtStartSkipsTheFileAndNeverShownTabWritesNothing) {
+  KeywordCache cache;
+  cache.Initialise(20);
+  cache.StoreInCache("ab", {"cd"}, {"1"});
+  ASSERT_TRUE(SaveWholeFile(dir.file("Teoma.qmk"), cache.Serialize()));
+  settings::Write(profile, settings::kClearCacheAtStart, 1);
+  MakePage(kTeoma);
+  EXPECT_EQ(page->Cache().Count(), 0);
+  DestroyPage();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir.file("Teoma.qmk"), bytes));
+  EXPECT_EQ(bytes, std::string("\0\0", 2));
+
+  { CKeywordPage never(profile, dir.path(), kLycos); }
+  EXPECT_FALSE(ReadWholeFile(dir.file("Lycos.qmk"), bytes));
+}
+
+TEST_F(KeywordPageTest, HistoryRules) {
+  web.Serve("http://search.lycos.example/", Body("nothing"));
+  MakePage(kLycos);
+  for (int i = 1; i <= 25; ++i) {
+    Type("k" + std::to_string(i));
+    ClickGo();
+    ASSERT_TRUE(WaitIdle());
+  }
+  EXPECT_EQ(BoxItems().size(), 21u);  // History Size 20 keeps at most 21
+  EXPECT_EQ(BoxItems().front(), "k25");
+  EXPECT_EQ(History(), BoxItems());
+  Type("K24");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(BoxItems()[0], "K24");
+  EXPECT_EQ(BoxItems()[1], "k25");
+  EXPECT_EQ(BoxItems().size(), 21u);
+  // Blank text adds nothing.
+  Type("   ");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(BoxItems()[0], "K24");
+
+  DestroyPage();
+  settings::Write(profile, settings::kHistorySize, 1);
+  profile.WriteProfileInt(kTeoma, settings::kCountKey, 0);
+  web.Serve("http://search.teoma.example/", Body(EngineCases()[3].page));
+  MakePage(kTeoma);
+  for (const char* keyword : {"a", "b", "c"}) {
+    Type(keyword);
+    ClickGo();
+    ASSERT_TRUE(WaitIdle());
+  }
+  EXPECT_EQ(BoxItems(), (Strings{"c", "b"}));
+  EXPECT_EQ(page->Cache().Count(), 1);
+  EXPECT_EQ(page->Cache().GetSlot(0)[0], "c");
+}
+
+TEST_F(KeywordPageTest, SharedListAndWipe) {
+  settings::Write(profile, settings::kSharedDDL, 1);
+  web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
+  MakePage(kLycos);
+  Type("tripod");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(settings::LoadHistoryList(profile, settings::kSharedListSection), Strings{"tripod"});
+  EXPECT_FALSE(profile.Has(kLycos, settings::kCountKey));
+
+  boxAnswer = IDNO;
+  QTest::mouseClick(static_cast<QPushButton*>(page->GetDlgItem(IDC_WIPE_CACHE)), Qt::LeftButton);
+  EXPECT_EQ(boxes, Strings{kWipeQuestion});
+  EXPECT_EQ(page->Cache().Count(), 1);
+  EXPECT_EQ(BoxItems(), Strings{"tripod"});
+
+  boxAnswer = IDYES;
+  page->OnCommand(IDC_WIPE_CACHE);
+  EXPECT_EQ(page->Cache().Count(), 0);
+  EXPECT_TRUE(BoxItems().empty());
+  EXPECT_EQ(page->KeywordBox()->currentText(), "");
+  EXPECT_EQ(profile.GetProfileInt(settings::kSharedListSection, settings::kCountKey, -1), 0);
+  EXPECT_EQ(page->List()->GetItemCount(), 2);  // the list on screen stays
+}
+
+TEST_F(KeywordPageTest, PickingCachedRecentKeywordShowsItUncachedDoesNothing) {
+  web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
+  MakePage(kLycos);
+  Type("cached");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  web.Serve("http://search.lycos.example/", Body("nothing"));
+  Type("uncached");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(BoxItems(), (Strings{"uncached", "cached"}));
+  const std::size_t requests = web.Requests().size();
+
+  QComboBox* box = page->KeywordBox();
+  box->setCurrentIndex(1);
+  emit box->activated(1);
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  EXPECT_EQ(Shown(), "cached");
+  box->setCurrentIndex(1);  // now "uncached" is second
+  emit box->activated(1);
+  test::Pump(50);
+  EXPECT_EQ(Shown(), "cached");
+  EXPECT_EQ(web.Requests().size(), requests);
+}
+
+TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
+  web.Serve("http://inventory.overture-uk.example/", Body(EngineCases()[0].page));
+  MakePage(kOvertureUk);
+  std::vector<std::set<int>> greyed;
+  int answer = 0;
+  SetMenuResponder([&](const MenuRequest& request) {
+    greyed.push_back(request.disabled);
+    return answer;
+  });
+  auto* menuButton = static_cast<QPushButton*>(page->GetDlgItem(IDC_MENU));
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  const std::set<int> needPhrase{ID_COPY_SELECTION, ID_COPY_TO_PAD,    ID_OPEN_OVERTURE,
+                                 ID_OPEN_LYCOS,     ID_OPEN_TEOMA,     ID_OPEN_ALTAVISTA,
+                                 ID_OPEN_DMOZ,      ID_OPEN_EXCITE,    ID_OPEN_GOOGLE,
+                                 ID_OPEN_LOOKSMART, ID_OPEN_YAHOO};
+  ASSERT_EQ(greyed.size(), 1u);
+  EXPECT_EQ(greyed[0], needPhrase);
+
+  // Copy the list of an empty list: empty text. Commands needing a phrase do nothing.
+  CopyTextToClipboard("before");
+  answer = ID_COPY_LIST;
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  EXPECT_EQ(ClipboardText(), "");
+  for (int id : needPhrase) page->OnCommand(id);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(sheet->padWords.empty());
+
+  Type("camera");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(WaitIdle());
+  page->OnCommand(ID_COPY_LIST);
+  EXPECT_EQ(ClipboardText(), "digital cameras,1,234\r\ncamera reviews,56\r\n");
+  SelectRow(1);
+  greyed.clear();
+  answer = ID_COPY_SELECTION;
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  EXPECT_TRUE(greyed.at(0).empty());
+  EXPECT_EQ(ClipboardText(), "camera reviews");
+
+  // The selection goes; the commands still act on the row last shown selected.
+  page->List()->clearSelection();
+  test::Pump(30);
+  page->OnCommand(ID_COPY_TO_PAD);
+  page->OnCommand(ID_COPY_ALL_TO_PAD);
+  EXPECT_EQ(sheet->padWords, (Strings{"camera reviews", "digital cameras", "camera reviews"}));
+
+  page->OnCommand(ID_OPEN_OVERTURE);
+  page->OnCommand(ID_OPEN_GOOGLE);
+  EXPECT_EQ(opened, (Strings{"http://www.overture-uk.example/d/search/?type=home&Keywords=camera%20reviews",
+                             "http://www.google.example/search?q=camera%20reviews&meta=lr%3D%26hl%3Den&btnG=Google+Search"}));
+}
+
+TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {
+  web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
+  MakePage(kLycos);
+  // Nothing current after a fill: a double click does nothing.
+  page->List()->Fill({"x"}, {"-"});
+  sheet->WindowProc(WM_LOOKUP_SELECTED, 0, 0);
+  test::Pump(30);
+  EXPECT_TRUE(web.Requests().empty());
+
+  Type("camera");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(WaitIdle());
+  SelectRow(0);
+  const QRect row = page->List()->visualRect(page->List()->model()->index(0, 1));
+  QTest::mouseDClick(page->List()->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(test::WaitUntil([&] { return web.Requests().size() == 2; }));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(web.Requests()[1], SuggestionAddress(kLycos, false, false, "digital cameras"));
+  EXPECT_EQ(BoxItems()[0], "digital cameras");
+  EXPECT_EQ(Shown(), "digital cameras");
+}
+
+}  // namespace
+}  // namespace ts

@@ -1,0 +1,267 @@
+// Fetch against the local fake web: request bytes, phase and progress texts, pieces, the
+// byte limit, redirects, status codes and network failures.
+#include <curl/curl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "net/Fetch.h"
+#include "net/NetTestUtil.h"
+#include "net/NetTexts.h"
+#include "platform/Text.h"
+#include "support/FakeWeb.h"
+#include "support/TestUtil.h"
+
+namespace ts {
+namespace {
+
+using test::FakeWeb;
+using test::MakeJob;
+using test::RunFetch;
+using ::testing::HasSubstr;
+
+const std::vector<std::string> kPhases = {
+    "Looking up server",          "Server located",
+    "Connecting to server",       "Connected to server",
+    "Sending request to server",  "Request sent to server",
+    "Receiving response from server", "Received response from server"};
+const std::vector<std::string> kClosing = {"Closing connection", "Connection closed"};
+
+class FetchTest : public ::testing::Test {
+protected:
+  FetchTest() { SetFetchTimeoutsForTesting(5000, 5); }
+  ~FetchTest() override {
+    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
+    ResetFetchTimeouts();
+  }
+  JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
+    return MakeJob(url, page.GetSafeHwnd(), format, byteLimit);
+  }
+
+  FakeWeb web;
+  test::ScopedProxy proxy{web.ProxyUrl()};
+  test::RecordingPage page;
+};
+
+TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
+  web.Serve("http://host.example/", {200, "x"});
+  ASSERT_EQ(RunFetch(Job("http://host.example/path?q=1")), 0);
+  const std::string request = web.LastRequest();
+  EXPECT_EQ(request.rfind("GET http://host.example/path?q=1 HTTP/1.1\r\n", 0), 0u) << request;
+  EXPECT_THAT(request, HasSubstr("\r\nHost: host.example\r\n"));
+  EXPECT_THAT(request, HasSubstr("\r\n" + std::string(net::kHeaderBlock)));
+  EXPECT_TRUE(request.ends_with(std::string(net::kHeaderBlock) + "\r\n")) << request;
+  for (const char* absent : {"DODIZ", "Cache-Control", "If-Modified-Since", "Accept-Encoding",
+                             "Range", "Authorization"})
+    EXPECT_THAT(request, ::testing::Not(HasSubstr(absent))) << absent;
+  EXPECT_EQ(request.find("User-Agent:"), request.rfind("User-Agent:"));
+  EXPECT_EQ(request.find("Accept:"), request.rfind("Accept:"));
+}
+
+struct PhaseCase {
+  std::string format;
+  std::string prefix;
+  std::string progress;  // format of the progress texts expected
+};
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << '"' << c.format << '"'; }
+
+class FetchPhaseTest : public FetchTest, public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
+  const PhaseCase& c = GetParam();
+  web.Serve("http://host.example/", {200, std::string(1300, 'a')});
+  ASSERT_EQ(RunFetch(Job("http://host.example/", c.format)), 0);
+  std::vector<std::string> expected;
+  for (const std::string& phase : kPhases) expected.push_back(c.prefix + phase);
+  for (int total : {512, 1024, 1300}) expected.push_back(FormatInt(c.progress, total));
+  for (const std::string& phase : kClosing) expected.push_back(c.prefix + phase);
+  EXPECT_EQ(page.Texts(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FetchPhaseTest,
+    ::testing::Values(PhaseCase{"", "", "%d bytes transferred"},
+                      PhaseCase{"Google: %d bytes transferred.", "Google: ",
+                                "Google: %d bytes transferred."},
+                      PhaseCase{"Altavista: %d bytes transferred.", "Altavista: ",
+                                "Altavista: %d bytes transferred."}));
+
+TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
+  struct Case {
+    std::size_t size, serverPiece;
+    int delayMs;
+  };
+  for (const Case& c : {Case{5000, 0, 0}, Case{3000, 100, 2}, Case{2000, 700, 5}, Case{0, 0, 0}}) {
+    test::RecordingPage pieces;
+    std::string body;
+    for (std::size_t i = 0; i < c.size; ++i) body += static_cast<char>('a' + i % 26);
+    FakeWeb::Page served{200, body};
+    served.pieceSize = c.serverPiece;
+    served.pieceDelayMs = c.delayMs;
+    web.Serve("http://pieces.example/", served);
+    JobRef job = MakeJob("http://pieces.example/", pieces.GetSafeHwnd());
+    ASSERT_EQ(RunFetch(job), 0);
+    EXPECT_EQ(job->GetStatus(), kDownloadComplete);
+    EXPECT_EQ(job->GetContent(), body);
+    long long last = 0;
+    for (const std::string& text : pieces.Texts()) {
+      if (text.find("bytes transferred") == std::string::npos) continue;
+      const long long total = ReadLeadingInt(text);
+      EXPECT_GT(total, last) << text;
+      EXPECT_LE(total - last, 512) << text;
+      last = total;
+    }
+    EXPECT_EQ(last, static_cast<long long>(c.size)) << c.size;
+  }
+}
+
+TEST_F(FetchTest, ZeroByteEndsWhatIsTakenFromItsPiece) {
+  std::string body = std::string("ab\0cd", 5) + std::string(600, 'x');
+  body[515] = '\0';  // inside the second piece
+  web.Serve("http://zero.example/", {200, body});
+  JobRef job = Job("http://zero.example/");
+  ASSERT_EQ(RunFetch(job), 0);
+  EXPECT_EQ(job->GetContent(), "ab" + std::string(515 - 512, 'x'));
+  EXPECT_TRUE(page.Has("605 bytes transferred"));
+}
+
+TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
+  web.Serve("http://big.example/", {200, std::string(50000, 'b')});
+  JobRef job = Job("http://big.example/", "", 20000);
+  ASSERT_EQ(RunFetch(job), 0);
+  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
+  const std::size_t size = job->GetContent().size();
+  EXPECT_GT(size, 20000u);
+  EXPECT_LE(size, 20512u);
+  std::vector<std::string> progress;
+  for (const std::string& text : page.Texts())
+    if (text.find("bytes transferred") != std::string::npos) progress.push_back(text);
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.back(), FormatInt(net::kDefaultProgressFormat, size));
+  EXPECT_LE(ReadLeadingInt(progress[progress.size() - 2]), 20000);
+}
+
+TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {
+  // The first 20000 bytes arrive well before the rest, so the total stands at the limit.
+  FakeWeb::Page served{200, std::string(50000, 'c')};
+  served.pieceSize = 20000;
+  served.pieceDelayMs = 60;
+  web.Serve("http://edge.example/", served);
+  JobRef job = Job("http://edge.example/", "", 20000);
+  ASSERT_EQ(RunFetch(job), 0);
+  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
+  EXPECT_EQ(job->GetContent().size(), 20512u);
+}
+
+TEST_F(FetchTest, ByteLimitAboveTheBodyReadsItAll) {
+  web.Serve("http://small.example/", {200, std::string(20000, 'd')});
+  JobRef job = Job("http://small.example/", "", 20000);
+  ASSERT_EQ(RunFetch(job), 0);
+  EXPECT_EQ(job->GetContent().size(), 20000u);
+}
+
+TEST_F(FetchTest, EndlessBodyStopsAtTheCapWithWhatArrived) {
+  web.Serve("http://stream.example/", {200, std::string(net::kMaxContentBytes + 4096, 'e')});
+  JobRef job = MakeJob("http://stream.example/", HWnd());  // no window: no message round trips
+  EXPECT_EQ(RunFetch(job), 2);
+  EXPECT_EQ(job->GetStatus(), net::kTooLarge);
+  EXPECT_GT(job->GetContent().size(), net::kMaxContentBytes);
+  EXPECT_LE(job->GetContent().size(), net::kMaxContentBytes + net::kPieceSize);
+}
+
+struct StatusCase {
+  int status;
+  int result;
+  std::string_view text;
+  bool bodyKept;
+};
+
+TEST_F(FetchTest, FirstStatusDecidesHowTheBodyIsTaken) {
+  for (const StatusCase& c :
+       {StatusCase{200, 0, kDownloadComplete, true}, StatusCase{404, 0, kDownloadComplete, true},
+        StatusCase{500, 0, kDownloadComplete, true}, StatusCase{503, 0, kDownloadComplete, true},
+        StatusCase{401, 1, net::kAccessDenied, false}}) {
+    web.Serve("http://status.example/", {c.status, "<html>page " + std::to_string(c.status)});
+    JobRef job = Job("http://status.example/");
+    EXPECT_EQ(RunFetch(job), c.result) << c.status;
+    EXPECT_EQ(job->GetStatus(), c.text) << c.status;
+    EXPECT_EQ(job->GetContent(), c.bodyKept ? "<html>page " + std::to_string(c.status) : "")
+        << c.status;
+  }
+}
+
+struct RedirectCase {
+  std::string name;
+  FakeWeb::Page first;
+  int secondStatus;  // of http://second.example/
+  std::string_view status;
+  std::string content;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
+
+class FetchRedirectTest : public FetchTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(FetchRedirectTest, FollowsAtMostOnePlainHttpRedirect) {
+  const RedirectCase& c = GetParam();
+  web.Serve("http://first.example/", c.first);
+  web.Serve("http://second.example/", {c.secondStatus, "second page"});
+  web.Serve("http://second.example/again", FakeWeb::Redirect(302, "http://third.example/"));
+  web.Serve("http://third.example/", {200, "third page"});
+  web.Serve("http://first.example/moved", {200, "moved here"});
+  JobRef job = Job("http://first.example/start");
+  const int result = RunFetch(job);
+  EXPECT_EQ(job->GetStatus(), c.status);
+  EXPECT_EQ(result, c.status == kDownloadComplete ? 0 : 2);
+  EXPECT_EQ(job->GetContent(), c.content);
+  EXPECT_EQ(web.Requests(), c.requests);
+  if (c.requests.size() == 2) {
+    EXPECT_THAT(web.LastRequest(), HasSubstr(std::string(net::kHeaderBlock)));
+  }
+}
+
+FakeWeb::Page WithHeader(int status, std::string line) {
+  FakeWeb::Page page{status, "moved"};
+  page.headers.push_back(std::move(line));
+  return page;
+}
+
+const std::string kStart = "http://first.example/start";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetchRedirectTest,
+    ::testing::Values(
+        RedirectCase{"Found", FakeWeb::Redirect(302, "http://second.example/x"), 200,
+                     kDownloadComplete, "second page", {kStart, "http://second.example/x"}},
+        RedirectCase{"Moved", FakeWeb::Redirect(301, "http://second.example/"), 200,
+                     kDownloadComplete, "second page", {kStart, "http://second.example/"}},
+        RedirectCase{"SeeOther", FakeWeb::Redirect(303, "http://second.example/"), 200,
+                     kDownloadComplete, "second page", {kStart, "http://second.example/"}},
+        RedirectCase{"Relative", FakeWeb::Redirect(302, "/moved"), 200, kDownloadComplete,
+                     "moved here", {kStart, "http://first.example/moved"}},
+        RedirectCase{"TwoHops", FakeWeb::Redirect(302, "http://second.example/again"), 200,
+                     net::kBadStatusCode, "", {kStart, "http://second.example/again"}},
+        RedirectCase{"ToNotFound", FakeWeb::Redirect(302, "http://second.example/"), 404,
+                     net::kBadStatusCode, "", {kStart, "http://second.example/"}},
+        RedirectCase{"ToHttps", FakeWeb::Redirect(302, "https://second.example/"), 200,
+                     net::kRedirectNotHttp, "", {kStart}},
+        RedirectCase{"ToFtp", FakeWeb::Redirect(301, "ftp://second.example/"), 200,
+                     net::kRedirectNotHttp, "", {kStart}},
+        RedirectCase{"NoLocation", FakeWeb::Page{302, "moved"}, 200, net::kNoLocation, "",
+                     {kStart}},
+        RedirectCase{"OnlyContentLocation",
+                     WithHeader(302, "Content-Location: http://second.example/"), 200,
+                     net::kNoLocation, "", {kStart}},
+        RedirectCase{"LowerCaseLocation", WithHeader(302, "location: http://second.example/"),
+                     200, net::kNoLocation, "", {kStart}},
+        RedirectCase{"Unparseable", FakeWeb::Redirect(302, "http://[::1"), 200,
+                     net::kBadRedirectUrl, "", {kStart}},
+        RedirectCase{"EmptyLocation", WithHeader(302, "Location: "), 200, net::kBadRedirectUrl,
+                     "", {kStart}},
+        RedirectCase{"NotARedirect", FakeWeb::Redirect(307, "http://second.example/"), 200,
+                     kDownloadComplete, "moved", {kStart}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ts

@@ -1,0 +1,277 @@
+#include "support/FakeWeb.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace ts::test {
+
+namespace {
+
+constexpr std::size_t kMaxRequestHead = 64 * 1024;
+
+const char* ReasonOf(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+// The request target as an absolute address (requests through a proxy already are).
+std::string AbsoluteUrl(const std::string& head) {
+  const std::size_t first = head.find(' ');
+  const std::size_t second = head.find(' ', first + 1);
+  if (first == std::string::npos || second == std::string::npos) return {};
+  const std::string target = head.substr(first + 1, second - first - 1);
+  if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0) return target;
+  std::string host;
+  const std::size_t at = head.find("\r\nHost: ");
+  if (at != std::string::npos) {
+    const std::size_t begin = at + 8;
+    host = head.substr(begin, head.find("\r\n", begin) - begin);
+  }
+  return "http://" + host + target;
+}
+
+}  // namespace
+
+struct FakeWeb::Impl {
+  int listenFd = -1;
+  int wakePipe[2] = {-1, -1};
+  int port = 0;
+
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+  std::map<std::string, Page> pages;
+  std::vector<std::string> requests;
+  std::string lastRequest;
+  std::set<int> openFds;
+  std::vector<std::thread> connections;
+  std::thread acceptor;
+
+  void AcceptLoop();
+  void Handle(int fd);
+  void Answer(int fd, const Page& page);
+  // Waits ms unless the server stops first; false when it stops.
+  bool Pause(int ms);
+  Page PageFor(const std::string& url) const;
+};
+
+FakeWeb::Page FakeWeb::Redirect(int status, std::string location) {
+  Page page;
+  page.status = status;
+  page.location = std::move(location);
+  page.body = "moved";
+  return page;
+}
+
+FakeWeb::FakeWeb() : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s.listenFd < 0 || ::pipe2(s.wakePipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("FakeWeb: no socket");
+  const int one = 1;
+  ::setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(s.listenFd, 64) != 0 ||
+      ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("FakeWeb: cannot listen on 127.0.0.1");
+  s.port = ntohs(address.sin_port);
+  s.acceptor = std::thread([&s] { s.AcceptLoop(); });
+}
+
+FakeWeb::~FakeWeb() {
+  Impl& s = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stopping = true;
+    // Wakes handlers blocked in recv or send.
+    for (int fd : s.openFds) ::shutdown(fd, SHUT_RDWR);
+  }
+  s.stopped.notify_all();
+  const char byte = 0;
+  [[maybe_unused]] ssize_t ignored = ::write(s.wakePipe[1], &byte, 1);
+  s.acceptor.join();
+  for (std::thread& t : s.connections) t.join();
+  ::close(s.listenFd);
+  ::close(s.wakePipe[0]);
+  ::close(s.wakePipe[1]);
+}
+
+void FakeWeb::Serve(const std::string& prefix, Page page) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->pages[prefix] = std::move(page);
+}
+
+int FakeWeb::Port() const { return impl_->port; }
+
+std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+
+std::vector<std::string> FakeWeb::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->requests;
+}
+
+std::string FakeWeb::LastRequest() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->lastRequest;
+}
+
+int FakeWeb::UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+void FakeWeb::Impl::AcceptLoop() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return;
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopping) {
+      ::close(fd);
+      return;
+    }
+    openFds.insert(fd);
+    connections.emplace_back([this, fd] { Handle(fd); });
+  }
+}
+
+bool FakeWeb::Impl::Pause(int ms) {
+  std::unique_lock<std::mutex> lock(mutex);
+  return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+FakeWeb::Page FakeWeb::Impl::PageFor(const std::string& url) const {
+  const Page* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const auto& [prefix, page] : pages) {
+    if (url.rfind(prefix, 0) == 0 && (!best || prefix.size() > bestLength)) {
+      best = &page;
+      bestLength = prefix.size();
+    }
+  }
+  if (best) return *best;
+  Page missing;
+  missing.status = 404;
+  missing.body = "<html><body>Not Found</body></html>";
+  return missing;
+}
+
+void FakeWeb::Impl::Handle(int fd) {
+  std::string head;
+  char buffer[4096];
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    head.append(buffer, static_cast<std::size_t>(got));
+  }
+  const std::size_t end = head.find("\r\n\r\n");
+  if (end != std::string::npos) {
+    head.resize(end + 4);
+    Page page;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      const std::string url = AbsoluteUrl(head);
+      requests.push_back(url);
+      lastRequest = head;
+      page = PageFor(url);
+    }
+    Answer(fd, page);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  openFds.erase(fd);
+  ::close(fd);
+}
+
+void FakeWeb::Impl::Answer(int fd, const Page& page) {
+  if (page.silent) {
+    std::unique_lock<std::mutex> lock(mutex);
+    stopped.wait(lock, [this] { return stopping; });
+    return;
+  }
+  if (page.initialDelayMs > 0 && !Pause(page.initialDelayMs)) return;
+  std::string head = "HTTP/1.1 " + std::to_string(page.status) + " " + ReasonOf(page.status) +
+                     "\r\nContent-Length: " + std::to_string(page.body.size()) +
+                     "\r\nConnection: close\r\n";
+  if (!page.location.empty()) head += "Location: " + page.location + "\r\n";
+  for (const std::string& line : page.headers) head += line + "\r\n";
+  head += "\r\n";
+  if (!SendAll(fd, head.data(), head.size())) return;
+
+  const std::size_t limit = std::min(page.closeAfter, page.body.size());
+  const std::size_t piece = page.pieceSize ? page.pieceSize : page.body.size();
+  for (std::size_t at = 0; at < limit; at += piece) {
+    if (page.pieceDelayMs > 0 && !Pause(page.pieceDelayMs)) return;
+    if (!SendAll(fd, page.body.data() + at, std::min(piece, limit - at))) return;
+  }
+}
+
+ScopedProxy::ScopedProxy(const std::string& proxyUrl) {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    const char* value = std::getenv(name);
+    saved_.push_back({name, value != nullptr, value ? value : ""});
+    ::unsetenv(name);
+  }
+  ::setenv("http_proxy", proxyUrl.c_str(), 1);
+}
+
+ScopedProxy::~ScopedProxy() {
+  for (const Saved& s : saved_) {
+    if (s.present)
+      ::setenv(s.name.c_str(), s.value.c_str(), 1);
+    else
+      ::unsetenv(s.name.c_str());
+  }
+}
+
+}  // namespace ts::test

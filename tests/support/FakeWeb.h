@@ -1,0 +1,82 @@
+#pragma once
+// A small web for tests: an HTTP/1.1 server on 127.0.0.1 whose pages each test scripts.
+//
+//   ts::test::FakeWeb web;
+//   web.Serve("http://suggest.overture.example/", {200, "<html>...</html>"});
+//   ts::test::ScopedProxy proxy(web.ProxyUrl());  // from here on every Fetch goes to `web`
+//   ... run the page or the worker ...
+//   EXPECT_EQ(web.Requests().at(0), "http://suggest.overture.example/d/search?...");
+//
+// A request's absolute address is matched by prefix against the served addresses; the
+// longest prefix wins; an address with no page gets "404 Not Found". Every answer carries
+// Content-Length and closes its connection. Requests() lists the absolute addresses in the
+// order they arrived; LastRequest() is the raw text (request line and headers) of the last.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ts::test {
+
+class FakeWeb {
+public:
+  struct Page {
+    Page() = default;
+    Page(int status, std::string body) : status(status), body(std::move(body)) {}
+
+    int status = 200;
+    std::string body;
+    std::vector<std::string> headers;  // extra raw header lines, without line ends
+    std::string location;              // sent as "Location: <location>" when not empty
+    std::size_t pieceSize = 0;         // body written in pieces of this size; 0: at once
+    int pieceDelayMs = 0;              // pause before every piece
+    int initialDelayMs = 0;            // pause before the status line
+    bool silent = false;               // read the request, never answer
+    std::size_t closeAfter = kWholeBody;  // drop the connection after this many body bytes
+  };
+  static constexpr std::size_t kWholeBody = static_cast<std::size_t>(-1);
+
+  // A redirect answer: status 301, 302 or 303 with that Location.
+  static Page Redirect(int status, std::string location);
+
+  FakeWeb();
+  ~FakeWeb();
+  FakeWeb(const FakeWeb&) = delete;
+  FakeWeb& operator=(const FakeWeb&) = delete;
+
+  // Serves page for every address that starts with prefix (replacing an earlier one).
+  void Serve(const std::string& prefix, Page page);
+
+  int Port() const;
+  // "http://127.0.0.1:<port>", for http_proxy.
+  std::string ProxyUrl() const;
+  std::vector<std::string> Requests() const;
+  std::string LastRequest() const;
+
+  // A loopback port on which nothing listens (connections are refused).
+  static int UnusedPort();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Points http_proxy at proxyUrl and clears the other proxy variables for its lifetime, so a
+// developer's own proxy settings cannot take over; restores them afterwards.
+class ScopedProxy {
+public:
+  explicit ScopedProxy(const std::string& proxyUrl);
+  ~ScopedProxy();
+  ScopedProxy(const ScopedProxy&) = delete;
+  ScopedProxy& operator=(const ScopedProxy&) = delete;
+
+private:
+  struct Saved {
+    std::string name;
+    bool present;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+}  // namespace ts::test

@@ -302,14 +302,22 @@ void CLinkPop::Abort() {
 }
 
 void CLinkPop::OnStatusText(const std::string& text) {
+  const int engine = EngineIndexIn(text);
+  // A running download of an engine holds its slot until its transfer is over; a text for
+  // an empty slot comes from an aborted one and would hide "Aborted!".
+  if (engine >= 0 && !HoldsJob(engine)) return;
   ReadControlsQuietly();
   const std::string shown = ProgressShownText(text);
-  const int engine = EngineIndexIn(text);
   if (engine >= 0)
     CountText(engine) = shown;
   else
     m_statusText = shown;
   UpdateData(false);
+}
+
+bool CLinkPop::HoldsJob(int engine) const {
+  std::lock_guard<std::mutex> lock(m_jobs->lock);
+  return static_cast<bool>(m_jobs->jobs[static_cast<std::size_t>(engine)]);
 }
 
 void CLinkPop::OnLinkCount(WPARAM engine, const std::string& text) {

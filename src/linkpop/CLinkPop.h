@@ -48,6 +48,7 @@ private:
   void OnLinkStore(const std::string& site);
   void OnWorkersDone();
   bool IsIdle() const;
+  bool HoldsJob(int engine) const;
   std::string& CountText(int engine);
   QProgressBar* Bar(int engine) const;
   void SetBarRanges();

@@ -1,6 +1,7 @@
 #include "linkpop/CLinkPop.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,11 +12,13 @@
 
 #include "app/Settings.h"
 #include "linkpop/Constants.h"
+#include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
 #include "platform/Archive.h"
 #include "platform/FileIo.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
 namespace ts {
@@ -202,16 +205,17 @@ TEST_F(LinkPopPage, BarRangeUsesLow16BitsAndZeroMeansEmptyBars) {
   EXPECT_GT(BarOf(0)->maximum(), BarOf(0)->minimum());  // never a busy indicator
 }
 
-TEST_F(LinkPopPage, ProgressGoesToTheNamedEngine) {
+TEST_F(LinkPopPage, ProgressWithoutARunningDownload) {
   Open();
+  SendCount(1, "7&s");
+  // Texts naming an engine come only from its running download; here there is none (an
+  // aborted download's late texts must not hide "Aborted!").
   SendStatus(4, "Lycos: 512 bytes transferred.");
-  EXPECT_EQ(CountOf(1), "512 bytes transferred.");
-  SendStatus(4, "Google: Connecting to server");
-  EXPECT_EQ(CountOf(3), "Connecting to server");
+  EXPECT_EQ(CountOf(1), "7");
   SendStatus(4, "Resolving name");
   EXPECT_EQ(page->GetDlgItemText(IDC_STATUS), "Resolving name");
-  SendStatus(3, "MSN: 1 bytes transferred.");
-  EXPECT_EQ(CountOf(2), "");
+  SendStatus(3, "nothing: for other wParams");
+  EXPECT_EQ(page->GetDlgItemText(IDC_STATUS), "Resolving name");
 }
 
 TEST_F(LinkPopPage, BadBarRange) {
@@ -341,6 +345,202 @@ TEST_F(LinkPopPage, CacheFileAcrossRuns) {
   reread.ReadFrom(FileBytes());
   EXPECT_EQ(reread.Count(), 1);
   EXPECT_EQ(reread.EntryAt(0)[0], "c.example");
+}
+
+// ---- through the fake web ----------------------------------------------------------------
+
+namespace {
+
+using test::FakeWeb;
+
+// A result page of each engine, in its own wording.
+std::string ResultPage(int engine, const std::string& count) {
+  switch (engine) {
+    case 0: return "<html><b>AltaVista found " + count + " results</b></html>";
+    case 1: return "<html>Showing Results 1-10 of (" + count + ")</html>";
+    case 2: return "<html><title>MSN Search</title>1-10 of about " + count + " links</html>";
+    default:
+      return "<html><title>Google Search</title>Results 1 - 10 of about <b>" + count +
+             "</b> linking</html>";
+  }
+}
+
+class LinkPopWeb : public LinkPopPage {
+protected:
+  LinkPopWeb() : proxy(web.ProxyUrl()) {}
+  ~LinkPopWeb() override {
+    page.reset();
+    // Workers of aborted or unfinished searches end before the fake web goes.
+    test::WaitUntil([] { return RunningWorkers() == 0; }, 10000);
+  }
+  void ServeEngine(int engine, const std::string& site, FakeWeb::Page p) {
+    const std::string query = BuildLinkQuery(engine, site);
+    web.Serve(query, std::move(p));
+  }
+  void ServeCount(int engine, const std::string& site, const std::string& count, int delayMs = 0) {
+    FakeWeb::Page p;
+    p.body = ResultPage(engine, count);
+    p.initialDelayMs = delayMs;
+    ServeEngine(engine, site, p);
+  }
+  bool Idle() const { return Go()->text() == "Go!"; }
+  bool WaitIdle() { return test::WaitUntil([&] { return Idle(); }, 10000); }
+  std::vector<std::string> SortedRequests() const {
+    std::vector<std::string> r = web.Requests();
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  FakeWeb web;
+  test::ScopedProxy proxy;
+};
+
+}  // namespace
+
+TEST_F(LinkPopWeb, FourEnginesAtDifferentSpeeds) {
+  ServeCount(0, "site.example", "12,345", 0);
+  ServeCount(1, "site.example", "1,234", 40);
+  ServeCount(2, "site.example", "567", 80);
+  ServeCount(3, "site.example", "1.234.567", 160);
+  Open();
+  Type(" Site.Example");
+  ClickGo();
+  EXPECT_EQ(Go()->text().toStdString(), "Abort!");
+
+  // "Go!" comes back only once every engine's download is over: by then at least the three
+  // faster counts are shown.
+  bool early = false;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        int shown = 0;
+        for (const std::string& c : Counts()) shown += IsUsableCount(c) ? 1 : 0;
+        if (Idle() && shown < 3) early = true;
+        return Idle() && shown == 4;
+      },
+      10000));
+  EXPECT_FALSE(early);
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"12345", "1234", "567", "1234567"}));
+  EXPECT_EQ(BarValues(), (std::vector<int>{1000, 1000, 567, 1000}));
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "site.example");
+  std::vector<std::string> expected;
+  for (int i = 0; i < kEngineCount; ++i) expected.push_back(BuildLinkQuery(i, "site.example"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortedRequests(), expected);
+  EXPECT_EQ(History(), std::vector<std::string>{"Site.Example"});
+
+  // After a restart the four counts come from the file, without a request.
+  Restart();
+  Type("site.example");
+  ClickGo();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"12345", "1234", "567", "1234567"}));
+  EXPECT_EQ(web.Requests().size(), 4u);
+}
+
+TEST_F(LinkPopWeb, AbortWithTwoEnginesStillRunning) {
+  ServeCount(0, "site.example", "10");
+  ServeCount(1, "site.example", "20");
+  ServeCount(2, "site.example", "30", 1500);
+  ServeCount(3, "site.example", "40", 1500);
+  Open();
+  Type("site.example");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return CountOf(0) == "10" && CountOf(1) == "20"; }));
+  ASSERT_EQ(Go()->text().toStdString(), "Abort!");
+  // The phase texts of the two waiting downloads show without their engine prefix.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return CountOf(2) == "Request sent to server" && CountOf(3) == "Request sent to server";
+  }));
+  ClickGo();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"10", "20", "Aborted!", "Aborted!"}));
+  EXPECT_EQ(BarValues(), (std::vector<int>{10, 20, 0, 0}));
+  EXPECT_EQ(page->GetDlgItemText(IDC_STATUS), "aborted");
+
+  // The aborted downloads complete later and deliver nothing.
+  ASSERT_TRUE(test::WaitUntil([] { return RunningWorkers() == 0; }, 10000));
+  test::Pump(20);
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"10", "20", "Aborted!", "Aborted!"}));
+  EXPECT_TRUE(Idle());
+
+  // Only the engines whose cached count is not usable are asked again.
+  ServeCount(2, "site.example", "31");
+  ServeCount(3, "site.example", "41");
+  ClickGo();
+  EXPECT_EQ(Counts()[0], "10");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(test::WaitUntil([&] { return CountOf(3) == "41" && CountOf(2) == "31"; }));
+  EXPECT_EQ(web.Requests().size(), 6u);
+}
+
+TEST_F(LinkPopWeb, AbortThenGoAtOnceOnlyTheNewSearchDelivers) {
+  for (int i = 0; i < kEngineCount; ++i) {
+    ServeCount(i, "old.example", "111", 600);
+    ServeCount(i, "new.example", "222", 0);
+  }
+  Open();
+  Type("old.example");
+  ClickGo();
+  // Once every download has begun (its first phase text is shown), abort and go again.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    for (const std::string& c : Counts())
+      if (c.empty()) return false;
+    return true;
+  }));
+  ClickGo();  // Abort
+  Type("new.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(test::WaitUntil([] { return RunningWorkers() == 0; }, 10000));
+  test::Pump(20);
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"222", "222", "222", "222"}));
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "new.example");
+  EXPECT_EQ(History(), (std::vector<std::string>{"new.example", "old.example"}));
+}
+
+TEST_F(LinkPopWeb, AbortAtOnceKeepsAbortedInPlace) {
+  for (int i = 0; i < kEngineCount; ++i) ServeCount(i, "site.example", "5", 300);
+  Open();
+  Type("site.example");
+  ClickGo();
+  ClickGo();  // before the workers have even begun
+  EXPECT_EQ(Counts(), (std::vector<std::string>(4, "Aborted!")));
+  ASSERT_TRUE(test::WaitUntil([] { return RunningWorkers() == 0; }, 10000));
+  test::Pump(20);
+  EXPECT_EQ(Counts(), (std::vector<std::string>(4, "Aborted!")));
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(LinkPopWeb, PagesWithoutACountAndFailedDownloads) {
+  for (int i = 0; i < 3; ++i) {
+    FakeWeb::Page p;
+    p.body = "<html>no wording of any engine</html>";
+    ServeEngine(i, "site.example", p);
+  }
+  // Google's address gets the fake web's 404.
+  Open();
+  Type("site.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  test::Pump(20);
+  for (int i = 0; i < kEngineCount; ++i) {
+    EXPECT_FALSE(CountOf(i).empty()) << i;  // the last progress text stays
+    EXPECT_FALSE(IsUsableCount(CountOf(i))) << CountOf(i);
+    EXPECT_EQ(BarOf(i)->value(), 0);
+  }
+}
+
+TEST_F(LinkPopWeb, HistoryKeepsHistorySizePlusOne) {
+  profile.WriteProfileInt("Settings", "History Size", 2);
+  Open();
+  for (const char* site : {"a.example", "b.example", "c.example", "d.example", "B.EXAMPLE"}) {
+    for (int i = 0; i < kEngineCount; ++i) ServeCount(i, NormalizeSite(site), "1");
+    Type(site);
+    ClickGo();
+    ASSERT_TRUE(WaitIdle()) << site;
+  }
+  EXPECT_EQ(History(), (std::vector<std::string>{"B.EXAMPLE", "d.example", "c.example"}));
+  EXPECT_EQ(Box()->count(), 3);
 }
 
 }  // namespace ts

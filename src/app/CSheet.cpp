@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "app/Texts.h"
+#include "keywords/Constants.h"
 #include "res/Resources.h"
 
 namespace ts {
@@ -22,6 +23,10 @@ CSheet::CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray)
       m_dataDir(std::move(dataDir)),
       m_ownTray(tray ? nullptr : std::make_unique<CSystemTray>()),
       m_tray(tray ? tray : m_ownTray.get()),
+      m_overture(m_profile, m_dataDir, keywords::kOverture),
+      m_lycos(m_profile, m_dataDir, keywords::kLycos),
+      m_teoma(m_profile, m_dataDir, keywords::kTeoma),
+      m_overtureUk(m_profile, m_dataDir, keywords::kOvertureUk),
       m_options(m_profile) {
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
@@ -37,7 +42,7 @@ CSheet::~CSheet() = default;
 void CSheet::AddPages(bool firstTime) {
   // The tabs between the Help page's two places, in order.
   const std::vector<CPropertyPage*> tabs = {
-      // &m_overture, &m_overtureUk, &m_lycos, &m_teoma,
+      &m_overture, &m_overtureUk, &m_lycos, &m_teoma,
       // &m_linkPop,
       // &m_sitePop,
       // &m_pad,
@@ -53,6 +58,7 @@ bool CSheet::OnInitDialog() {
   CPropertySheet::OnInitDialog();
   SetKeywordTabTexts();
   Dialog()->setWindowIcon(m_icon);
+  Dialog()->resize(app::kSheetWidth, app::kSheetHeight);
   ArrangeButtons();
   InstallTray();
   return true;

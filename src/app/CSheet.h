@@ -10,6 +10,7 @@
 #include "app/CInfo.h"
 #include "app/CSrchCfg.h"
 #include "app/CSystemTray.h"
+#include "keywords/CKeywordPage.h"
 #include "platform/Page.h"
 #include "platform/ProfileStore.h"
 
@@ -52,7 +53,10 @@ private:
 
   // The pages, in construction order; each takes (m_profile, m_dataDir) when it needs them.
   CInfo m_help;
-  // Keyword tabs here: m_overture, m_lycos, m_teoma, m_overtureUk (CKeywordPage).
+  CKeywordPage m_overture;
+  CKeywordPage m_lycos;
+  CKeywordPage m_teoma;
+  CKeywordPage m_overtureUk;
   CSrchCfg m_options;
   // Keyword pad here: m_pad (CMyWords).
   CAbout m_about;

@@ -5,6 +5,9 @@
 namespace ts::app {
 
 inline constexpr const char* kSheetCaption = "Termscout";
+// The window's first size, room for the widest tab.
+inline constexpr int kSheetWidth = 640;
+inline constexpr int kSheetHeight = 500;
 inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
 
 // Main window buttons.

@@ -25,19 +25,22 @@ TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   EXPECT_EQ(GetApplicationName(), "platform_tests");
 }
 
-TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryIsReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryCannotBeWritten) {
   QTemporaryDir root;
-  const std::string program = root.path().toStdString() + "/bin/";
-  const std::string user = root.path().toStdString() + "/user/Quillmere Technologies/app/";
+  const std::string base = root.path().toStdString();
+  const std::string program = base + "/bin/";
+  const std::string user = base + "/user/Quillmere Technologies/app/";
   QDir().mkpath(QString::fromStdString(program));
   EXPECT_EQ(DataDirFor(program, user), program);
   EXPECT_FALSE(QDir(QString::fromStdString(user)).exists()) << "created only when needed";
-  chmod(program.c_str(), 0555);
-  EXPECT_EQ(DataDirFor(program, user), user);
+  EXPECT_EQ(DataDirFor(base + "/gone/", user), user);
   EXPECT_TRUE(QDir(QString::fromStdString(user)).exists());
-  chmod(program.c_str(), 0755);
   EXPECT_NE(UserDataDir().find("/Quillmere Technologies/platform_tests/"), std::string::npos);
+  if (geteuid() != 0) {  // permission bits do not hold root back
+    chmod(program.c_str(), 0555);
+    EXPECT_EQ(DataDirFor(program, user), user);
+    chmod(program.c_str(), 0755);
+  }
 }
 
 }  // namespace ts

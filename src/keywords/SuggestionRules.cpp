@@ -18,7 +18,10 @@ std::string_view HostOf(std::string_view url) {
   return url.substr(start, end - start);
 }
 
-std::string Whitespace(std::string_view text) { return RemoveChars(text, "\n\r\t"); }
+// Three memmem-driven passes beat one per-character pass on long pages.
+std::string Whitespace(std::string_view text) {
+  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\n", ""), "\r", ""), "\t", "");
+}
 
 std::string Entities(std::string_view text, bool nbspToSpace) {
   std::string out = ReplaceAll(text, "&amp;", "&");

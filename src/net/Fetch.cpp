@@ -28,9 +28,10 @@ bool MustEncode(unsigned char c) {
   return c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
 }
 
-std::string SendText(const HWnd& window, const std::string& text) {
-  SendMessage(window, WM_STATUSTEXT, STATUSTEXT_WPARAM, reinterpret_cast<LPARAM>(text.c_str()));
-  return text;
+// Dropped when cancel is set before the page gets to it: an abort also stops a text on its way.
+void SendText(const std::atomic<bool>& cancel, const HWnd& window, const std::string& text) {
+  SendMessageUnless(cancel, window, WM_STATUSTEXT, STATUSTEXT_WPARAM,
+                    reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 enum class RedirectTarget { Ok, Unparseable, NotHttp };
@@ -124,7 +125,7 @@ void CDownloadSession::OnStatusCallback(int code) {
   if (!text.empty()) statusText = text;
   if (!silent.load()) {
     if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
-    SendText(statusWindow, statusText);
+    SendText(silent, statusWindow, statusText);
   }
   statusText += "\r\n";
 }
@@ -356,7 +357,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   total_ += size;
   if (!job_.abort.load()) {
     progress_ = FormatInt(format_, static_cast<long long>(total_));
-    SendText(job_.page, progress_);
+    SendText(job_.abort, job_.page, progress_);
   }
   if (job_.byteLimit != 0) {
     if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;

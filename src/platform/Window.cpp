@@ -60,7 +60,13 @@ bool IsUiThread() {
 }
 
 LRESULT SendMessage(const HWnd& window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!window.IsWindow() || g_shutDown.load()) return 0;
+  static const std::atomic<bool> kNever{false};
+  return SendMessageUnless(kNever, window, message, wParam, lParam);
+}
+
+LRESULT SendMessageUnless(const std::atomic<bool>& cancel, const HWnd& window, UINT message,
+                          WPARAM wParam, LPARAM lParam) {
+  if (!window.IsWindow() || g_shutDown.load() || cancel.load()) return 0;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return 0;
   if (IsUiThread()) return window.Get()->WindowProc(message, wParam, lParam);
@@ -69,10 +75,18 @@ LRESULT SendMessage(const HWnd& window, UINT message, WPARAM wParam, LPARAM lPar
   // The lambda holds what it needs by value: the sender may have given up (shutdown) by the
   // time it runs.
   auto slot = window.slot_;
+  const std::atomic<bool>* cancelFlag = &cancel;
   bool queued = QMetaObject::invokeMethod(
       app,
-      [pending, slot, message, wParam, lParam] {
-        LRESULT result = g_shutDown.load() ? 0 : Deliver(slot, message, wParam, lParam);
+      [pending, slot, message, wParam, lParam, cancelFlag] {
+        bool skip;
+        {
+          // The sender leaves early only under this lock and after shutdown, so cancelFlag
+          // is still alive whenever it is read here.
+          std::lock_guard<std::mutex> lock(g_sendMutex);
+          skip = g_shutDown.load() || cancelFlag->load();
+        }
+        LRESULT result = skip ? 0 : Deliver(slot, message, wParam, lParam);
         {
           std::lock_guard<std::mutex> lock(g_sendMutex);
           pending->result = result;

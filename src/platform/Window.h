@@ -5,6 +5,7 @@
 // between AttachWindow() and DetachWindow(); only then do messages reach it. An HWnd is a
 // handle that any thread may hold and that outlives the window: once the window is gone,
 // SendMessage through it returns 0 at once and posted messages are dropped.
+#include <atomic>
 #include <memory>
 
 #include "platform/Messages.h"
@@ -29,6 +30,7 @@ public:
 private:
   friend class CWnd;
   friend LRESULT SendMessage(const HWnd&, UINT, WPARAM, LPARAM);
+  friend LRESULT SendMessageUnless(const std::atomic<bool>&, const HWnd&, UINT, WPARAM, LPARAM);
   friend bool PostMessage(const HWnd&, UINT, WPARAM, LPARAM);
   explicit HWnd(std::shared_ptr<detail::WindowSlot> slot) : slot_(std::move(slot)) {}
   std::shared_ptr<detail::WindowSlot> slot_;
@@ -63,6 +65,11 @@ private:
 // thread it blocks until the user-interface thread has handled it. Returns 0 at once when the
 // window does not exist (or the program is closing).
 LRESULT SendMessage(const HWnd& window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// As SendMessage, but the message is dropped (result 0) when cancel is set by the time the
+// user-interface thread would handle it: a flag set on that thread (an abort) thus stops
+// even a message already on its way. cancel must outlive the call.
+LRESULT SendMessageUnless(const std::atomic<bool>& cancel, const HWnd& window, UINT message,
+                          WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues the message for the user-interface thread; dropped if the window is gone by then.
 bool PostMessage(const HWnd& window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues a WM_COMMAND for the control or menu id.

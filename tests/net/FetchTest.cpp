@@ -265,3 +265,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST_F(FetchTest, RefusedConnectionGivesLibcurlsText) {
+  test::ScopedProxy nowhere("http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort()));
+  JobRef job = Job("http://host.example/");
+  EXPECT_EQ(RunFetch(job), 2);
+  EXPECT_THAT(job->GetStatus(), HasSubstr("Couldn't connect to server"));
+  EXPECT_EQ(job->GetContent(), "");
+  EXPECT_FALSE(page.Has("Connected to server"));
+}
+
+TEST_F(FetchTest, SilentServerTimesOut) {
+  SetFetchTimeoutsForTesting(5000, 1);
+  FakeWeb::Page silent;
+  silent.silent = true;
+  web.Serve("http://silent.example/", silent);
+  JobRef job = Job("http://silent.example/");
+  EXPECT_EQ(RunFetch(job), 2);
+  EXPECT_THAT(job->GetStatus(), HasSubstr("Operation too slow"));
+  EXPECT_TRUE(page.Has("Request sent to server"));
+  EXPECT_FALSE(page.Has("Receiving response from server"));
+}
+
+TEST_F(FetchTest, ConnectionDroppedMidBodyKeepsWhatArrived) {
+  FakeWeb::Page cut{200, std::string(2000, 's')};
+  cut.closeAfter = 1000;
+  web.Serve("http://cut.example/", cut);
+  JobRef job = Job("http://cut.example/");
+  EXPECT_EQ(RunFetch(job), 2);
+  EXPECT_THAT(job->GetStatus(), HasSubstr("transfer closed with 1000 bytes remaining"));
+  EXPECT_EQ(job->GetContent(), std::string(1000, 's'));
+  EXPECT_TRUE(page.Has("1000 bytes transferred"));
+}
+
+TEST_F(FetchTest, AddressesOutsideHttpFailWithoutARequest) {
+  for (const char* url : {"ftp://host.example/file", "file:///etc/hostname", "", "http://"}) {
+    JobRef job = Job(url);
+    EXPECT_EQ(RunFetch(job), 2) << url;
+    EXPECT_NE(job->GetStatus(), kDownloadComplete) << url;
+    EXPECT_FALSE(job->GetStatus().empty()) << url;
+    EXPECT_LE(job->GetStatus().size(), net::kMaxErrorText);
+  }
+  EXPECT_TRUE(web.Requests().empty());
+}
+
+TEST_F(FetchTest, AddressIsEncodedBeforeTheRequest) {
+  web.Serve("http://host.example/", {200, "ok"});
+  ASSERT_EQ(RunFetch(Job("http://host.example/q?k=two words&x=caf\xC3\xA9&p=100%25|{}")), 0);
+  ASSERT_EQ(web.Requests().size(), 1u);
+  EXPECT_EQ(web.Requests()[0], "http://host.example/q?k=two%20words&x=caf%C3%A9&p=100%25%7C%7B%7D");
+}
+
+TEST_F(FetchTest, LongestServedPrefixWins) {
+  web.Serve("http://host.example/", {200, "root"});
+  web.Serve("http://host.example/deep/", {200, "deep"});
+  JobRef deep = Job("http://host.example/deep/page");
+  JobRef root = Job("http://host.example/other");
+  JobRef none = Job("http://elsewhere.example/");
+  RunFetch(deep);
+  RunFetch(root);
+  RunFetch(none);
+  EXPECT_EQ(deep->GetContent(), "deep");
+  EXPECT_EQ(root->GetContent(), "root");
+  EXPECT_THAT(none->GetContent(), HasSubstr("Not Found"));
+}
+
+}  // namespace
+}  // namespace ts

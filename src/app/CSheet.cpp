@@ -27,7 +27,8 @@ CSheet::CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray)
       m_lycos(m_profile, m_dataDir, keywords::kLycos),
       m_teoma(m_profile, m_dataDir, keywords::kTeoma),
       m_overtureUk(m_profile, m_dataDir, keywords::kOvertureUk),
-      m_options(m_profile) {
+      m_options(m_profile),
+      m_pad(m_profile, m_dataDir) {
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
@@ -37,7 +38,9 @@ CSheet::CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray)
   settings::Write(m_profile, settings::kGoToBackupURL, 0);
 }
 
-CSheet::~CSheet() = default;
+// Phrases sent to the pad from other tabs reach its file only when the pad is left; the end
+// of the program must not lose them.
+CSheet::~CSheet() { m_pad.SaveAtClose(); }
 
 void CSheet::AddPages(bool firstTime) {
   // The tabs between the Help page's two places, in order.
@@ -45,7 +48,7 @@ void CSheet::AddPages(bool firstTime) {
       &m_overture, &m_overtureUk, &m_lycos, &m_teoma,
       // &m_linkPop,
       // &m_sitePop,
-      // &m_pad,
+      &m_pad,
       &m_options,
   };
   if (firstTime) AddPage(&m_help);
@@ -130,8 +133,17 @@ bool CSheet::OnCommand(int id) {
   }
 }
 
+void CSheet::AddToPad(const char* word) {
+  if (!m_pad.HasWindow()) {
+    const int active = GetActiveIndex();
+    SetActivePage(&m_pad);
+    SetActivePage(active);
+  }
+  m_pad.AddWord(word ? word : "");
+}
+
 LRESULT CSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // WM_ADD_TO_PAD goes here, to the keyword pad.
+  if (message == WM_ADD_TO_PAD) AddToPad(reinterpret_cast<const char*>(lParam));
   if (message == WM_LOOKUP_SELECTED) {
     if (CPropertyPage* page = GetActivePage()) page->LookupCurrentRow();
   }

@@ -11,6 +11,7 @@
 #include "app/CSrchCfg.h"
 #include "app/CSystemTray.h"
 #include "keywords/CKeywordPage.h"
+#include "pad/CMyWords.h"
 #include "platform/Page.h"
 #include "platform/ProfileStore.h"
 
@@ -37,6 +38,7 @@ public:
   CInfo& HelpPage() { return m_help; }
   CSrchCfg& OptionsPage() { return m_options; }
   CAbout& AboutPage() { return m_about; }
+  pad::CMyWords& PadPage() { return m_pad; }
 
 private:
   CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray);
@@ -45,6 +47,8 @@ private:
   void ArrangeButtons();
   void InstallTray();
   void ShowWindow();
+  // Creates the pad's window first if needed, keeping the active tab.
+  void AddToPad(const char* word);
 
   ProfileStore& m_profile;
   std::string m_dataDir;
@@ -58,7 +62,7 @@ private:
   CKeywordPage m_teoma;
   CKeywordPage m_overtureUk;
   CSrchCfg m_options;
-  // Keyword pad here: m_pad (CMyWords).
+  pad::CMyWords m_pad;
   CAbout m_about;
   // Link popularity here: m_linkPop (CLinkPop); then site popularity: m_sitePop (CZadAzaPage).
 

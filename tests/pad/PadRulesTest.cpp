@@ -14,6 +14,7 @@ struct ParseCase {
   std::string bytes;
   Entries entries;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParsePadFileTest : public testing::TestWithParam<ParseCase> {};
 
@@ -85,6 +86,7 @@ struct MoveCase {
   Entries selected;
   Entries after;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class MoveTest : public testing::TestWithParam<MoveCase> {};
 

@@ -4,7 +4,10 @@
 
 #include "app/CSheet.h"
 #include "app/ShellFixtures.h"
+#include "controls/CBigList.h"
 #include "controls/CDrawList.h"
+#include "keywords/CKeywordPage.h"
+#include "keywords/Engines.h"
 #include "pad/CMyWords.h"
 #include "platform/FileIo.h"
 #include "support/TestUtil.h"
@@ -58,6 +61,29 @@ TEST_F(PadInSheet, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysActive
   EXPECT_EQ(sheet->GetActiveIndex(), other);
   EXPECT_EQ(sheet->PadPage().GetEntries(), (Entries{"from file", "blue widgets", "red widgets"}));
   EXPECT_EQ(sheet->PadPage().List()->GetItemCount(), 3);
+}
+
+TEST_F(PadInSheet, KeywordTabCommandsFillThePadAndTheKeywordTabStaysActive) {
+  auto sheet = MakeSheet();
+  sheet->Create();
+  CKeywordPage* keywordTab = nullptr;
+  for (int i = 0; i < sheet->GetPageCount() && !keywordTab; ++i)
+    keywordTab = dynamic_cast<CKeywordPage*>(sheet->GetPage(i));
+  ASSERT_NE(keywordTab, nullptr);
+  ASSERT_TRUE(sheet->SetActivePage(keywordTab));
+  keywordTab->List()->Fill({"blue widgets", "Red Widgets", "green widgets"}, {"12", "3", "-"});
+  keywordTab->List()->NoteHighlighted(1);
+
+  PostCommand(sheet->GetSafeHwnd(), keywords::ID_COPY_TO_PAD);  // as the list's menu delivers it
+  ASSERT_TRUE(test::WaitUntil([&] { return !sheet->PadPage().GetEntries().empty(); }));
+  EXPECT_EQ(sheet->GetActivePage(), keywordTab);
+  EXPECT_EQ(sheet->PadPage().GetEntries(), Entries{"Red Widgets"});
+
+  keywordTab->List()->Fill({"RED widgets", "blue widgets"}, {"1", "2"});
+  PostCommand(sheet->GetSafeHwnd(), keywords::ID_COPY_ALL_TO_PAD);
+  ASSERT_TRUE(test::WaitUntil([&] { return sheet->PadPage().GetEntries().size() == 2; }));
+  EXPECT_EQ(sheet->GetActivePage(), keywordTab);
+  EXPECT_EQ(sheet->PadPage().GetEntries(), (Entries{"Red Widgets", "blue widgets"}));
 }
 
 TEST_F(PadInSheet, ClosingKeepsPhrasesAddedFromAnotherTab) {

@@ -28,7 +28,8 @@ CSheet::CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray)
       m_teoma(m_profile, m_dataDir, keywords::kTeoma),
       m_overtureUk(m_profile, m_dataDir, keywords::kOvertureUk),
       m_options(m_profile),
-      m_pad(m_profile, m_dataDir) {
+      m_pad(m_profile, m_dataDir),
+      m_linkPop(m_profile, m_dataDir) {
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
@@ -46,7 +47,7 @@ void CSheet::AddPages(bool firstTime) {
   // The tabs between the Help page's two places, in order.
   const std::vector<CPropertyPage*> tabs = {
       &m_overture, &m_overtureUk, &m_lycos, &m_teoma,
-      // &m_linkPop,
+      &m_linkPop,
       // &m_sitePop,
       &m_pad,
       &m_options,

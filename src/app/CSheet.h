@@ -11,6 +11,7 @@
 #include "app/CSrchCfg.h"
 #include "app/CSystemTray.h"
 #include "keywords/CKeywordPage.h"
+#include "linkpop/CLinkPop.h"
 #include "pad/CMyWords.h"
 #include "platform/Page.h"
 #include "platform/ProfileStore.h"
@@ -64,7 +65,8 @@ private:
   CSrchCfg m_options;
   pad::CMyWords m_pad;
   CAbout m_about;
-  // Link popularity here: m_linkPop (CLinkPop); then site popularity: m_sitePop (CZadAzaPage).
+  CLinkPop m_linkPop;
+  // Site popularity here: m_sitePop (CZadAzaPage).
 
   int m_minimize = 0;
   QIcon m_icon;

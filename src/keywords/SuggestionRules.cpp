@@ -18,20 +18,24 @@ std::string_view HostOf(std::string_view url) {
   return url.substr(start, end - start);
 }
 
-// Three memmem-driven passes beat one per-character pass on long pages.
-std::string Whitespace(std::string_view text) {
-  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\n", ""), "\r", ""), "\t", "");
-}
+// The passes below work in place: on long pages fresh buffers cost more than the work.
+void Whitespace(std::string& text) { RemoveCharsInPlace(text, "\n\r\t"); }
 
-std::string Entities(std::string_view text, bool nbspToSpace) {
-  std::string out = ReplaceAll(text, "&amp;", "&");
-  return nbspToSpace ? ReplaceAll(out, "&nbsp;", " ") : out;
+void Entities(std::string& text, bool nbspToSpace) {
+  ReplaceAllInPlace(text, "&amp;", "&");
+  if (nbspToSpace) ReplaceAllInPlace(text, "&nbsp;", " ");
 }
 
 // Everything up to and including the first "|" goes.
 std::string DropHead(std::string text) {
   const std::size_t bar = Find(text, "|");
   if (bar != npos) text.erase(0, bar + 1);
+  return text;
+}
+
+// DropHead(kNoCountPair + text) without building the joined copy: the pair's own "|" goes.
+std::string AfterNoCountPair(std::string text) {
+  text.insert(0, std::string_view(kNoCountPair).substr(1));
   return text;
 }
 
@@ -48,27 +52,44 @@ bool EndsWithLoneA0(std::string_view s) {
   return true;
 }
 
-std::string TrimPhrase(std::string s) {
+std::string_view TrimPhrase(std::string_view s) {
   for (bool changed = true; changed && !s.empty();) {
     changed = false;
     if (s.front() == '.' || static_cast<unsigned char>(s.front()) == 0xA0) {
-      s.erase(0, 1);
+      s.remove_prefix(1);
       changed = true;
     } else if (s.size() >= 2 && s.compare(0, 2, "\xC2\xA0") == 0) {
-      s.erase(0, 2);
+      s.remove_prefix(2);
       changed = true;
     } else if (s.back() == '.') {
-      s.pop_back();
+      s.remove_suffix(1);
       changed = true;
     } else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\xC2\xA0") == 0) {
-      s.resize(s.size() - 2);
+      s.remove_suffix(2);
       changed = true;
     } else if (EndsWithLoneA0(s)) {
-      s.pop_back();
+      s.remove_suffix(1);
       changed = true;
     }
   }
   return s;
+}
+
+// Trim and TrimChars on views, so a field is copied once, at the end.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimDots(std::string_view s) {
+  const std::size_t first = s.find_first_not_of('.');
+  if (first == npos) return {};
+  return s.substr(first, s.find_last_not_of('.') - first + 1);
+}
+
+std::string CutFieldView(std::string_view s) {
+  return std::string(s.size() > kFieldLimit ? s.substr(0, kFieldCut) : s);
 }
 
 }  // namespace
@@ -94,14 +115,17 @@ EngineRule ChooseEngineRule(std::string_view url) {
 std::optional<std::string> OverturePairText(std::string_view content, std::string_view url) {
   const std::size_t start = Find(content, kOvertureStart);
   if (start == npos) return std::nullopt;
-  std::string text = ReplaceAll(content.substr(start + kOvertureKeepFrom), "&nbsp;", "|");
+  std::string text(content.substr(start + kOvertureKeepFrom));
+  ReplaceAllInPlace(text, "&nbsp;", "|");
   const std::size_t end = Find(text, kTableEnd);
   text.resize(end == npos ? 0 : end);
   if (Contains(url, kHttps)) {
-    text = ReplaceAll(text, kSecureCountCell, "|");
-    text = ReplaceAll(text, kSecureCell, "|");
+    ReplaceAllInPlace(text, kSecureCountCell, "|");
+    ReplaceAllInPlace(text, kSecureCell, "|");
   }
-  text = Entities(Whitespace(StripTags(text)), false);
+  StripTagsInPlace(text);
+  Whitespace(text);
+  Entities(text, false);
   return DropHead(std::move(text));
 }
 
@@ -119,9 +143,12 @@ std::optional<std::string> LycosPairText(std::string_view content) {
   if (!found) return std::nullopt;
   const std::size_t end = Find(block, kTableEnd);
   if (end == npos) return std::nullopt;
-  std::string text = ReplaceAll(block.substr(0, end), kLinkEnd, kNoCountPair);
-  text = Entities(Whitespace(StripTags(text)), true);
-  return DropHead(kNoCountPair + text);
+  std::string text(block.substr(0, end));
+  ReplaceAllInPlace(text, kLinkEnd, kNoCountPair);
+  StripTagsInPlace(text);
+  Whitespace(text);
+  Entities(text, true);
+  return AfterNoCountPair(std::move(text));
 }
 
 std::optional<std::string> TeomaPairText(std::string_view content) {
@@ -133,11 +160,14 @@ std::optional<std::string> TeomaPairText(std::string_view content) {
   block = block.substr(0, end);
   const std::size_t box = Find(block, kTeomaBox);
   if (box == npos) return std::nullopt;
-  std::string text = ReplaceAll(block.substr(box), kTeomaShowAll, "");
-  text = StripTags(ReplaceAll(text, kLinkEnd, kNoCountPair));
-  text = ReplaceAll(text, kTeomaComment, "");
-  text = Entities(Whitespace(text), true);
-  return DropHead(kNoCountPair + text);
+  std::string text(block.substr(box));
+  ReplaceAllInPlace(text, kTeomaShowAll, "");
+  ReplaceAllInPlace(text, kLinkEnd, kNoCountPair);
+  StripTagsInPlace(text);
+  ReplaceAllInPlace(text, kTeomaComment, "");
+  Whitespace(text);
+  Entities(text, true);
+  return AfterNoCountPair(std::move(text));
 }
 
 void ExtractPairs(std::string_view text, std::vector<std::string>& words,
@@ -158,11 +188,10 @@ void ExtractPairs(std::string_view text, std::vector<std::string>& words,
       pos = text.size();  // no "|" is left, so the loop ends
     }
     if (count.empty() || phrase.empty()) continue;
-    std::string cleanCount = CutField(TrimChars(Trim(count), "."));
-    std::string cleanPhrase = CutField(TrimPhrase(Trim(phrase)));
+    const std::string_view cleanPhrase = TrimPhrase(TrimView(phrase));
     if (cleanPhrase.empty() || cleanPhrase == "[" || cleanPhrase == "]") continue;
-    counts.push_back(std::move(cleanCount));
-    words.push_back(std::move(cleanPhrase));
+    counts.push_back(CutFieldView(TrimDots(TrimView(count))));
+    words.push_back(CutFieldView(cleanPhrase));
   }
 }
 

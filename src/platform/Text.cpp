@@ -1,10 +1,14 @@
 #include "platform/Text.h"
 
 #include <QString>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace ts {
+
+// Up to this many characters to remove, RemoveChars uses one memchr stream per character.
+static constexpr std::size_t kFewChars = 4;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -74,11 +78,80 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 std::string RemoveChars(std::string_view text, std::string_view chars) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (chars.find(c) == std::string_view::npos) out.push_back(c);
+  std::string out(text);
+  RemoveCharsInPlace(out, chars);
   return out;
+}
+
+// A few characters: jump from one to the next with memchr, which is far faster than
+// looking at every byte when they are sparse.
+static void RemoveFewChars(std::string& text, std::string_view chars) {
+  char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* next[kFewChars];
+  const auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  };
+  for (std::size_t i = 0; i < chars.size(); ++i) next[i] = find(begin, chars[i]);
+  const char* p = begin;
+  char* w = begin;
+  for (;;) {
+    const char* hit = end;
+    for (std::size_t i = 0; i < chars.size(); ++i) hit = std::min(hit, next[i]);
+    if (hit == end) break;
+    std::memmove(w, p, static_cast<std::size_t>(hit - p));
+    w += hit - p;
+    p = hit + 1;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+      if (next[i] == hit) next[i] = find(p, chars[i]);
+  }
+  std::memmove(w, p, static_cast<std::size_t>(end - p));
+  w += end - p;
+  text.resize(static_cast<std::size_t>(w - begin));
+}
+
+void RemoveCharsInPlace(std::string& text, std::string_view chars) {
+  if (chars.empty()) return;
+  if (chars.size() <= kFewChars) return RemoveFewChars(text, chars);
+  // One table look-up per byte instead of a search of the list.
+  bool drop[256] = {};
+  for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
+  char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p < end && !drop[static_cast<unsigned char>(*p)]) ++p;
+  char* w = begin + (p - begin);
+  for (; p < end; ++p) {
+    *w = *p;
+    w += !drop[static_cast<unsigned char>(*p)];
+  }
+  text.resize(static_cast<std::size_t>(w - begin));
+}
+
+void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  if (to.size() > from.size()) {
+    text = ReplaceAll(text, from, to);
+    return;
+  }
+  std::size_t hit = Find(text, from, 0);
+  if (hit == std::string_view::npos) return;
+  // The write position never passes the read position, so searches see the original bytes.
+  char* const base = text.data();
+  std::size_t write = hit;
+  std::size_t pos = hit;
+  while (hit != std::string_view::npos) {
+    std::memmove(base + write, base + pos, hit - pos);
+    write += hit - pos;
+    std::memcpy(base + write, to.data(), to.size());
+    write += to.size();
+    pos = hit + from.size();
+    hit = Find(text, from, pos);
+  }
+  std::memmove(base + write, base + pos, text.size() - pos);
+  write += text.size() - pos;
+  text.resize(write);
 }
 
 int ReadLeadingInt(std::string_view text) {
@@ -117,22 +190,30 @@ bool ParseInt(std::string_view text, int& value) {
 }
 
 std::string StripTags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  const char* p = text.data();
-  const char* end = p + text.size();
+  std::string out(text);
+  StripTagsInPlace(out);
+  return out;
+}
+
+void StripTagsInPlace(std::string& text) {
+  char* const base = text.data();
+  char* w = base;
+  const char* p = base;
+  const char* const end = base + text.size();
   while (p < end) {
     const char* open = static_cast<const char*>(std::memchr(p, '<', end - p));
     if (!open) {
-      out.append(p, end - p);
+      std::memmove(w, p, end - p);
+      w += end - p;
       break;
     }
-    out.append(p, open - p);
+    std::memmove(w, p, open - p);
+    w += open - p;
     const char* close = static_cast<const char*>(std::memchr(open + 1, '>', end - open - 1));
     if (!close) break;  // an unclosed tag swallows the rest
     p = close + 1;
   }
-  return out;
+  text.resize(static_cast<std::size_t>(w - base));
 }
 
 std::string FormatInt(std::string_view format, long long value) {

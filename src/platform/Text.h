@@ -27,6 +27,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // Removes every occurrence of any of the single characters.
 std::string RemoveChars(std::string_view text, std::string_view chars);
 
+// In-place forms for long texts: no new buffer, so no fresh pages to fault in.
+void RemoveCharsInPlace(std::string& text, std::string_view chars);
+// As ReplaceAll; works in place when to is not longer than from (to must not point into text).
+void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to);
+void StripTagsInPlace(std::string& text);
+
 // Reads a leading integer as C's atoi/%d does: optional white space, optional sign, digits;
 // 0 when there are none. Saturates at the int range instead of overflowing.
 int ReadLeadingInt(std::string_view text);

@@ -29,6 +29,13 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
+# Every benchmark program, in its own build directory; never part of `make test`.
+bench: setup
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target benchmarks
+	@set -e; for b in $$(find build-bench/bench -type f -name 'bench_*' -perm -u+x | sort); do \
+	  echo "== $$b"; $$b; done
+
 # Every fuzz target for FUZZ_SECONDS each; fails on any finding.
 fuzz: setup
 	@scripts/setup fuzz
@@ -39,3 +46,9 @@ fuzz: setup
 
 clean:
 	rm -rf build build-*
+
+# Program, launcher, icons and metainfo below PREFIX (DESTDIR= stages a package).
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

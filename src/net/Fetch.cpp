@@ -152,6 +152,7 @@ private:
   size_t OnHeader(std::string_view line);
   size_t OnWrite(const char* data, size_t size);
   void TakePiece(const char* data, size_t size);
+  void ReserveContent();
   void OnClose();
 
   static int ResolverStart(void*, void*, void* self);
@@ -226,6 +227,8 @@ bool FetchOperation::Open() {
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+  // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
+  curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
 
   curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
   curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_DATA, this);
@@ -337,6 +340,7 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   }
   if (stop_ != Stop::None) return 0;  // ends the transfer before its body
   job_.content.clear();
+  ReserveContent();
   session_->silent.store(true);
   body_ = true;
   return line.size();
@@ -364,6 +368,18 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   } else if (total_ > net::kMaxContentBytes) {
     stop_ = Stop::TooLarge;
   }
+}
+
+void FetchOperation::ReserveContent() {
+  curl_off_t announced = -1;
+  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+      announced <= 0)
+    return;
+  // Never more than the job can keep, whatever the server announces.
+  const std::size_t most =
+      (job_.byteLimit > 0 ? static_cast<std::size_t>(job_.byteLimit) : net::kMaxContentBytes) +
+      net::kPieceSize;
+  job_.content.reserve(std::min(static_cast<std::size_t>(announced), most));
 }
 
 void FetchOperation::OnClose() {

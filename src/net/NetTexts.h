@@ -18,6 +18,7 @@ inline constexpr std::string_view kSessionAgent = "DODIZ - Quillmere";
 
 inline constexpr std::string_view kDefaultProgressFormat = "%d bytes transferred";
 inline constexpr std::size_t kPieceSize = 512;
+inline constexpr long kReceiveBufferSize = 100 * 1024;
 // Jobs that read to the end stop here, so a server that streams forever cannot fill memory.
 inline constexpr std::size_t kMaxContentBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxErrorText = 1024;

@@ -1,0 +1,164 @@
+// Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
+// address, and the cost of the progress messages the design asks for (one per 512 bytes).
+// The benchmarks run on a worker thread; the main thread is the user-interface thread that
+// handles the page's messages, as in the program.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
+#include "support/FakeWeb.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kBodySize = 10u * 1024u * 1024u;
+constexpr int kRuns = 7;
+constexpr int kSlowRuns = 3;  // the runs that send 20480 messages each
+constexpr int kRoundTrips = 5000;
+const char* const kAddress = "http://bench.example/big";
+
+// Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
+class BenchPage : public ts::CWnd {
+public:
+  BenchPage() { AttachWindow(); }
+  ts::LRESULT WindowProc(ts::UINT message, ts::WPARAM, ts::LPARAM lParam) override {
+    if (message != ts::WM_STATUSTEXT) return 0;
+    lastLength = std::strlen(reinterpret_cast<const char*>(lParam));
+    ++count;
+    return 1;
+  }
+  std::size_t lastLength = 0;
+  long count = 0;
+};
+
+BenchPage* g_page = nullptr;
+std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bool RunCurlTool() {
+  const char* argv[] = {"curl", "-s", "-o", "/dev/null", kAddress, nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Curl(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!RunCurlTool()) state.SkipWithError("curl failed");
+    const double t = Seconds(Clock::now() - start);
+    state.SetIterationTime(t);
+    g_curl.push_back(t);
+  }
+}
+
+void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& samples) {
+  for (auto _ : state) {
+    ts::DownloadJob job;
+    job.SetUrl(kAddress);
+    job.page = g_page->GetSafeHwnd();
+    job.abort = aborted;
+    const auto start = Clock::now();
+    job.Fetch();
+    const double t = Seconds(Clock::now() - start);
+    if (job.GetStatus() != ts::kDownloadComplete || job.GetContent().size() != kBodySize)
+      state.SkipWithError(job.GetStatus().c_str());
+    state.SetIterationTime(t);
+    samples.push_back(t);
+  }
+}
+
+void FetchWithMessages(benchmark::State& state) { FetchOnce(state, false, g_fetch); }
+void FetchAfterAbort(benchmark::State& state) { FetchOnce(state, true, g_silent); }
+
+void MessageRoundTrip(benchmark::State& state) {
+  const std::string text = "1048576 bytes transferred";
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kRoundTrips; ++i)
+      ts::SendMessage(g_page->GetSafeHwnd(), ts::WM_STATUSTEXT, ts::STATUSTEXT_WPARAM,
+                      reinterpret_cast<ts::LPARAM>(text.c_str()));
+    const double t = Seconds(Clock::now() - start);
+    state.SetIterationTime(t / kRoundTrips);
+    g_roundTrip.push_back(t / kRoundTrips);
+  }
+}
+
+BENCHMARK(Curl)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchAfterAbort)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchWithMessages)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(MessageRoundTrip)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMicrosecond);
+
+void PrintTable() {
+  const double curl = Median(g_curl);
+  const double silent = Median(g_silent);
+  const double fetch = Median(g_fetch);
+  const double trip = Median(g_roundTrip);
+  const double pieces = static_cast<double>(kBodySize / ts::net::kPieceSize);
+  const double budget = pieces * trip + curl;
+  struct Row {
+    const char* figure;
+    double ours, baseline, target;
+  };
+  const Row rows[] = {
+      {"Fetch after abort (no messages) vs curl", silent, curl, 1.5},
+      {"Fetch with messages vs pieces x round trip + curl", fetch, budget, 1.2},
+  };
+  std::printf("\nmedians; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces,
+              trip * 1e6);
+  std::printf("%-52s %12s %12s %7s %7s %6s\n", "figure", "Termscout", "baseline", "ratio",
+              "target", "holds");
+  for (const Row& r : rows) {
+    if (r.ours <= 0 || r.baseline <= 0) {
+      std::printf("%-52s %12s\n", r.figure, "not run");
+      continue;
+    }
+    const double ratio = r.baseline > 0 ? r.ours / r.baseline : 0;
+    std::printf("%-52s %10.1fms %10.1fms %7.2f %7.2f %6s\n", r.figure, r.ours * 1e3,
+                r.baseline * 1e3, ratio, r.target, ratio <= r.target ? "yes" : "NO");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ts::test::FakeWeb web;
+  web.Serve(kAddress, {200, std::string(kBodySize, 'x')});
+  ts::test::ScopedProxy proxy(web.ProxyUrl());
+  BenchPage page;
+  g_page = &page;
+  benchmark::Initialize(&argc, argv);
+  std::thread worker([&app] {
+    benchmark::RunSpecifiedBenchmarks();
+    PrintTable();
+    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+  });
+  app.exec();
+  worker.join();
+  benchmark::Shutdown();
+  return 0;
+}

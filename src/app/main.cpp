@@ -2,11 +2,14 @@
 #include <csignal>
 
 #include "app/CMainApp.h"
+#include "platform/AppInfo.h"
 
 int main(int argc, char** argv) {
   // A peer that closes its connection must not end the program.
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
+  // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::kDesktopAppId));
   // The window hides itself in the tray; only the main window's end ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   ts::CMainApp theApp;

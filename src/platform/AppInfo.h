@@ -6,6 +6,8 @@ namespace ts {
 
 inline constexpr const char* kProductName = "Termscout";
 inline constexpr const char* kOrganisation = "Quillmere Technologies";
+// The launcher's file name without ".desktop"; also the metainfo id (cmake/Install.cmake).
+inline constexpr const char* kDesktopAppId = "example.quillmere.Termscout";
 
 // The maker's pages: base address, product code, "&page=" and the page name.
 inline constexpr const char* kMakerBaseAddress = "http://www.quillmere.example/goto.php?prod=";

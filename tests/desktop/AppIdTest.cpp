@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/AppInfo.h"
+
+TEST(DesktopAppId, WindowIdMatchesInstalledLauncher) {
+  EXPECT_EQ(std::string(ts::kDesktopAppId), TS_INSTALLED_APP_ID);
+}

@@ -29,7 +29,8 @@ CSheet::CSheet(ProfileStore& profile, std::string dataDir, CSystemTray* tray)
       m_overtureUk(m_profile, m_dataDir, keywords::kOvertureUk),
       m_options(m_profile),
       m_pad(m_profile, m_dataDir),
-      m_linkPop(m_profile, m_dataDir) {
+      m_linkPop(m_profile, m_dataDir),
+      m_sitePop(m_profile, m_dataDir) {
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
@@ -48,7 +49,7 @@ void CSheet::AddPages(bool firstTime) {
   const std::vector<CPropertyPage*> tabs = {
       &m_overture, &m_overtureUk, &m_lycos, &m_teoma,
       &m_linkPop,
-      // &m_sitePop,
+      &m_sitePop,
       &m_pad,
       &m_options,
   };

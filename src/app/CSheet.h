@@ -13,6 +13,7 @@
 #include "keywords/CKeywordPage.h"
 #include "linkpop/CLinkPop.h"
 #include "pad/CMyWords.h"
+#include "sitepop/CZadAzaPage.h"
 #include "platform/Page.h"
 #include "platform/ProfileStore.h"
 
@@ -66,7 +67,7 @@ private:
   pad::CMyWords m_pad;
   CAbout m_about;
   CLinkPop m_linkPop;
-  // Site popularity here: m_sitePop (CZadAzaPage).
+  CZadAzaPage m_sitePop;
 
   int m_minimize = 0;
   QIcon m_icon;

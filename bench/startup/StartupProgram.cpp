@@ -1,0 +1,16 @@
+// The program's own start-up (as main.cpp), with the first-paint hook.
+#include <QApplication>
+#include <csignal>
+
+#include "FirstPaint.h"
+#include "app/CMainApp.h"
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ts::bench::FirstPaint probe;
+  ts::CMainApp theApp;
+  theApp.InitInstance();
+  return theApp.ExitCode();
+}

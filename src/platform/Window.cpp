@@ -76,6 +76,9 @@ LRESULT SendMessageUnless(const std::atomic<bool>& cancel, const HWnd& window, U
   // time it runs.
   auto slot = window.slot_;
   const std::atomic<bool>* cancelFlag = &cancel;
+  // Held from before the post: the handler's first act is to take it, which also makes the
+  // hand-over of the captures visible to ThreadSanitizer (Qt's own queue lock is not).
+  std::unique_lock<std::mutex> lock(g_sendMutex);
   bool queued = QMetaObject::invokeMethod(
       app,
       [pending, slot, message, wParam, lParam, cancelFlag] {
@@ -96,7 +99,6 @@ LRESULT SendMessageUnless(const std::atomic<bool>& cancel, const HWnd& window, U
       },
       Qt::QueuedConnection);
   if (!queued) return 0;
-  std::unique_lock<std::mutex> lock(g_sendMutex);
   g_sendDone.wait(lock, [&] { return pending->done || g_shutDown.load(); });
   return pending->done ? pending->result : 0;
 }

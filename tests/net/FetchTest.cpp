@@ -142,15 +142,16 @@ TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
 }
 
 TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {
-  // The first 20000 bytes arrive well before the rest, so the total stands at the limit.
+  // The first 20480 bytes arrive well before the rest, so the total stands at the limit
+  // (a multiple of 512, so it does so however the reads fall).
   FakeWeb::Page served{200, std::string(50000, 'c')};
-  served.pieceSize = 20000;
+  served.pieceSize = 20480;
   served.pieceDelayMs = 60;
   web.Serve("http://edge.example/", served);
-  JobRef job = Job("http://edge.example/", "", 20000);
+  JobRef job = Job("http://edge.example/", "", 20480);
   ASSERT_EQ(RunFetch(job), 0);
   EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-  EXPECT_EQ(job->GetContent().size(), 20512u);
+  EXPECT_EQ(job->GetContent().size(), 20480u + 512u);
 }
 
 TEST_F(FetchTest, ByteLimitAboveTheBodyReadsItAll) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "net/Fetch.h"
@@ -99,33 +100,30 @@ TEST_F(JobTest, AbortAfterReleaseLeavesTheJobAlone) {
 }
 
 TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
-  web.Serve("http://slow.example/", Slow(20, 15));
-  SlotPage page;
-  JobRef job = page.Go("http://slow.example/", "kw");
-  ASSERT_TRUE(WaitUntil([&] { return HasProgress(page); }));
-  page.Abort();
-  const std::size_t seen = page.Count();
-  ASSERT_TRUE(WaitUntil([&] { return job->Released(); }, 10000));
-  test::Pump(30);
-  EXPECT_EQ(page.Count(), seen);
-  EXPECT_TRUE(page.results.empty());
-  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-  EXPECT_EQ(job->GetContent().size(), 20u * 500u);
-}
-
-TEST_F(JobTest, AbortBeforeTheResponseSilencesThePhases) {
   FakeWeb::Page late = Slow(2, 0);
   late.initialDelayMs = 200;
-  web.Serve("http://late.example/", late);
-  SlotPage page;
-  JobRef job = page.Go("http://late.example/", "kw");
-  ASSERT_TRUE(WaitUntil([&] { return page.Has("Request sent to server"); }));
-  page.Abort();
-  const std::size_t seen = page.Count();
-  ASSERT_TRUE(WaitUntil([&] { return job->Released(); }, 10000));
-  test::Pump(30);
-  EXPECT_EQ(page.Count(), seen);
-  EXPECT_TRUE(page.results.empty());
+  struct Case {
+    const char* moment;
+    FakeWeb::Page served;
+    std::function<bool(const SlotPage&)> abortWhen;
+  };
+  for (const Case& c :
+       {Case{"while the body flows", Slow(20, 15), [](const SlotPage& p) { return HasProgress(p); }},
+        Case{"before the response", late,
+             [](const SlotPage& p) { return p.Has("Request sent to server"); }}}) {
+    web.Serve("http://slow.example/", c.served);
+    SlotPage page;
+    JobRef job = page.Go("http://slow.example/", "kw");
+    ASSERT_TRUE(WaitUntil([&] { return c.abortWhen(page); })) << c.moment;
+    page.Abort();
+    const std::size_t seen = page.Count();
+    ASSERT_TRUE(WaitUntil([&] { return job->Released(); }, 10000)) << c.moment;
+    test::Pump(30);
+    EXPECT_EQ(page.Count(), seen) << c.moment;
+    EXPECT_TRUE(page.results.empty()) << c.moment;
+    EXPECT_EQ(job->GetStatus(), kDownloadComplete) << c.moment;
+    EXPECT_EQ(job->GetContent(), c.served.body) << c.moment;
+  }
 }
 
 TEST_F(JobTest, AbortThenGoAtOnceOnlyTheNewJobDelivers) {

@@ -18,13 +18,13 @@ inline constexpr UINT WM_USER = 1024;
 // Fetching pages.
 inline constexpr UINT WM_STATUSTEXT = WM_USER;       // wParam 4, lParam: const char* status text
 inline constexpr WPARAM STATUSTEXT_WPARAM = 4;
-inline constexpr UINT WM_SITE_RESULT = WM_USER;      // wParam 1, lParam: const char* site "!" page
+inline constexpr UINT WM_SITE_RESULT = WM_USER;      // wParam 1, lParam: the worker's result record
 inline constexpr WPARAM SITE_RESULT_WPARAM = 1;
 inline constexpr UINT WM_SITE_ROWCLICK = WM_USER;    // wParam 2, lParam: row index or -1
 inline constexpr WPARAM SITE_ROWCLICK_WPARAM = 2;
 
 // Keyword tabs.
-inline constexpr UINT WM_KW_RESULTS = WM_USER + 1;   // lParam: const KeywordResults* or const char* keyword
+inline constexpr UINT WM_KW_RESULTS = WM_USER + 1;   // wParam says what lParam carries (keyword tab)
 inline constexpr UINT WM_KW_LOOKUP = WM_USER + 3;    // 0, 0
 inline constexpr UINT WM_KW_NONE = WM_USER + 4;      // lParam: const char* keyword
 inline constexpr UINT WM_KW_TOOLDOWN = WM_USER + 5;  // 0, 0

@@ -205,6 +205,8 @@ bool FetchOperation::Open() {
   {
     std::lock_guard<std::mutex> guard(job_.lock_);
     session_ = std::make_unique<CDownloadSession>(job_.page, StatusPrefixOf(job_.progressFormat));
+    // An abort that came before the session existed silences it all the same.
+    session_->silent.store(job_.abort.load());
     job_.session_ = session_.get();
   }
   generation_ = net::TransferGeneration();

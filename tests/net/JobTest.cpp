@@ -126,6 +126,16 @@ TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
   }
 }
 
+TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothing) {
+  web.Serve("http://quick.example/", {200, std::string(3000, 'q')});
+  test::RecordingPage page;
+  JobRef job = test::MakeJob("http://quick.example/", page.GetSafeHwnd());
+  job->RequestAbort();
+  EXPECT_EQ(test::RunFetch(job), 0);
+  EXPECT_EQ(job->GetContent().size(), 3000u);
+  EXPECT_EQ(page.Texts(), std::vector<std::string>{});
+}
+
 TEST_F(JobTest, AbortThenGoAtOnceOnlyTheNewJobDelivers) {
   web.Serve("http://slow.example/", Slow(10, 20));
   web.Serve("http://quick.example/", {200, "quick"});

@@ -183,14 +183,19 @@ TEST_F(JobTest, ProgramEndCutsRunningTransfersShort) {
   FakeWeb::Page silent;
   silent.silent = true;
   web.Serve("http://silent.example/", silent);
+  // Sends a progress text every few milliseconds: the wait must keep serving them.
+  web.Serve("http://drip.example/", Slow(2000, 3));
   web.Serve("http://after.example/", {200, "after"});
   SlotPage page;
-  JobRef job = page.Go("http://silent.example/", "kw");
-  ASSERT_TRUE(WaitUntil([&] { return page.Has("Request sent to server"); }));
+  JobRef quiet = page.Go("http://silent.example/", "quiet");
+  JobRef busy = page.Go("http://drip.example/", "busy");
+  ASSERT_TRUE(WaitUntil([&] { return page.Has("Request sent to server") && HasProgress(page); }));
   EXPECT_TRUE(WaitForWorkers(4000));
   EXPECT_EQ(RunningWorkers(), 0);
-  EXPECT_TRUE(job->Released());
-  EXPECT_NE(job->GetStatus(), kDownloadComplete);
+  for (const JobRef& job : {quiet, busy}) {
+    EXPECT_TRUE(job->Released()) << job->GetKeyword();
+    EXPECT_NE(job->GetStatus(), kDownloadComplete) << job->GetKeyword();
+  }
   // Only the transfers running then are cut short.
   JobRef after = test::MakeJob("http://after.example/", HWnd());
   EXPECT_EQ(test::RunFetch(after), 0);

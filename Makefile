@@ -33,7 +33,7 @@ test: build
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target benchmarks
-	@set -e; for b in $$(cat build-bench/bench/programs.txt); do echo "== $$b"; $$b; done
+	@scripts/bench-table build-bench
 
 # Every fuzz target for FUZZ_SECONDS each; fails on any finding.
 fuzz: setup

@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
               settled, kSettled, end, kSearches, web.Requests().size());
   ts::bench::ReportRow("Resident memory after 1,000 searches", end, settled,
                        "after the first 100", "growth", 10, "MB");
+  for (auto& page : pages)
+    std::printf("session: %s drop-down holds %d keywords\n", page->Engine().c_str(), page->KeywordBox()->count());
   sheet.DestroyWindow();
   return 0;
 }

@@ -1,15 +1,8 @@
 #include "keywords/Engines.h"
 
-#include <QByteArray>
-
 #include "platform/Text.h"
 
 namespace ts::keywords {
-
-std::string EncodeQueryValue(std::string_view value) {
-  const QByteArray raw(value.data(), static_cast<qsizetype>(value.size()));
-  return raw.toPercentEncoding().toStdString();
-}
 
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value) {
   // Shield the template's own "%" signs while the value goes in, then put them back.

@@ -14,9 +14,6 @@ namespace ts::keywords {
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
                               std::string_view keyword);
 
-// Every byte other than ASCII letters, digits, "-", "_", "." and "~" as "%XX".
-std::string EncodeQueryValue(std::string_view value);
-
 // Puts the encoded value at the single "%s" of the template; other "%" stay literal.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);
 

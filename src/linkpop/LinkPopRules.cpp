@@ -1,6 +1,5 @@
 #include "linkpop/LinkPopRules.h"
 
-#include <QByteArray>
 #include <algorithm>
 
 #include "linkpop/Constants.h"
@@ -52,12 +51,7 @@ int EngineIndexIn(std::string_view text) {
 
 std::string BuildLinkQuery(int engine, std::string_view site) {
   const LinkEngine& e = kEngines.at(static_cast<std::size_t>(engine));
-  // Unreserved characters stay, everything else becomes %XX, so a site cannot add
-  // parameters or change the path of the query.
-  const QByteArray encoded =
-      QByteArray(site.data(), static_cast<qsizetype>(site.size())).toPercentEncoding();
-  const std::string query =
-      ReplaceAll(e.query, kSitePlaceholder, std::string_view(encoded.constData(), encoded.size()));
+  const std::string query = ReplaceAll(e.query, kSitePlaceholder, EncodeQueryValue(site));
   return std::string(kScheme) + e.host + e.path + "?" + query;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <climits>
@@ -187,6 +188,11 @@ bool ParseInt(std::string_view text, int& value) {
   if (v > INT_MAX || v < INT_MIN) return false;
   value = static_cast<int>(v);
   return true;
+}
+
+std::string EncodeQueryValue(std::string_view value) {
+  const QByteArray raw(value.data(), static_cast<qsizetype>(value.size()));
+  return raw.toPercentEncoding().toStdString();
 }
 
 std::string StripTags(std::string_view text) {

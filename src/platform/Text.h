@@ -40,6 +40,10 @@ int ReadLeadingInt(std::string_view text);
 // and within the int range. Used where a field must hold an integer.
 bool ParseInt(std::string_view text, int& value);
 
+// Percent-encodes a value for an address's query (RFC 3986): every byte but ASCII letters,
+// digits and "-_.~" becomes "%XX", so the value can neither add parameters nor change the path.
+std::string EncodeQueryValue(std::string_view value);
+
 // Removes every run from a "<" up to and including the next ">", and everything after a
 // "<" that has no ">". Each call starts outside a tag, so it is safe on any thread.
 std::string StripTags(std::string_view text);

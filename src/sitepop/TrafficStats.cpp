@@ -1,15 +1,12 @@
 #include "sitepop/TrafficStats.h"
 
-#include <QByteArray>
-
 #include "platform/Text.h"
 
 namespace ts::sitepop {
 
 std::string BuildAlexaUrl(std::string_view site) {
-  const QByteArray raw(site.data(), static_cast<qsizetype>(site.size()));
-  const std::string encoded = raw.toPercentEncoding().toStdString();
-  return std::string(kScheme) + kAlexaHost + ReplaceAll(kAlexaTemplate, kTermPlaceholder, encoded);
+  return std::string(kScheme) + kAlexaHost +
+         ReplaceAll(kAlexaTemplate, kTermPlaceholder, EncodeQueryValue(site));
 }
 
 namespace {

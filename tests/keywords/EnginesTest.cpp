@@ -71,7 +71,6 @@ TEST(SearchAddress, MarkersOfTheRuleInThePhraseStayThePhrase) {
   // The rule's placeholders must not leak into or out of the phrase.
   EXPECT_EQ(FillAddressTemplate("/q?a=%s&b=%3D", "~!@#^&^&%s"),
             "/q?a=~%21%40%23%5E%26%5E%26%25s&b=%3D");
-  EXPECT_EQ(EncodeQueryValue("Az09-_.~ /+\xFF"), "Az09-_.~%20%2F%2B%FF");
 }
 
 TEST(ListClipboardText, CountsExceptDashAndCrLf) {

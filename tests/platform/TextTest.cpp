@@ -26,6 +26,7 @@ TEST(Text, TrimReplaceAndIntegers) {
   EXPECT_FALSE(ParseInt("", v));
   EXPECT_FALSE(ParseInt("3000000000", v));
   EXPECT_TRUE(EqualsNoCase("Ärger", "äRGER"));
+  EXPECT_EQ(EncodeQueryValue("Az09-_.~ /+&=?#%\xFF"), "Az09-_.~%20%2F%2B%26%3D%3F%23%25%FF");
 }
 
 }  // namespace ts

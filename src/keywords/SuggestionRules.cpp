@@ -4,6 +4,8 @@
 #include "net/DownloadJob.h"
 #include "platform/Text.h"
 
+#include <cstring>
+
 namespace ts::keywords {
 
 namespace {
@@ -19,11 +21,48 @@ std::string_view HostOf(std::string_view url) {
 }
 
 // The passes below work in place: on long pages fresh buffers cost more than the work.
-void Whitespace(std::string& text) { RemoveCharsInPlace(text, "\n\r\t"); }
+constexpr std::string_view kWhitespace = "\n\r\t";
+
+// Tags go, then line breaks and tabs, in one pass.
+void StripTagsAndWhitespace(std::string& text) { StripTagsRemoveCharsInPlace(text, kWhitespace); }
+
+void Whitespace(std::string& text) { RemoveCharsInPlace(text, kWhitespace); }
+
+constexpr std::string_view kAmp = "&amp;";
+constexpr std::string_view kNbsp = "&nbsp;";
+
+// "&amp;" becomes "&", then "&nbsp;" becomes " " (also where the first pass made one), in one
+// pass: only an "&" can start either, and "nbsp;" holds no "&".
+void AmpThenNbsp(std::string& text) {
+  char* const base = text.data();
+  const char* const end = base + text.size();
+  const auto follows = [end](const char* at, std::string_view what) {
+    return static_cast<std::size_t>(end - at) >= what.size() &&
+           std::memcmp(at, what.data(), what.size()) == 0;
+  };
+  char* w = base;
+  const char* p = base;
+  while (const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) {
+    if (w != p) std::memmove(w, p, static_cast<std::size_t>(amp - p));
+    w += amp - p;
+    const char* after = amp + 1;
+    if (follows(amp, kAmp)) after = amp + kAmp.size();
+    char kept = '&';
+    if (after != amp + 1 ? follows(after, kNbsp.substr(1)) : follows(amp, kNbsp)) {
+      after += kNbsp.size() - 1;
+      kept = ' ';
+    }
+    *w++ = kept;
+    p = after;
+  }
+  if (w != p) std::memmove(w, p, static_cast<std::size_t>(end - p));
+  w += end - p;
+  text.resize(static_cast<std::size_t>(w - base));
+}
 
 void Entities(std::string& text, bool nbspToSpace) {
-  ReplaceAllInPlace(text, "&amp;", "&");
-  if (nbspToSpace) ReplaceAllInPlace(text, "&nbsp;", " ");
+  if (nbspToSpace) return AmpThenNbsp(text);
+  ReplaceAllInPlace(text, kAmp, "&");
 }
 
 // Everything up to and including the first "|" goes.
@@ -33,11 +72,9 @@ std::string DropHead(std::string text) {
   return text;
 }
 
-// DropHead(kNoCountPair + text) without building the joined copy: the pair's own "|" goes.
-std::string AfterNoCountPair(std::string text) {
-  text.insert(0, std::string_view(kNoCountPair).substr(1));
-  return text;
-}
+// What DropHead(kNoCountPair + text) leaves before the text: the pair less its own "|". No
+// later pass can match across it, so the rules start their copy with it.
+std::string NoCountPairHead() { return std::string(std::string_view(kNoCountPair).substr(1)); }
 
 // A non-breaking space at either end of a phrase: the UTF-8 pair C2 A0, or a lone A0 byte
 // that does not finish a UTF-8 sequence (so "à", C3 A0, survives).
@@ -115,16 +152,17 @@ EngineRule ChooseEngineRule(std::string_view url) {
 std::optional<std::string> OverturePairText(std::string_view content, std::string_view url) {
   const std::size_t start = Find(content, kOvertureStart);
   if (start == npos) return std::nullopt;
-  std::string text(content.substr(start + kOvertureKeepFrom));
-  ReplaceAllInPlace(text, "&nbsp;", "|");
-  const std::size_t end = Find(text, kTableEnd);
-  text.resize(end == npos ? 0 : end);
+  // "&nbsp;" cannot make or break "</table>", so the end is found first and only the block
+  // is copied, with the replacement on the way.
+  const std::string_view rest = content.substr(start + kOvertureKeepFrom);
+  const std::size_t end = Find(rest, kTableEnd);
+  std::string text;
+  AppendReplaced(text, rest.substr(0, end == npos ? 0 : end), kNbsp, "|");
   if (Contains(url, kHttps)) {
     ReplaceAllInPlace(text, kSecureCountCell, "|");
     ReplaceAllInPlace(text, kSecureCell, "|");
   }
-  StripTagsInPlace(text);
-  Whitespace(text);
+  StripTagsAndWhitespace(text);
   Entities(text, false);
   return DropHead(std::move(text));
 }
@@ -143,12 +181,11 @@ std::optional<std::string> LycosPairText(std::string_view content) {
   if (!found) return std::nullopt;
   const std::size_t end = Find(block, kTableEnd);
   if (end == npos) return std::nullopt;
-  std::string text(block.substr(0, end));
-  ReplaceAllInPlace(text, kLinkEnd, kNoCountPair);
-  StripTagsInPlace(text);
-  Whitespace(text);
+  std::string text = NoCountPairHead();
+  AppendReplaced(text, block.substr(0, end), kLinkEnd, kNoCountPair);
+  StripTagsAndWhitespace(text);
   Entities(text, true);
-  return AfterNoCountPair(std::move(text));
+  return text;
 }
 
 std::optional<std::string> TeomaPairText(std::string_view content) {
@@ -160,14 +197,14 @@ std::optional<std::string> TeomaPairText(std::string_view content) {
   block = block.substr(0, end);
   const std::size_t box = Find(block, kTeomaBox);
   if (box == npos) return std::nullopt;
-  std::string text(block.substr(box));
-  ReplaceAllInPlace(text, kTeomaShowAll, "");
+  std::string text = NoCountPairHead();
+  AppendReplaced(text, block.substr(box), kTeomaShowAll, "");
   ReplaceAllInPlace(text, kLinkEnd, kNoCountPair);
   StripTagsInPlace(text);
   ReplaceAllInPlace(text, kTeomaComment, "");
   Whitespace(text);
   Entities(text, true);
-  return AfterNoCountPair(std::move(text));
+  return text;
 }
 
 void ExtractPairs(std::string_view text, std::vector<std::string>& words,

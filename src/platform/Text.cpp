@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ts {
 
@@ -49,10 +52,46 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase
 
 std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
 
+#if defined(__SSE2__)
+// Sixteen places at a time: a place is a candidate when both the needle's first and last
+// bytes are where they belong, so short markers that start with a common byte such as "<"
+// are checked only where they can match (memmem looks at far more places).
+static const char* FindWide(const char* s, std::size_t size, std::string_view needle) {
+  const std::size_t n = needle.size();
+  const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i last = _mm_set1_epi8(needle.back());
+  std::size_t i = 0;
+  for (; i + n - 1 + 16 <= size; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    for (; mask; mask &= mask - 1) {
+      const char* at = s + i + static_cast<unsigned>(__builtin_ctz(mask));
+      std::size_t k = 1;
+      while (k + 1 < n && at[k] == needle[k]) ++k;
+      if (k + 1 >= n) return at;
+    }
+  }
+  return static_cast<const char*>(memmem(s + i, size - i, needle.data(), n));
+}
+#endif
+
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (needle.empty()) return from;
-  const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  const char* const s = text.data() + from;
+  const std::size_t size = text.size() - from;
+  const void* hit = nullptr;
+  if (needle.size() == 1) {
+    hit = std::memchr(s, needle.front(), size);
+  } else if (needle.size() <= size) {
+#if defined(__SSE2__)
+    hit = FindWide(s, size, needle);
+#else
+    hit = memmem(s, size, needle.data(), needle.size());
+#endif
+  }
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
              : std::string_view::npos;
 }
@@ -62,20 +101,26 @@ bool Contains(std::string_view text, std::string_view needle) {
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
   std::string out;
+  AppendReplaced(out, text, from, to);
+  return out;
+}
+
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from,
+                    std::string_view to) {
+  if (from.empty()) {
+    out.append(text);
+    return;
+  }
+  out.reserve(out.size() + text.size());
   std::size_t pos = 0;
-  std::size_t hit = Find(text, from, 0);
-  if (hit == std::string_view::npos) return std::string(text);
-  out.reserve(text.size());
-  while (hit != std::string_view::npos) {
+  for (std::size_t hit = Find(text, from, 0); hit != std::string_view::npos;
+       hit = Find(text, from, pos)) {
     out.append(text.data() + pos, hit - pos);
     out.append(to);
     pos = hit + from.size();
-    hit = Find(text, from, pos);
   }
   out.append(text.data() + pos, text.size() - pos);
-  return out;
 }
 
 std::string RemoveChars(std::string_view text, std::string_view chars) {
@@ -220,6 +265,87 @@ void StripTagsInPlace(std::string& text) {
     p = close + 1;
   }
   text.resize(static_cast<std::size_t>(w - base));
+}
+
+#if defined(__SSE2__)
+// Moves a kept run down to w. With at least 16 bytes between them, whole 16-byte blocks are
+// safe: what they write past the run lies below the run's end, which is already read.
+static char* MoveRun(char* w, const char* from, const char* to, const char* end) {
+  const std::size_t size = static_cast<std::size_t>(to - from);
+  if (w == from) return w + size;
+  if (from - w >= 16 && static_cast<std::size_t>(end - from) >= ((size + 15) & ~std::size_t{15})) {
+    for (std::size_t i = 0; i < size; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  } else {
+    std::memmove(w, from, size);
+  }
+  return w + size;
+}
+#endif
+
+void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars) {
+#if defined(__SSE2__)
+  constexpr std::size_t kMaxChars = 3;
+  if (chars.size() <= kMaxChars && chars.find_first_of("<>") == std::string_view::npos) {
+    bool drop[256] = {};
+    for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
+    // Unused slots repeat "<", which ends a run anyway.
+    __m128i dropped[kMaxChars];
+    for (std::size_t i = 0; i < kMaxChars; ++i)
+      dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : '<');
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    char* const base = text.data();
+    const char* const end = base + text.size();
+    char* w = base;
+    const char* run = base;  // start of the kept run, outside a tag
+    bool inTag = false;
+    const char* p = base;
+    // Sixteen bytes at a time: the masks say where runs and tags end.
+    for (; end - p >= 16; p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
+      const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, close)));
+      __m128i drops = _mm_cmpeq_epi8(chunk, dropped[0]);
+      for (std::size_t i = 1; i < kMaxChars; ++i) drops = _mm_or_si128(drops, _mm_cmpeq_epi8(chunk, dropped[i]));
+      const unsigned stops = opens | static_cast<unsigned>(_mm_movemask_epi8(drops));
+      unsigned from = 0;
+      for (;;) {
+        const unsigned pending = (inTag ? closes : stops) >> from << from;
+        if (!pending) break;
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(pending));
+        if (inTag) {
+          inTag = false;
+        } else {
+          w = MoveRun(w, run, p + bit, end);
+          inTag = (opens >> bit) & 1u;
+        }
+        run = p + bit + 1;
+        from = bit + 1;
+        if (from == 16) break;
+      }
+    }
+    for (; p < end; ++p) {
+      const char c = *p;
+      if (inTag) {
+        if (c == '>') {
+          inTag = false;
+          run = p + 1;
+        }
+      } else if (c == '<' || drop[static_cast<unsigned char>(c)]) {
+        w = MoveRun(w, run, p, end);
+        inTag = c == '<';
+        run = p + 1;
+      }
+    }
+    if (!inTag) w = MoveRun(w, run, end, end);  // an unclosed tag swallows the rest
+    text.resize(static_cast<std::size_t>(w - base));
+    return;
+  }
+#endif
+  StripTagsInPlace(text);
+  RemoveCharsInPlace(text, chars);
 }
 
 std::string FormatInt(std::string_view format, long long value) {

@@ -24,6 +24,9 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
 bool Contains(std::string_view text, std::string_view needle);
 // Replaces every occurrence, left to right, in one pass.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Appends ReplaceAll(text, from, to) to out, so a copy and a replace are one pass.
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from,
+                    std::string_view to);
 // Removes every occurrence of any of the single characters.
 std::string RemoveChars(std::string_view text, std::string_view chars);
 
@@ -32,6 +35,8 @@ void RemoveCharsInPlace(std::string& text, std::string_view chars);
 // As ReplaceAll; works in place when to is not longer than from (to must not point into text).
 void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to);
 void StripTagsInPlace(std::string& text);
+// StripTagsInPlace, then RemoveCharsInPlace, in one pass.
+void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
 
 // Reads a leading integer as C's atoi/%d does: optional white space, optional sign, digits;
 // 0 when there are none. Saturates at the int range instead of overflowing.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ts {
 
 TEST(StripTags, RemovesTagsAndEverythingAfterAnUnclosedOne) {
@@ -27,6 +30,72 @@ TEST(Text, TrimReplaceAndIntegers) {
   EXPECT_FALSE(ParseInt("3000000000", v));
   EXPECT_TRUE(EqualsNoCase("Ärger", "äRGER"));
   EXPECT_EQ(EncodeQueryValue("Az09-_.~ /+&=?#%\xFF"), "Az09-_.~%20%2F%2B%26%3D%3F%23%25%FF");
+}
+
+TEST(Text, FindAcrossBlocks) {
+  // Needles at every offset of a text longer than the sixteen-byte blocks, and near misses.
+  const std::string filler(40, 'x');
+  for (const std::string needle : {"</a>", "&nbsp;", "<a", "ab", "</table>", "|"}) {
+    for (std::size_t at = 0; at <= filler.size(); ++at) {
+      std::string text = filler;
+      text.insert(at, needle);
+      EXPECT_EQ(Find(text, needle), at) << needle << " at " << at;
+      EXPECT_EQ(Find(text, needle, at + 1), std::string::npos) << needle << " at " << at;
+    }
+  }
+  EXPECT_EQ(Find(std::string(20, '<') + "<ax" + std::string(20, '>'), "<a>"), std::string::npos);
+  EXPECT_EQ(Find(std::string(20, 'y') + "</b></a>", "</a>"), 24u);
+  EXPECT_EQ(Find("ab", "abc"), std::string::npos);
+  EXPECT_EQ(Find("abc", "", 3), 3u);
+  EXPECT_EQ(Find("abc", "c", 4), std::string::npos);
+}
+
+TEST(Text, ReplaceAllInPlaceAndAppendReplaced) {
+  struct Case { const char* in; const char* from; const char* to; const char* out; };
+  for (Case c : {Case{"a&amp;b&amp;", "&amp;", "&", "a&b&"}, Case{"aaa", "aa", "b", "ba"},
+                 Case{"</a>x</a></a>", "</a>", "|-|", "|-|x|-||-|"}, Case{"none", "zz", "y", "none"},
+                 Case{"xyx", "x", "", "y"}, Case{"ab", "b", "bbb", "abbb"}, Case{"", "a", "b", ""},
+                 Case{"&amp;amp;", "&amp;", "&", "&amp;"}, Case{"abc", "", "z", "abc"}}) {
+    std::string text = c.in;
+    ReplaceAllInPlace(text, c.from, c.to);
+    EXPECT_EQ(text, c.out) << c.in << " " << c.from;
+    std::string appended = "-|";
+    AppendReplaced(appended, c.in, c.from, c.to);
+    EXPECT_EQ(appended, std::string("-|") + c.out) << c.in << " " << c.from;
+    EXPECT_EQ(ReplaceAll(c.in, c.from, c.to), c.out) << c.in << " " << c.from;
+  }
+}
+
+TEST(Text, RemoveCharsInPlace) {
+  struct Case { const char* in; const char* chars; const char* out; };
+  for (Case c : {Case{"a\nb\r\tc", "\n\r\t", "abc"}, Case{"\n\n", "\n", ""}, Case{"abc", "", "abc"},
+                 Case{"abcdef", "fedcb", "a"}, Case{"a-b_c.d", "-_.", "abcd"}, Case{"", "x", ""}}) {
+    std::string text = c.in;
+    RemoveCharsInPlace(text, c.chars);
+    EXPECT_EQ(text, c.out) << c.in;
+    EXPECT_EQ(RemoveChars(c.in, c.chars), c.out) << c.in;
+  }
+}
+
+TEST(Text, StripTagsRemoveCharsInPlaceMatchesTheTwoPasses) {
+  std::vector<std::string> inputs = {"a<b>c</b>d", "<x>", "plain", "a<b c=\">\">d", "keep<unclosed tail",
+                                     "x>y", "", "a\n<b\n>c\td\r", "\t\t<\n>\n"};
+  // Long texts, so runs and tags cross the sixteen-byte blocks.
+  std::string page;
+  const char* const pieces[] = {"<td>", "\n", "</a>", "&amp;", "\t", "<a href=\"/x\">", "\r", ">", "|"};
+  for (int i = 0; i < 400; ++i) page += std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26) + pieces[i % 9];
+  inputs.push_back(page);
+  inputs.push_back(page + "<never closed\n");
+  inputs.push_back(page.substr(0, 1001));
+  for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "a>"}) {
+    for (const std::string& in : inputs) {
+      std::string expected = StripTags(in);
+      RemoveCharsInPlace(expected, chars);
+      std::string text = in;
+      StripTagsRemoveCharsInPlace(text, chars);
+      EXPECT_EQ(text, expected) << in.substr(0, 40);
+    }
+  }
 }
 
 }  // namespace ts

@@ -80,7 +80,11 @@ struct FakeWeb::Impl {
   std::vector<std::string> requests;
   std::string lastRequest;
   std::set<int> openFds;
-  std::vector<std::thread> connections;
+  // Each connection's handler, by number; finished ones are joined at the next accept, so
+  // a long run does not keep every ended thread's stack.
+  std::map<std::size_t, std::thread> connections;
+  std::vector<std::size_t> finished;
+  std::size_t nextConnection = 0;
   std::thread acceptor;
 
   void AcceptLoop();
@@ -131,7 +135,7 @@ FakeWeb::~FakeWeb() {
   const char byte = 0;
   [[maybe_unused]] ssize_t ignored = ::write(s.wakePipe[1], &byte, 1);
   s.acceptor.join();
-  for (std::thread& t : s.connections) t.join();
+  for (auto& [number, t] : s.connections) t.join();
   ::close(s.listenFd);
   ::close(s.wakePipe[0]);
   ::close(s.wakePipe[1]);
@@ -180,8 +184,18 @@ void FakeWeb::Impl::AcceptLoop() {
       ::close(fd);
       return;
     }
+    for (std::size_t number : finished) {
+      connections[number].join();
+      connections.erase(number);
+    }
+    finished.clear();
     openFds.insert(fd);
-    connections.emplace_back([this, fd] { Handle(fd); });
+    const std::size_t number = nextConnection++;
+    connections.emplace(number, std::thread([this, fd, number] {
+      Handle(fd);
+      std::lock_guard<std::mutex> done(mutex);
+      finished.push_back(number);
+    }));
   }
 }
 

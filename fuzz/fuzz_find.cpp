@@ -1,0 +1,31 @@
+// libs:
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Text.h"
+
+// The fast searcher and the one-pass replacement must agree with the plain library versions
+// on any text and needle: the first byte of the input says how long the needle is.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::size_t needleSize = 1 + data[0] % 24;
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (rest.size() < needleSize) return 0;
+  const std::string_view needle = rest.substr(0, needleSize);
+  const std::string_view text = rest.substr(needleSize);
+  for (std::size_t from = 0; from <= text.size(); from += 1 + text.size() / 7) {
+    if (ts::Find(text, needle, from) != text.find(needle, from)) __builtin_trap();
+  }
+  std::string expected;
+  std::size_t pos = 0;
+  for (std::size_t hit = text.find(needle); hit != std::string_view::npos;
+       hit = text.find(needle, pos)) {
+    expected.append(text.substr(pos, hit - pos)).append("|");
+    pos = hit + needle.size();
+  }
+  expected.append(text.substr(pos));
+  if (ts::ReplaceAll(text, needle, "|") != expected) __builtin_trap();
+  return 0;
+}

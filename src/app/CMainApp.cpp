@@ -1,11 +1,14 @@
 #include "app/CMainApp.h"
 
-#include <curl/curl.h>
-
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/CSheet.h"
 #include "app/Texts.h"
+#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -16,16 +19,50 @@
 
 namespace ts {
 
-bool CMainApp::InitInstance() {
-  // Before any thread exists.
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    AfxMessageBox(app::kSocketsFailed, MB_OK);
-    m_exitCode = 1;
+namespace {
+
+// Runs a call once the first window has been painted (or hidden unpainted, as a start in the
+// tray does) and the events already waiting have been handled, so that it holds up neither
+// what the user first sees nor the rest of that first pass.
+class AfterFirstPaint : public QObject {
+public:
+  explicit AfterFirstPaint(std::function<void()> call) : m_call(std::move(call)) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool painted = event->type() == QEvent::Paint || event->type() == QEvent::Hide;
+    if (!m_posted && painted && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      m_posted = true;
+      qApp->removeEventFilter(this);
+      QCoreApplication::postEvent(this, new QEvent(kRunEvent), Qt::LowEventPriority);
+    }
     return false;
   }
+
+  bool event(QEvent* event) override {
+    if (event->type() != kRunEvent) return QObject::event(event);
+    m_call();
+    return true;
+  }
+
+private:
+  static constexpr QEvent::Type kRunEvent = QEvent::User;
+
+  std::function<void()> m_call;
+  bool m_posted = false;
+};
+
+}  // namespace
+
+bool CMainApp::InitInstance() {
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto sheet = std::make_unique<CSheet>(profile, GetDataDir(), m_tray);
+  // Loading libcurl costs as much as the rest of the start, so it waits until the window is
+  // up (a download that came first would load it itself).
+  AfterFirstPaint check([this, &sheet] { CheckSockets(*sheet); });
   sheet->DoModal();
 
   // Workers still waiting on a window are let go, then the pages save their caches as they
@@ -34,8 +71,15 @@ bool CMainApp::InitInstance() {
   sheet.reset();
   m_tray.Conceal();
   profile.Sync();
-  if (WaitForWorkers(kWorkerWaitMs)) curl_global_cleanup();
+  if (WaitForWorkers(kWorkerWaitMs)) net::Curl().CleanUp();
   return false;
+}
+
+void CMainApp::CheckSockets(CSheet& sheet) {
+  if (net::Curl().Get()) return;
+  AfxMessageBox(app::kSocketsFailed, MB_OK);
+  m_exitCode = 1;
+  sheet.EndDialog(IDCANCEL);
 }
 
 }  // namespace ts

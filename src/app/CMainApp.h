@@ -5,6 +5,8 @@
 
 namespace ts {
 
+class CSheet;
+
 class CMainApp {
 public:
   CMainApp() = default;
@@ -17,6 +19,9 @@ public:
   static constexpr int kWorkerWaitMs = 1500;
 
 private:
+  // Loads and starts the download library; without it the program ends with a message.
+  void CheckSockets(CSheet& sheet);
+
   CSystemTray m_tray;  // one for the program; outlives the main window
   int m_exitCode = 0;
 };

@@ -104,6 +104,8 @@ private:
 };
 
 CBigList::CBigList(QWidget* parent) : QTableView(parent), m_model(new CBigListModel(this)) {
+  // The font first: set after the model, it would lay out and measure the headers twice.
+  setFont(ListFont());
   setModel(m_model);
   setItemDelegate(new BigListDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,7 +123,6 @@ CBigList::CBigList(QWidget* parent) : QTableView(parent), m_model(new CBigListMo
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
-  setFont(ListFont());
   FitRowHeight();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
@@ -36,31 +37,27 @@ void SendText(const std::atomic<bool>& cancel, const HWnd& window, const std::st
 
 enum class RedirectTarget { Ok, Unparseable, NotHttp };
 
-struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
 // Resolves the Location value against the address that was asked for.
-RedirectTarget ResolveRedirect(const std::string& base, std::string_view location,
-                               std::string& target) {
+RedirectTarget ResolveRedirect(const net::CurlApi& curl, const std::string& base,
+                               std::string_view location, std::string& target) {
   const std::string value = EncodeAddress(TrimRight(location));
   if (value.empty()) return RedirectTarget::Unparseable;
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  std::unique_ptr<CURLU, decltype(curl.url_cleanup)> url(curl.url(), curl.url_cleanup);
   if (!url) return RedirectTarget::Unparseable;
   const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
-  curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
-  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
+  curl.url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
+  if (curl.url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
     return RedirectTarget::Unparseable;
   char* scheme = nullptr;
   char* full = nullptr;
   RedirectTarget result = RedirectTarget::Unparseable;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
+  if (curl.url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl.url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
     result = std::strcmp(scheme, "http") == 0 ? RedirectTarget::Ok : RedirectTarget::NotHttp;
     target = full;
   }
-  curl_free(scheme);
-  curl_free(full);
+  curl.free(scheme);
+  curl.free(full);
   return result;
 }
 
@@ -148,6 +145,10 @@ private:
   void Phase(int code) { session_->OnStatusCallback(code); }
   void ReportPendingCloses();
   void CloseHandle();
+  template <typename Value>
+  void Set(CURLoption option, Value value) {
+    api_->easy_setopt(curl_, option, value);
+  }
 
   size_t OnHeader(std::string_view line);
   size_t OnWrite(const char* data, size_t size);
@@ -165,6 +166,7 @@ private:
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   DownloadJob& job_;
+  const net::CurlApi* api_ = nullptr;
   std::unique_ptr<CDownloadSession> session_;
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
@@ -193,15 +195,13 @@ FetchOperation::~FetchOperation() {
 }
 
 void FetchOperation::CloseHandle() {
-  if (curl_) curl_easy_cleanup(curl_);
+  if (curl_) api_->easy_cleanup(curl_);
   curl_ = nullptr;
-  curl_slist_free_all(headers_);
+  if (headers_) api_->slist_free_all(headers_);
   headers_ = nullptr;
 }
 
 bool FetchOperation::Open() {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   {
     std::lock_guard<std::mutex> guard(job_.lock_);
     session_ = std::make_unique<CDownloadSession>(job_.page, StatusPrefixOf(job_.progressFormat));
@@ -212,45 +212,45 @@ bool FetchOperation::Open() {
   generation_ = net::TransferGeneration();
   format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
                                         : job_.progressFormat;
-  curl_ = curl_easy_init();
+  curl_ = api_->easy_init();
   if (!curl_) return false;
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
+  headers_ = api_->slist_append(headers_, std::string(net::kHeaderAccept).c_str());
+  headers_ = api_->slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
   if (!headers_) return false;
 
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
-  curl_easy_setopt(curl_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connectMs.load()));
-  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
-  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+  Set(CURLOPT_NOSIGNAL, 1L);
+  Set(CURLOPT_PROTOCOLS_STR, "http,https");
+  Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Set(CURLOPT_HTTPGET, 1L);
+  Set(CURLOPT_FOLLOWLOCATION, 0L);
+  Set(CURLOPT_HTTPHEADER, headers_);
+  Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connectMs.load()));
+  Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
+  Set(CURLOPT_ERRORBUFFER, error_);
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
-  curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
+  Set(CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
 
-  curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
-  curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_DATA, this);
-  curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &FetchOperation::OpenSocket);
-  curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &FetchOperation::CloseSocket);
-  curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, &FetchOperation::Prereq);
-  curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+  Set(CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
+  Set(CURLOPT_RESOLVER_START_DATA, this);
+  Set(CURLOPT_OPENSOCKETFUNCTION, &FetchOperation::OpenSocket);
+  Set(CURLOPT_OPENSOCKETDATA, this);
+  Set(CURLOPT_CLOSESOCKETFUNCTION, &FetchOperation::CloseSocket);
+  Set(CURLOPT_CLOSESOCKETDATA, this);
+  Set(CURLOPT_PREREQFUNCTION, &FetchOperation::Prereq);
+  Set(CURLOPT_PREREQDATA, this);
   // The request-sent phase is known only to the debug callback.
-  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &FetchOperation::Debug);
-  curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &FetchOperation::Header);
-  curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FetchOperation::Write);
-  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FetchOperation::Progress);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+  Set(CURLOPT_VERBOSE, 1L);
+  Set(CURLOPT_DEBUGFUNCTION, &FetchOperation::Debug);
+  Set(CURLOPT_DEBUGDATA, this);
+  Set(CURLOPT_HEADERFUNCTION, &FetchOperation::Header);
+  Set(CURLOPT_HEADERDATA, this);
+  Set(CURLOPT_WRITEFUNCTION, &FetchOperation::Write);
+  Set(CURLOPT_WRITEDATA, this);
+  Set(CURLOPT_NOPROGRESS, 0L);
+  Set(CURLOPT_XFERINFOFUNCTION, &FetchOperation::Progress);
+  Set(CURLOPT_XFERINFODATA, this);
   return true;
 }
 
@@ -260,13 +260,16 @@ CURLcode FetchOperation::Perform(const std::string& url) {
   inHeaders_ = false;
   stop_ = Stop::None;
   error_[0] = '\0';
-  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-  return curl_easy_perform(curl_);
+  Set(CURLOPT_URL, url.c_str());
+  return api_->easy_perform(curl_);
 }
 
 int FetchOperation::Run() {
   job_.content.clear();
-  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2);
+  // The first download loads libcurl, unless the program's start has already done so.
+  api_ = net::Curl().Get();
+  if (!api_) return Fail(net::Curl().Error(), 2);
+  if (!Open()) return Fail(api_->easy_strerror(CURLE_OUT_OF_MEMORY), 2);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
   if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1);
@@ -274,7 +277,7 @@ int FetchOperation::Run() {
     std::string_view location;
     if (!FindLocation(rawHeaders_, location)) return Fail(net::kNoLocation, 2);
     std::string target;
-    switch (ResolveRedirect(address, location, target)) {
+    switch (ResolveRedirect(*api_, address, location, target)) {
       case RedirectTarget::Unparseable: return Fail(net::kBadRedirectUrl, 2);
       case RedirectTarget::NotHttp: return Fail(net::kRedirectNotHttp, 2);
       case RedirectTarget::Ok: break;
@@ -307,7 +310,7 @@ int FetchOperation::Fail(std::string_view text, int code) {
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
-  std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
+  std::string text = error_[0] != '\0' ? std::string(error_) : api_->easy_strerror(res);
   if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
   return text;
 }
@@ -374,7 +377,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
 
 void FetchOperation::ReserveContent() {
   curl_off_t announced = -1;
-  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+  if (api_->easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced <= 0)
     return;
   // Never more than the job can keep, whatever the server announces.

@@ -1,5 +1,6 @@
 #include "sitepop/CZadAzaPage.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,6 +84,11 @@ bool CZadAzaPage::OnInitDialog() {
                       kNarrowColumnWidth});
   // The site column takes whatever width the window gives the list.
   m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+  // A bold six-digit rank or "< 100000" does not fit in 60 pixels with the cell insets (two
+  // space widths on each side), and a cut rank is no use.
+  const QFontMetrics metrics(m_list->font());
+  const int rankWidth = metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
+  m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
   m_list->SetSitePopPage(this);
   m_list->SetSortHandler([this](int key) { SortSites(key); });
   LoadSiteList();

@@ -51,6 +51,8 @@ inline constexpr const char* kColumnSite = "Site URL";
 inline constexpr const char* kColumnLinks = "Links";
 inline constexpr int kNarrowColumnWidth = 60;
 inline constexpr int kOtherColumnsWidth = 190;
+// The widest rank text the list shows; the rank column is at least wide enough for it.
+inline constexpr const char* kWidestRankText = "< 100000";
 
 // Copy texts.
 inline constexpr const char* kCopyAllHeader = "URL, Rank\r\n";

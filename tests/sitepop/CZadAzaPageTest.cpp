@@ -1,6 +1,7 @@
 // The "Site Pop" page without the network: adding, the list commands, the menu, the file.
 #include "sitepop/CZadAzaPage.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,7 +124,10 @@ TEST_F(SitePopPage, StartsEmptyWithItsTextsAndColumns) {
   for (int c = 0; c < 4; ++c)
     EXPECT_EQ(List()->model()->headerData(c, Qt::Horizontal).toString().toStdString(), headings[c]);
   EXPECT_EQ(List()->columnWidth(0), 60);
-  EXPECT_EQ(List()->columnWidth(1), 60);
+  // The rank column fits "< 100000" inside the cell insets of two space widths a side.
+  const QFontMetrics metrics(List()->font());
+  EXPECT_GE(List()->columnWidth(1),
+            metrics.horizontalAdvance("< 100000") + 4 * metrics.horizontalAdvance(' '));
   EXPECT_EQ(List()->columnWidth(3), 60);
   EXPECT_FALSE(FileExists());
   EXPECT_TRUE(boxes.empty());

@@ -36,8 +36,6 @@ CMetaDlg::CMetaDlg(QWidget* parent) : QDialog(parent) {
   auto* group = new QGroupBox(Q(kMetaGroupText), this);
   edit_ = new QLineEdit(group);
   edit_->setProperty("controlId", IDC_META_TEXT);
-  // Shown for copying: selectable, not meant to be edited.
-  edit_->setReadOnly(true);
   edit_->setMinimumWidth(360);
   auto* ok = new QPushButton(Q(kOkButton), group);
   ok->setProperty("controlId", 1);

@@ -274,7 +274,10 @@ TEST(MetaDialog, HoldsTheTagAndClosesOnOk) {
   const MetaDlgResponder previous = SetMetaDlgResponder([](CMetaDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Meta Tags");
     EXPECT_EQ(dialog.MetaEdit()->text(), "<META NAME=\"KEYWORDS\" CONTENT=\"\">");
-    EXPECT_TRUE(dialog.MetaEdit()->isReadOnly());
+    // An ordinary edit box: the user may trim the tag before copying it.
+    EXPECT_FALSE(dialog.MetaEdit()->isReadOnly());
+    QTest::keyClick(dialog.MetaEdit(), Qt::Key_End);
+    QTest::keyClicks(dialog.MetaEdit(), "x");
     QPushButton* ok = dialog.findChild<QPushButton*>();
     EXPECT_EQ(ok->text(), "OK");
     ok->click();
@@ -283,6 +286,7 @@ TEST(MetaDialog, HoldsTheTagAndClosesOnOk) {
   CMetaDlg dialog;
   dialog.m_metaText = "<META NAME=\"KEYWORDS\" CONTENT=\"\">";
   EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
+  EXPECT_EQ(dialog.m_metaText, "<META NAME=\"KEYWORDS\" CONTENT=\"\">x");
   SetMetaDlgResponder(previous);
 }
 

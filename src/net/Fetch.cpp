@@ -297,8 +297,9 @@ int FetchOperation::Complete() {
     std::lock_guard<std::mutex> guard(job_.lock_);
     if (!job_.abort.load()) session_->silent.store(false);
   }
-  ReportPendingCloses();
+  // Closing the handle closes a connection the server kept alive; its phases count too.
   CloseHandle();
+  ReportPendingCloses();
   job_.status = kDownloadComplete;
   return 0;
 }

@@ -61,15 +61,20 @@ struct PhaseCase {
   std::string format;
   std::string prefix;
   std::string progress;  // format of the progress texts expected
+  bool keepAlive = false;  // the server leaves the connection open
 };
 
-void PrintTo(const PhaseCase& c, std::ostream* os) { *os << '"' << c.format << '"'; }
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+  *os << '"' << c.format << '"' << (c.keepAlive ? " kept alive" : "");
+}
 
 class FetchPhaseTest : public FetchTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
   const PhaseCase& c = GetParam();
-  web.Serve("http://host.example/", {200, std::string(1300, 'a')});
+  FakeWeb::Page served{200, std::string(1300, 'a')};
+  served.keepAlive = c.keepAlive;
+  web.Serve("http://host.example/", served);
   ASSERT_EQ(RunFetch(Job("http://host.example/", c.format)), 0);
   std::vector<std::string> expected;
   for (const std::string& phase : kPhases) expected.push_back(c.prefix + phase);
@@ -84,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PhaseCase{"Google: %d bytes transferred.", "Google: ",
                                 "Google: %d bytes transferred."},
                       PhaseCase{"Altavista: %d bytes transferred.", "Altavista: ",
-                                "Altavista: %d bytes transferred."}));
+                                "Altavista: %d bytes transferred."},
+                      PhaseCase{"Lycos: %d bytes transferred.", "Lycos: ",
+                                "Lycos: %d bytes transferred.", true}));
 
 TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
   struct Case {

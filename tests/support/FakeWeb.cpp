@@ -240,6 +240,10 @@ void FakeWeb::Impl::Handle(int fd) {
       page = PageFor(url);
     }
     Answer(fd, page);
+    // A kept-alive connection ends when the client closes it (or the server stops).
+    if (page.keepAlive)
+      while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+      }
   }
   std::lock_guard<std::mutex> lock(mutex);
   openFds.erase(fd);
@@ -255,7 +259,8 @@ void FakeWeb::Impl::Answer(int fd, const Page& page) {
   if (page.initialDelayMs > 0 && !Pause(page.initialDelayMs)) return;
   std::string head = "HTTP/1.1 " + std::to_string(page.status) + " " + ReasonOf(page.status) +
                      "\r\nContent-Length: " + std::to_string(page.body.size()) +
-                     "\r\nConnection: close\r\n";
+                     "\r\n";
+  if (!page.keepAlive) head += "Connection: close\r\n";
   if (!page.location.empty()) head += "Location: " + page.location + "\r\n";
   for (const std::string& line : page.headers) head += line + "\r\n";
   head += "\r\n";

@@ -9,7 +9,7 @@
 //
 // A request's absolute address is matched by prefix against the served addresses; the
 // longest prefix wins; an address with no page gets "404 Not Found". Every answer carries
-// Content-Length and closes its connection. Requests() lists the absolute addresses in the
+// Content-Length and closes its connection (unless the page keeps it alive). Requests() lists the absolute addresses in the
 // order they arrived; LastRequest() is the raw text (request line and headers) of the last.
 #include <cstddef>
 #include <memory>
@@ -33,6 +33,7 @@ public:
     int initialDelayMs = 0;            // pause before the status line
     bool silent = false;               // read the request, never answer
     std::size_t closeAfter = kWholeBody;  // drop the connection after this many body bytes
+    bool keepAlive = false;  // no "Connection: close"; stays open until the client closes it
   };
   static constexpr std::size_t kWholeBody = static_cast<std::size_t>(-1);
 

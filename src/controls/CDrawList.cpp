@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "controls/CBigList.h"
 #include "platform/Page.h"
 #include "platform/Text.h"
 
@@ -158,11 +159,8 @@ CDrawList::CDrawList(QWidget* parent) : QTableView(parent), model_(new QStandard
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { OnHeaderClicked(column); });
 
-  // The list's own font: bold Arial, 14 pixels high.
-  QFont listFont(QStringLiteral("Arial"));
-  listFont.setPixelSize(14);
-  listFont.setBold(true);
-  setFont(listFont);
+  // The same font as the keyword result list.
+  setFont(CBigList::ListFont());
   UpdateRowHeight();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/CDrawList.h"
+#include "controls/CBigList.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -24,6 +25,15 @@ std::vector<std::string> Column1(const CDrawList& list) {
 void Fill(CDrawList& list, const std::vector<std::string>& words) {
   list.SetColumns({"SlNo.", "Words"}, {60, 300});
   for (std::size_t i = 0; i < words.size(); ++i) list.AppendItem({std::to_string(i + 1), words[i]});
+}
+
+// Both lists draw with one font, so the pad, the site list and the keyword tabs look alike.
+TEST(CDrawListFont, IsTheKeywordListFont) {
+  CDrawList list;
+  const QFont expected = CBigList::ListFont();
+  EXPECT_EQ(list.font().family(), expected.family());
+  EXPECT_EQ(list.font().pixelSize(), expected.pixelSize());
+  EXPECT_EQ(list.font().bold(), expected.bold());
 }
 
 TEST(CDrawListRows, InsertSetDeleteAndOutOfRange) {

@@ -28,7 +28,7 @@ std::string KeywordHistorySection(ProfileStore& store, const std::string& engine
 
 std::vector<std::string> LoadHistoryList(ProfileStore& store, const std::string& section) {
   std::vector<std::string> entries;
-  const int count = store.GetProfileInt(section, kCountKey, 0);
+  const int count = std::min(store.GetProfileInt(section, kCountKey, 0), kMaxHistoryEntries);
   for (int k = 1; k <= count; ++k) {
     std::string entry = store.GetProfileString(section, std::to_string(k), "");
     if (!entry.empty()) entries.push_back(std::move(entry));

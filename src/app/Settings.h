@@ -30,6 +30,10 @@ inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
 inline constexpr int kKeywordHistoryCap = 1000;
 inline constexpr int kLinkPopHistoryCap = 100;
 
+// The longest drop-down history the program writes (a list holds at most History Size + 1).
+// A larger "Count" in the store is damage: reading it would probe keys for hours.
+inline constexpr int kMaxHistoryEntries = kKeywordHistoryCap + 1;
+
 // Options' spin control range; the value itself is stored as typed.
 inline constexpr int kHistorySizeMin = 1;
 inline constexpr int kHistorySizeMax = 1000;
@@ -50,7 +54,7 @@ int LinkPopHistorySize(ProfileStore& store);
 std::string KeywordHistorySection(ProfileStore& store, const std::string& engine);
 
 // A drop-down history: "Count", then "1" … "Count", newest first.
-// Load skips missing and empty entries.
+// Load skips missing and empty entries and reads at most kMaxHistoryEntries keys.
 std::vector<std::string> LoadHistoryList(ProfileStore& store, const std::string& section);
 // Writes every entry as "1" … and then "Count"; keys beyond the new count are left alone.
 void SaveHistoryList(ProfileStore& store, const std::string& section,

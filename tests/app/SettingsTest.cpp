@@ -33,6 +33,38 @@ TEST(Settings, HistorySizeCapsPerReader) {
   }
 }
 
+TEST(Settings, HistoryListReadsUpToItsCountAndNoFurtherThanTheLongestList) {
+  // Counts how many keys a load asks the store for.
+  struct CountingStore : MemoryProfileStore {
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& def) override {
+      ++reads;
+      return MemoryProfileStore::GetProfileString(section, key, def);
+    }
+    int reads = 0;
+  };
+  struct Case { int count; std::vector<std::string> expected; int reads; };
+  const Case cases[] = {
+      {0, {}, 0},
+      {-5, {}, 0},
+      {3, {"a", "c"}, 3},  // the empty "2" is skipped
+      {1, {"a"}, 1},       // keys above "Count" are left alone
+      {kMaxHistoryEntries, {"a", "c", "last"}, kMaxHistoryEntries},
+      {1000000, {"a", "c", "last"}, kMaxHistoryEntries},  // a damaged count
+  };
+  for (const Case& c : cases) {
+    CountingStore store;
+    store.WriteProfileString("Teoma", "1", "a");
+    store.WriteProfileString("Teoma", "2", "");
+    store.WriteProfileString("Teoma", "3", "c");
+    store.WriteProfileString("Teoma", std::to_string(kMaxHistoryEntries), "last");
+    store.WriteProfileString("Teoma", std::to_string(kMaxHistoryEntries + 1), "beyond");
+    store.WriteProfileInt("Teoma", kCountKey, c.count);
+    EXPECT_EQ(LoadHistoryList(store, "Teoma"), c.expected) << c.count;
+    EXPECT_EQ(store.reads, c.reads) << c.count;
+  }
+}
+
 TEST(Settings, IniStoreKeepsSectionsAndKeysAndReadsMissingAsDefault) {
   IniProfileStore store("Quillmere Technologies", "settings_test");
   EXPECT_EQ(Read(store, kClearLinkPopDDL), 1);

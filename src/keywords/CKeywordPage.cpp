@@ -89,6 +89,12 @@ void CKeywordPage::BuildControls(QWidget* page) {
   m_keywordBox = new QComboBox(input);
   m_keywordBox->setEditable(true);
   m_keywordBox->setInsertPolicy(QComboBox::NoInsert);
+  // The text is what the user typed: no completion from the history, and leaving the box or
+  // pressing Enter does not swap it for a matching entry (another letter case) nor count as
+  // picking that entry.
+  m_keywordBox->setCompleter(nullptr);
+  QObject::disconnect(m_keywordBox->lineEdit(), &QLineEdit::editingFinished, m_keywordBox, nullptr);
+  QObject::disconnect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, m_keywordBox, nullptr);
   m_keywordBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_goButton = new QPushButton(kGoText, input);
   m_goButton->setAutoDefault(false);
@@ -105,6 +111,7 @@ void CKeywordPage::BuildControls(QWidget* page) {
   layout->addWidget(input);
 
   auto* caption = new QLabel(kStar, page);
+  caption->setTextFormat(Qt::PlainText);
   caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(caption);
 
@@ -116,6 +123,7 @@ void CKeywordPage::BuildControls(QWidget* page) {
   auto* wipe = new QPushButton(kWipeCacheText, results);
   wipe->setAutoDefault(false);
   auto* shown = new QLabel(kStar, results);
+  shown->setTextFormat(Qt::PlainText);  // a keyword such as "<b>" is shown as typed
   shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttonRow->addWidget(m_menuButton);
   buttonRow->addWidget(wipe);

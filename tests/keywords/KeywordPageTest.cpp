@@ -385,6 +385,60 @@ TEST_F(KeywordPageTest, PickingCachedRecentKeywordShowsItUncachedDoesNothing) {
   EXPECT_EQ(web.Requests().size(), requests);
 }
 
+// Typed by key, as a user does: the box keeps what was typed, and leaving it is not a pick.
+TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
+  web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
+  MakePage(kLycos);
+  sheet->Dialog()->activateWindow();
+  Type("camera");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  QLineEdit* edit = page->KeywordBox()->lineEdit();
+  const auto typeKeys = [&](const char* keys) {
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, keys);
+  };
+
+  typeKeys("cam");
+  EXPECT_EQ(page->KeywordBox()->currentText(), "cam");  // no completion from the history
+
+  // The click takes the focus from the box; the new letter case is searched and kept.
+  typeKeys("Camera");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  test::Pump(20);
+  EXPECT_EQ(BoxItems(), Strings{"Camera"});
+  EXPECT_EQ(page->Cache().GetSlot(0)[0], "Camera");
+  EXPECT_EQ(Shown(), "Camera");
+
+  // Typing a cached keyword and leaving the box does not abort the running search.
+  test::FakeWeb::Page slow = Body(EngineCases()[2].page);
+  slow.pieceSize = 40;
+  slow.pieceDelayMs = 25;
+  web.Serve("http://search.lycos.example/", slow);
+  typeKeys("slow");
+  ClickGo();
+  ASSERT_TRUE(page->Searching());
+  typeKeys("camera");
+  page->List()->setFocus();
+  test::Pump(20);
+  EXPECT_TRUE(page->Searching());
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+
+  // A keyword that looks like markup is shown as typed, not rendered.
+  web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
+  const std::string markup = "<b>bold</b>";
+  Type(markup);
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(test::WaitUntil([&] { return Shown() == markup; }));
+  auto* shown = static_cast<QLabel*>(page->GetDlgItem(IDC_SHOWN_KEYWORD));
+  EXPECT_GE(shown->sizeHint().width(),
+            QFontMetrics(shown->font()).horizontalAdvance(QString::fromStdString(markup)));
+}
+
 TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
   web.Serve("http://inventory.overture-uk.example/", Body(EngineCases()[0].page));
   MakePage(kOvertureUk);

@@ -237,11 +237,18 @@ FakeWeb::Page WithHeader(int status, std::string line) {
 
 const std::string kStart = "http://first.example/start";
 
+FakeWeb::Page KeptAlive(FakeWeb::Page page) {
+  page.keepAlive = true;
+  return page;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchRedirectTest,
     ::testing::Values(
         RedirectCase{"Found", FakeWeb::Redirect(302, "http://second.example/x"), 200,
                      kDownloadComplete, "second page", {kStart, "http://second.example/x"}},
+        RedirectCase{"FoundKeptAlive", KeptAlive(FakeWeb::Redirect(302, "http://second.example/x")),
+                     200, kDownloadComplete, "second page", {kStart, "http://second.example/x"}},
         RedirectCase{"Moved", FakeWeb::Redirect(301, "http://second.example/"), 200,
                      kDownloadComplete, "second page", {kStart, "http://second.example/"}},
         RedirectCase{"SeeOther", FakeWeb::Redirect(303, "http://second.example/"), 200,

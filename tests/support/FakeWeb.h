@@ -9,8 +9,9 @@
 //
 // A request's absolute address is matched by prefix against the served addresses; the
 // longest prefix wins; an address with no page gets "404 Not Found". Every answer carries
-// Content-Length and closes its connection (unless the page keeps it alive). Requests() lists the absolute addresses in the
-// order they arrived; LastRequest() is the raw text (request line and headers) of the last.
+// Content-Length and closes its connection (unless the page keeps it alive). Requests()
+// lists the absolute addresses in the order they arrived; LastRequest() is the raw text
+// (request line and headers) of the last.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -33,9 +33,11 @@ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_ADD_TO_PAD) padWords.emplace_back(reinterpret_cast<const char*>(lParam));
     if (message == WM_LOOKUP_SELECTED && GetActivePage()) GetActivePage()->LookupCurrentRow();
+    if (message == WM_COMMAND && wParam == IDOK) ++enterCommands;
     return CPropertySheet::WindowProc(message, wParam, lParam);
   }
   Strings padWords;
+  int enterCommands = 0;
 };
 
 test::FakeWeb::Page Body(std::string body) {
@@ -403,6 +405,12 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   typeKeys("cam");
   EXPECT_EQ(page->KeywordBox()->currentText(), "cam");  // no completion from the history
 
+  // Enter in the box still reaches the main window (which clicks Go) and keeps the text.
+  typeKeys("CAMERA");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(sheet->enterCommands, 1);
+  EXPECT_EQ(page->KeywordBox()->currentText(), "CAMERA");
+
   // The click takes the focus from the box; the new letter case is searched and kept.
   typeKeys("Camera");
   ClickGo();
@@ -415,7 +423,7 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   // Typing a cached keyword and leaving the box does not abort the running search.
   test::FakeWeb::Page slow = Body(EngineCases()[2].page);
   slow.pieceSize = 40;
-  slow.pieceDelayMs = 25;
+  slow.pieceDelayMs = 300;  // far longer than the checks below
   web.Serve("http://search.lycos.example/", slow);
   typeKeys("slow");
   ClickGo();

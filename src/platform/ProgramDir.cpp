@@ -17,10 +17,11 @@ static std::string ExecutablePath() {
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
+// The whole path counts: cutting it to a fixed buffer would name the data files from some
+// other, shorter directory.
 std::string ProgramDirOf(const std::string& executablePath) {
-  std::string path = executablePath.substr(0, 255);
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("/") : path.substr(0, slash + 1);
+  std::size_t slash = executablePath.rfind('/');
+  return slash == std::string::npos ? std::string("/") : executablePath.substr(0, slash + 1);
 }
 
 std::string GetProgramDir() { return ProgramDirOf(ExecutablePath()); }

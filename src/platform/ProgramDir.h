@@ -5,7 +5,7 @@ namespace ts {
 
 // Directory of the running executable with a trailing "/"; "/" when the path has none.
 std::string GetProgramDir();
-// The same rule on a given executable path (at most 255 characters of it are used).
+// The same rule on a given executable path.
 std::string ProgramDirOf(const std::string& executablePath);
 // File name of the executable without directory and extension ("termscout").
 std::string GetApplicationName();

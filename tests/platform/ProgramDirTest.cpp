@@ -12,11 +12,11 @@ namespace ts {
 
 TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   struct Case { std::string path; std::string dir; };
-  const std::string deep = "/" + std::string(300, 'd') + "/termscout";
+  const std::string deepDir = "/a/" + std::string(300, 'd') + "/";
   for (const Case& c : {Case{"/usr/local/bin/termscout", "/usr/local/bin/"},
                         Case{"/termscout", "/"}, Case{"termscout", "/"}, Case{"", "/"},
                         Case{"/a b/c.d/termscout.bin", "/a b/c.d/"},
-                        Case{deep, "/"}})  // only 255 characters are looked at
+                        Case{deepDir + "termscout", deepDir}})  // long paths are not cut
     EXPECT_EQ(ProgramDirOf(c.path), c.dir) << c.path;
   const std::string real = GetProgramDir();
   ASSERT_FALSE(real.empty());

@@ -185,7 +185,8 @@ void CBigList::SetColumnWidth(int column, int width) { setColumnWidth(column, wi
 
 void CBigList::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
-  PostMessage(m_mainWindow, WM_LOOKUP_SELECTED, 0, 0);
+  // Only a left double click looks a phrase up; another button's would start an unasked search.
+  if (event->button() == Qt::LeftButton) PostMessage(m_mainWindow, WM_LOOKUP_SELECTED, 0, 0);
   event->accept();
 }
 

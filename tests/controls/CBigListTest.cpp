@@ -110,6 +110,10 @@ TEST_F(BigListTest, DoubleClickAnywherePostsLookupToMainWindow) {
     ASSERT_TRUE(test::WaitUntil([&] { return !main.messages.empty(); }));
     EXPECT_EQ(main.messages[0], std::make_pair(WM_LOOKUP_SELECTED, WPARAM{0}));
   }
+  main.messages.clear();
+  QTest::mouseDClick(list.viewport(), Qt::MiddleButton, {}, RowPoint(1));
+  test::Pump(30);
+  EXPECT_TRUE(main.messages.empty());
 }
 
 TEST_F(BigListTest, RightClickShowsMenuUngreyedAndPostsChoiceToMainWindow) {

@@ -242,6 +242,7 @@ void CLinkPop::OnGo() {
   }
   NormalizeSite();
   if (m_site.empty()) return;
+  ++m_search;
   const bool found = m_cache.LookupCache(m_site, m_engineNames, m_engineCounts);
   SetBarRanges();
   for (int i = 0; i < kEngineCount; ++i) SetBarPosition(i, 0);
@@ -275,7 +276,7 @@ void CLinkPop::StartRetrieval(int engine) {
     m_jobs->jobs[static_cast<std::size_t>(engine)] = job;
   }
   // The worker gets its own job, never the slot: a quick Abort and Go cannot swap them.
-  StartWorker([shared = m_jobs, job] { LinkPopWorker(shared, job); });
+  StartWorker([shared = m_jobs, job, search = m_search] { LinkPopWorker(shared, job, search); });
 }
 
 void CLinkPop::Abort() {
@@ -429,6 +430,11 @@ LRESULT CLinkPop::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_LINK_COUNT:
       if (text) OnLinkCount(wParam, text);
+      break;
+    case WM_LINK_WORKER_COUNT:
+      if (const auto* count = reinterpret_cast<const linkpop::WorkerCount*>(lParam);
+          count && count->search == m_search)
+        OnLinkCount(static_cast<WPARAM>(count->engine), count->text);
       break;
     case WM_LINK_STORE:
       if (text) OnLinkStore(text);

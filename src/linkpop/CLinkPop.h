@@ -68,6 +68,7 @@ private:
   bool quietExchange_ = false;
 
   linkpop::LinkSlotsRef m_jobs;
+  int m_search = 0;  // numbers the Go clicks; see WM_LINK_WORKER_COUNT
   linkpop::LinkCache m_cache;
   int m_historySize = 0;
   std::vector<std::string> m_engineNames;

@@ -11,7 +11,7 @@ bool LinkSlots::AllEmptyLocked() const {
   return std::all_of(jobs.begin(), jobs.end(), [](const JobRef& job) { return !job; });
 }
 
-void LinkPopWorker(const LinkSlotsRef& shared, const JobRef& job) {
+void LinkPopWorker(const LinkSlotsRef& shared, const JobRef& job, int search) {
   job->Fetch();
   const std::string status = job->GetStatus();
   const std::string content = job->GetContent();
@@ -38,9 +38,8 @@ void LinkPopWorker(const LinkSlotsRef& shared, const JobRef& job) {
   if (lastOne) SendMessage(page, WM_LINK_WORKERS_DONE);
   if (status != kDownloadComplete) return;
   for (const FoundCount& found : ParseLinkCounts(content)) {
-    const std::string text = CountMessageText(found.count, site);
-    SendMessage(page, WM_LINK_COUNT, static_cast<WPARAM>(found.engine),
-                reinterpret_cast<LPARAM>(text.c_str()));
+    const WorkerCount count{search, found.engine, CountMessageText(found.count, site)};
+    SendMessage(page, WM_LINK_WORKER_COUNT, 0, reinterpret_cast<LPARAM>(&count));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "linkpop/CLinkPop.h"
+#include "linkpop/LinkPopWorker.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -144,6 +145,27 @@ TEST_F(LinkPopPage, AllFourCachedAndUsableStartNothing) {
   EXPECT_EQ(Box()->currentText().toStdString(), "site.example");
   EXPECT_EQ(History(), std::vector<std::string>{"site.example"});
   EXPECT_TRUE(static_cast<MemoryProfileStore&>(profile).Has("Settings", "Chart Range"));
+}
+
+TEST_F(LinkPopPage, CountOfAnEarlierSearchIsDroppedOnceANewGoStarted) {
+  // A worker leaves its slot before it sends its counts, so one can still be on its way when
+  // the user has moved on to another site; it must not show there or be stored with it.
+  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
+                            CacheFile({{"new.example", {"1", "2", "3", "4"}}})));
+  Open();
+  const auto sendWorkerCount = [&](int search, int engine, const std::string& text) {
+    const linkpop::WorkerCount count{search, engine, text};
+    SendMessage(page->GetSafeHwnd(), linkpop::WM_LINK_WORKER_COUNT, 0,
+                reinterpret_cast<LPARAM>(&count));
+  };
+  Type("new.example");
+  ClickGo();  // the first search, answered from the cache
+  ASSERT_EQ(Counts(), (std::vector<std::string>{"1", "2", "3", "4"}));
+  sendWorkerCount(0, 0, "999&old.example");  // from before this Go
+  EXPECT_EQ(Counts(), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(page->GetDlgItemText(IDC_SHOWN_SITE), "new.example");
+  sendWorkerCount(1, 0, "77&new.example");  // this search's own
+  EXPECT_EQ(CountOf(0), "77");
 }
 
 TEST_F(LinkPopPage, EmptySiteDoesNothing) {

@@ -25,18 +25,21 @@ void SuggestionWorker(const JobRef& job) {
   // An abort that arrived while the job was being released still counts.
   if (aborted || job->abort || !page.IsWindow()) return;
 
-  SendMessage(page, WM_SETTEXT, IDC_GO, reinterpret_cast<LPARAM>(kGoText));
+  // From here on an Abort the tab handles first (it withdraws the job) stops every message.
+  const std::atomic<bool>& withdrawn = job->withdrawn;
+  SendMessageUnless(withdrawn, page, WM_SETTEXT, IDC_GO, reinterpret_cast<LPARAM>(kGoText));
   KeywordResults results;
   results.keyword = keyword;
   switch (ReadSuggestionPage(url, status, content, results)) {
     case SuggestionOutcome::Results:
-      SendMessage(page, WM_KW_RESULTS, kResultsCarried, reinterpret_cast<LPARAM>(&results));
+      SendMessageUnless(withdrawn, page, WM_KW_RESULTS, kResultsCarried,
+                        reinterpret_cast<LPARAM>(&results));
       break;
     case SuggestionOutcome::NoSuggestions:
-      SendMessage(page, WM_KW_NONE, 0, reinterpret_cast<LPARAM>(keyword.c_str()));
+      SendMessageUnless(withdrawn, page, WM_KW_NONE, 0, reinterpret_cast<LPARAM>(keyword.c_str()));
       break;
     case SuggestionOutcome::ToolDown:
-      SendMessage(page, WM_KW_TOOLDOWN, 0, 0);
+      SendMessageUnless(withdrawn, page, WM_KW_TOOLDOWN, 0, 0);
       break;
     case SuggestionOutcome::NotParsed:
       break;

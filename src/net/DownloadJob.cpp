@@ -3,6 +3,7 @@
 namespace ts {
 
 void DownloadJob::RequestAbort() {
+  withdrawn.store(true);
   std::lock_guard<std::mutex> guard(lock_);
   // A released job has ended; nothing may write into it any more.
   if (released_) return;

@@ -61,8 +61,8 @@ public:
   // what failed. Returns 0, 1 (access denied) or 2. Runs on the worker thread.
   int Fetch();
 
-  // Page side (user-interface thread): sets abort and silences a running session. Harmless
-  // after the worker has released the job.
+  // Page side (user-interface thread): sets abort and silences a running session; after the
+  // worker has released the job it only marks the job withdrawn.
   void RequestAbort();
   // Worker side: the job is finished with; after this no one uses it but to read flags.
   void Release();
@@ -70,6 +70,10 @@ public:
 
   // Fields of the record.
   std::atomic<bool> abort{false};
+  // Set by every RequestAbort, also one that comes after the release: a worker that has
+  // released its job sends its results with SendMessageUnless(withdrawn, ...), so an Abort
+  // the page handles before them still stops them.
+  std::atomic<bool> withdrawn{false};
   std::string status;
   std::string content;
   std::string url;

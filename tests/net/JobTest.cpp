@@ -97,6 +97,8 @@ TEST_F(JobTest, AbortAfterReleaseLeavesTheJobAlone) {
   job.RequestAbort();
   EXPECT_TRUE(job.Released());
   EXPECT_FALSE(job.abort.load());
+  // ...but the page's wish still reaches the worker's last messages.
+  EXPECT_TRUE(job.withdrawn.load());
 }
 
 TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {

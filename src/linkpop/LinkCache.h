@@ -1,56 +1,58 @@
 #pragma once
 // The link popularity cache: for each site the count texts last shown, as entries of the
-// site followed by (engine name, count text) pairs. Kept in "LinkPop.lnp":
-//   u16 entry count, then per entry: u16 pair count, site, pairs of (name, count),
-// every string an archive string. When full, new sites overwrite the entries in turn,
-// starting at entry 0 after every start.
+// site followed by (engine name, count text) pairs, kept in "LinkPop.lnp" (the file layout
+// and the overwrite rule are SlotCache's).
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "linkpop/Constants.h"
+#include "platform/SlotCache.h"
 
 namespace ts::linkpop {
 
 class LinkCache {
 public:
-  using Entry = std::vector<std::string>;
-  using Strings = std::vector<std::string>;
-
-  LinkCache();
+  using Entry = SlotCache::Entry;
+  using Strings = SlotCache::Strings;
+  using LoadResult = SlotCache::LoadResult;
 
   // The page is initialised: empty, with room for historySize sites (0 to 100).
-  void Initialise(int historySize);
-  bool Initialised() const { return m_cacheCount >= 0; }
+  void Initialise(int historySize) { m_slots.Initialise(historySize); }
+  bool Initialised() const { return m_slots.Initialised(); }
 
   // Finds the site (ignoring case) and fills names and counts from its pairs.
-  bool LookupCache(std::string_view site, Strings& names, Strings& counts) const;
-  void StoreInCache(const std::string& site, const Strings& names, const Strings& counts);
+  bool LookupCache(std::string_view site, Strings& names, Strings& counts) const {
+    return m_slots.LookupCache(site, names, counts);
+  }
+  void StoreInCache(const std::string& site, const Strings& names, const Strings& counts) {
+    m_slots.StoreInCache(site, names, counts);
+  }
   static void FillCacheEntry(Entry& entry, const std::string& site, const Strings& names,
-                             const Strings& counts);
+                             const Strings& counts) {
+    SlotCache::FillEntry(entry, site, names, counts);
+  }
   // Empties the cache in memory; the file is rewritten only by SaveCache.
-  void ClearCache();
+  void ClearCache() { m_slots.Clear(); }
 
-  enum class LoadResult { NoFile, Loaded, Damaged };
   // Reads the file. A damaged file leaves the cache empty and is deleted; the caller shows
   // message (the archive error's text) once.
-  LoadResult LoadCache(const std::string& path, std::string* message);
+  LoadResult LoadCache(const std::string& path, std::string* message) {
+    return m_slots.LoadCache(path, message);
+  }
   // Rewrites the file from memory; does nothing before the page was initialised.
-  bool SaveCache(const std::string& path) const;
+  bool SaveCache(const std::string& path) const { return m_slots.SaveCache(path); }
 
   // The file's bytes. Reading throws ArchiveError on a damaged file (the cache is then empty).
   void ReadFrom(std::string_view bytes);
-  std::string Bytes() const;
+  std::string Bytes() const { return m_slots.Serialize(); }
 
-  int Count() const { return m_cacheCount; }
-  int NextSlot() const { return m_nextSlot; }
-  const Entry& EntryAt(int index) const { return m_cache.at(static_cast<std::size_t>(index)); }
+  int Count() const { return m_slots.Count(); }
+  int NextSlot() const { return m_slots.NextSlot(); }
+  const Entry& EntryAt(int index) const { return m_slots.EntryAt(index); }
 
 private:
-  int FindEntry(std::string_view site) const;
-
-  std::vector<Entry> m_cache;
-  int m_historySize = 0;
-  int m_cacheCount = -1;
-  int m_nextSlot = 0;
+  // Only entries of 1 to kMaxSavedStrings strings are written, and only they are counted.
+  SlotCache m_slots{SlotCache::Rules{kCacheCapacity, kMaxSavedStrings}};
 };
 
 }  // namespace ts::linkpop

@@ -23,11 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& url = kUrls[data[0] % std::size(kUrls)];
   const std::string_view page(reinterpret_cast<const char*>(data + 1), size - 1);
   KeywordResults results;
-  ReadSuggestionPage(url, ts::kDownloadComplete, page, results);
-  if (results.words.size() != results.counts.size()) __builtin_trap();
-  OverturePairText(page, url);
-  LycosPairText(page);
-  TeomaPairText(page);
+  ReadSuggestionPage(url, ts::kDownloadComplete, std::string(page), results);
+  // Every row lies inside the text it was cut from.
+  for (const KeywordResults::Row& row : results.rows)
+    if (std::size_t{row.wordAt} + row.wordSize > results.text.size() ||
+        std::size_t{row.countAt} + row.countSize > results.text.size())
+      __builtin_trap();
+  // A rule that finds no marker leaves the page as it was.
+  const auto unchangedWhenMissing = [page](auto rule) {
+    std::string copy(page);
+    if (!rule(copy) && copy != page) __builtin_trap();
+  };
+  unchangedWhenMissing([&url](std::string& p) { return OverturePairText(p, url).has_value(); });
+  unchangedWhenMissing([](std::string& p) { return LycosPairText(p).has_value(); });
+  unchangedWhenMissing([](std::string& p) { return TeomaPairText(p).has_value(); });
   IsUnavailablePage(page);
   return 0;
 }

@@ -241,8 +241,8 @@ LRESULT CKeywordPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_KW_RESULTS:
         if (wParam == kResultsCarried && lParam) {
           const auto* results = reinterpret_cast<const KeywordResults*>(lParam);
-          m_words = results->words;
-          m_counts = results->counts;
+          m_words = results->Words();
+          m_counts = results->Counts();
           OnResults(results->keyword);
         } else if (wParam == kResultsFromCache) {
           m_words = m_hit.words;
@@ -284,7 +284,7 @@ void CKeywordPage::OnGo() {
   } else {
     m_keyword = Trim(m_keyword);
     if (LookupCache(m_keyword, m_words, m_counts)) {
-      m_hit = KeywordResults{m_keyword, m_words, m_counts};
+      m_hit = CacheHit{m_keyword, m_words, m_counts};
       PostMessage(GetSafeHwnd(), WM_KW_RESULTS, kResultsFromCache, 0);
     } else {
       StartSearch();

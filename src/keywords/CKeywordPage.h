@@ -96,7 +96,10 @@ private:
   int m_useLocalBox = 0;
   int m_logToDb = 0;
   // A cache hit waiting for its posted WM_KW_RESULTS.
-  keywords::KeywordResults m_hit;
+  struct CacheHit {
+    std::string keyword;
+    std::vector<std::string> words, counts;
+  } m_hit;
 
   QComboBox* m_keywordBox = nullptr;
   QPushButton* m_goButton = nullptr;

@@ -23,8 +23,11 @@ std::string_view HostOf(std::string_view url) {
 // The passes below work in place: on long pages fresh buffers cost more than the work.
 constexpr std::string_view kWhitespace = "\n\r\t";
 
-// Tags go, then line breaks and tabs, in one pass.
-void StripTagsAndWhitespace(std::string& text) { StripTagsRemoveCharsInPlace(text, kWhitespace); }
+// Replacements that only shrink are written over the page as the new text padded with line
+// breaks, which the strip removes anyway: no part of the page moves until the strip.
+std::string PaddedForStrip(std::string_view to, std::string_view from) {
+  return std::string(to) + std::string(from.size() - to.size(), '\n');
+}
 
 void Whitespace(std::string& text) { RemoveCharsInPlace(text, kWhitespace); }
 
@@ -65,16 +68,9 @@ void Entities(std::string& text, bool nbspToSpace) {
   ReplaceAllInPlace(text, kAmp, "&");
 }
 
-// Everything up to and including the first "|" goes.
-std::string DropHead(std::string text) {
-  const std::size_t bar = Find(text, "|");
-  if (bar != npos) text.erase(0, bar + 1);
-  return text;
-}
-
-// What DropHead(kNoCountPair + text) leaves before the text: the pair less its own "|". No
-// later pass can match across it, so the rules start their copy with it.
-std::string NoCountPairHead() { return std::string(std::string_view(kNoCountPair).substr(1)); }
+// What a no-count pair leaves when the text starts with one: the pair less its own "|". No
+// later pass can match across it, so the rules start their text with it.
+constexpr std::string_view kNoCountPairHead = std::string_view(kNoCountPair).substr(1);
 
 // A non-breaking space at either end of a phrase: the UTF-8 pair C2 A0, or a lone A0 byte
 // that does not finish a UTF-8 sequence (so "à", C3 A0, survives).
@@ -125,9 +121,12 @@ std::string_view TrimDots(std::string_view s) {
   return s.substr(first, s.find_last_not_of('.') - first + 1);
 }
 
-std::string CutFieldView(std::string_view s) {
-  return std::string(s.size() > kFieldLimit ? s.substr(0, kFieldCut) : s);
+std::string_view CutFieldView(std::string_view s) {
+  return s.size() > kFieldLimit ? s.substr(0, kFieldCut) : s;
 }
+
+// The longest page whose rows can be told by 32-bit offsets; downloads stop long before.
+constexpr std::size_t kLongestPage = UINT32_MAX;
 
 }  // namespace
 
@@ -149,68 +148,67 @@ EngineRule ChooseEngineRule(std::string_view url) {
   return EngineRule::None;
 }
 
-std::optional<std::string> OverturePairText(std::string_view content, std::string_view url) {
-  const std::size_t start = Find(content, kOvertureStart);
+std::optional<std::size_t> OverturePairText(std::string& page, std::string_view url) {
+  const std::size_t start = Find(page, kOvertureStart);
   if (start == npos) return std::nullopt;
-  // "&nbsp;" cannot make or break "</table>", so the end is found first and only the block
-  // is copied, with the replacement on the way.
-  const std::string_view rest = content.substr(start + kOvertureKeepFrom);
-  const std::size_t end = Find(rest, kTableEnd);
-  std::string text;
-  AppendReplaced(text, rest.substr(0, end == npos ? 0 : end), kNbsp, "|");
+  // "&nbsp;" cannot make or break "</table>", so the end is found first and the block is cut
+  // out with the replacement on the way.
+  const std::size_t begin = start + kOvertureKeepFrom;
+  std::size_t end = Find(page, kTableEnd, begin);
+  if (end == npos) end = begin;
+  OverwriteAll(page, begin, end, kNbsp, PaddedForStrip("|", kNbsp));
   if (Contains(url, kHttps)) {
-    ReplaceAllInPlace(text, kSecureCountCell, "|");
-    ReplaceAllInPlace(text, kSecureCell, "|");
+    OverwriteAll(page, begin, end, kSecureCountCell, PaddedForStrip("|", kSecureCountCell));
+    OverwriteAll(page, begin, end, kSecureCell, PaddedForStrip("|", kSecureCell));
   }
-  StripTagsAndWhitespace(text);
-  Entities(text, false);
-  return DropHead(std::move(text));
+  CutStripTagsRemoveChars(page, begin, end, "", kWhitespace);
+  Entities(page, false);
+  // Everything up to and including the first "|" is not a pair.
+  const std::size_t bar = Find(page, "|");
+  return bar == npos ? 0 : bar + 1;
 }
 
-std::optional<std::string> LycosPairText(std::string_view content) {
-  std::string_view block;
-  bool found = false;
+std::optional<std::size_t> LycosPairText(std::string& page) {
+  std::size_t begin = npos;
   for (const char* marker : kLycosStarts) {
-    const std::size_t at = Find(content, marker);
+    const std::size_t at = Find(page, marker);
     if (at != npos) {
-      block = content.substr(at + std::string_view(marker).size());
-      found = true;
+      begin = at + std::string_view(marker).size();
       break;
     }
   }
-  if (!found) return std::nullopt;
-  const std::size_t end = Find(block, kTableEnd);
+  if (begin == npos) return std::nullopt;
+  const std::size_t end = Find(page, kTableEnd, begin);
   if (end == npos) return std::nullopt;
-  std::string text = NoCountPairHead();
-  AppendReplaced(text, block.substr(0, end), kLinkEnd, kNoCountPair);
-  StripTagsAndWhitespace(text);
-  Entities(text, true);
-  return text;
+  OverwriteAll(page, begin, end, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
+  CutStripTagsRemoveChars(page, begin, end, kNoCountPairHead, kWhitespace);
+  Entities(page, true);
+  return 0;
 }
 
-std::optional<std::string> TeomaPairText(std::string_view content) {
-  const std::size_t start = Find(content, kTeomaStart);
+std::optional<std::size_t> TeomaPairText(std::string& page) {
+  const std::size_t start = Find(page, kTeomaStart);
   if (start == npos) return std::nullopt;
-  std::string_view block = content.substr(start + std::string_view(kTeomaStart).size());
-  const std::size_t end = Find(block, kTeomaEnd);
+  const std::size_t begin = start + std::string_view(kTeomaStart).size();
+  const std::size_t end = Find(page, kTeomaEnd, begin);
   if (end == npos) return std::nullopt;
-  block = block.substr(0, end);
-  const std::size_t box = Find(block, kTeomaBox);
+  const std::size_t box = Find(std::string_view(page).substr(begin, end - begin), kTeomaBox);
   if (box == npos) return std::nullopt;
-  std::string text = NoCountPairHead();
-  AppendReplaced(text, block.substr(box), kTeomaShowAll, "");
-  ReplaceAllInPlace(text, kLinkEnd, kNoCountPair);
-  StripTagsInPlace(text);
-  ReplaceAllInPlace(text, kTeomaComment, "");
-  Whitespace(text);
-  Entities(text, true);
-  return text;
+  CutReplacedInPlace(page, begin + box, end, kNoCountPairHead, kTeomaShowAll, "");
+  // The padding outlives the tag and comment passes; neither can match across "|-|".
+  OverwriteAll(page, 0, page.size(), kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
+  StripTagsInPlace(page);
+  ReplaceAllInPlace(page, kTeomaComment, "");
+  Whitespace(page);
+  Entities(page, true);
+  return 0;
 }
 
-void ExtractPairs(std::string_view text, std::vector<std::string>& words,
-                  std::vector<std::string>& counts) {
-  words.clear();
-  counts.clear();
+namespace {
+
+// Calls add(phrase, count) for each kept pair of text, both views into text.
+template <typename Add>
+void ForEachPair(std::string_view text, Add add) {
   std::size_t pos = 0;
   for (std::size_t bar = Find(text, "|", pos); bar != npos; bar = Find(text, "|", pos)) {
     std::string_view count = text.substr(pos, bar - pos);
@@ -227,31 +225,71 @@ void ExtractPairs(std::string_view text, std::vector<std::string>& words,
     if (count.empty() || phrase.empty()) continue;
     const std::string_view cleanPhrase = TrimPhrase(TrimView(phrase));
     if (cleanPhrase.empty() || cleanPhrase == "[" || cleanPhrase == "]") continue;
-    counts.push_back(CutFieldView(TrimDots(TrimView(count))));
-    words.push_back(CutFieldView(cleanPhrase));
+    add(CutFieldView(cleanPhrase), CutFieldView(TrimDots(TrimView(count))));
   }
 }
 
+}  // namespace
+
+void SplitPairs(KeywordResults& results, std::size_t from) {
+  results.rows.clear();
+  const std::string_view text(results.text);
+  if (from > text.size() || text.size() > kLongestPage) return;
+  const auto offset = [&text](std::string_view field) {
+    return static_cast<std::uint32_t>(field.data() - text.data());
+  };
+  ForEachPair(text.substr(from), [&](std::string_view phrase, std::string_view count) {
+    results.rows.push_back({offset(phrase), static_cast<std::uint32_t>(phrase.size()),
+                            offset(count), static_cast<std::uint32_t>(count.size())});
+  });
+}
+
+void ExtractPairs(std::string_view text, std::vector<std::string>& words,
+                  std::vector<std::string>& counts) {
+  words.clear();
+  counts.clear();
+  ForEachPair(text, [&](std::string_view phrase, std::string_view count) {
+    words.emplace_back(phrase);
+    counts.emplace_back(count);
+  });
+}
+
+std::vector<std::string> KeywordResults::Words() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back(Word(i));
+  return out;
+}
+
+std::vector<std::string> KeywordResults::Counts() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back(Count(i));
+  return out;
+}
+
 SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string_view content, KeywordResults& results) {
+                                     std::string page, KeywordResults& results) {
+  results.rows.clear();
   if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
-  std::optional<std::string> pairs;
+  std::optional<std::size_t> pairsFrom;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:
-      if (IsUnavailablePage(content)) return SuggestionOutcome::ToolDown;
-      pairs = OverturePairText(content, url);
+      if (IsUnavailablePage(page)) return SuggestionOutcome::ToolDown;
+      pairsFrom = OverturePairText(page, url);
       break;
     case EngineRule::Lycos:
-      pairs = LycosPairText(content);
+      pairsFrom = LycosPairText(page);
       break;
     case EngineRule::Teoma:
-      pairs = TeomaPairText(content);
+      pairsFrom = TeomaPairText(page);
       break;
     case EngineRule::None:
       return SuggestionOutcome::NotParsed;
   }
-  if (!pairs) return SuggestionOutcome::NoSuggestions;
-  ExtractPairs(*pairs, results.words, results.counts);
+  if (!pairsFrom) return SuggestionOutcome::NoSuggestions;
+  results.text = std::move(page);
+  SplitPairs(results, *pairsFrom);
   return SuggestionOutcome::Results;
 }
 

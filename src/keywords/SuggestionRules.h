@@ -2,6 +2,7 @@
 // Reading the engines' suggestion pages: each rule cuts the block out of the page by its
 // markers and turns it into a pair text ("count|phrase|count|phrase..."), which
 // ExtractPairs splits into phrases and counts.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +10,23 @@
 
 namespace ts::keywords {
 
-// What a worker hands its tab with WM_KW_RESULTS.
+// What a worker hands its tab with WM_KW_RESULTS. The rows are cut from the page's own
+// rewritten text, so a long page costs neither a second buffer nor a string per phrase.
 struct KeywordResults {
+  struct Row {
+    std::uint32_t wordAt = 0, wordSize = 0, countAt = 0, countSize = 0;
+  };
   std::string keyword;
-  std::vector<std::string> words;
-  std::vector<std::string> counts;
+  std::string text;
+  std::vector<Row> rows;
+
+  std::size_t size() const { return rows.size(); }
+  std::string_view Word(std::size_t i) const { return {text.data() + rows[i].wordAt, rows[i].wordSize}; }
+  std::string_view Count(std::size_t i) const {
+    return {text.data() + rows[i].countAt, rows[i].countSize};
+  }
+  std::vector<std::string> Words() const;
+  std::vector<std::string> Counts() const;
 };
 
 enum class EngineRule { None, Overture, Lycos, Teoma };
@@ -29,19 +42,24 @@ enum class SuggestionOutcome {
 // The rule for an address, from the fragments of its host.
 EngineRule ChooseEngineRule(std::string_view url);
 
-// The pair text of each engine, or nullopt when a marker is missing. The Overture rule
-// looks at the address for the secure layout.
-std::optional<std::string> OverturePairText(std::string_view content, std::string_view url);
-std::optional<std::string> LycosPairText(std::string_view content);
-std::optional<std::string> TeomaPairText(std::string_view content);
+// Each rule rewrites a fetched page in place into the engine's pair text and returns where
+// the pairs begin, or nullopt when a marker is missing (the page is then left as it was).
+// The Overture rule looks at the address for the secure layout.
+std::optional<std::size_t> OverturePairText(std::string& page, std::string_view url);
+std::optional<std::size_t> LycosPairText(std::string& page);
+std::optional<std::size_t> TeomaPairText(std::string& page);
 
-// Splits a pair text into phrases and counts (cleaned, cut to the field limit).
+// Splits results.text from `from` on into rows of phrase and count (cleaned, cut to the
+// field limit).
+void SplitPairs(KeywordResults& results, std::size_t from = 0);
+// The same split of any text, as strings.
 void ExtractPairs(std::string_view pairText, std::vector<std::string>& words,
                   std::vector<std::string>& counts);
 
-// The whole reading of a fetched page: status, engine choice, rule and split.
+// The whole reading of a fetched page: status, engine choice, rule and split. The page
+// becomes results.text.
 SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string_view content, KeywordResults& results);
+                                     std::string page, KeywordResults& results);
 
 // True when the Overture page asks to be fetched again.
 bool IsUnavailablePage(std::string_view content);

@@ -30,7 +30,7 @@ void SuggestionWorker(const JobRef& job) {
   SendMessageUnless(withdrawn, page, WM_SETTEXT, IDC_GO, reinterpret_cast<LPARAM>(kGoText));
   KeywordResults results;
   results.keyword = keyword;
-  switch (ReadSuggestionPage(url, status, content, results)) {
+  switch (ReadSuggestionPage(url, status, std::move(content), results)) {
     case SuggestionOutcome::Results:
       SendMessageUnless(withdrawn, page, WM_KW_RESULTS, kResultsCarried,
                         reinterpret_cast<LPARAM>(&results));

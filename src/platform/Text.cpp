@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace ts {
@@ -52,48 +56,74 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase
 
 std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
 
-#if defined(__SSE2__)
-// Sixteen places at a time: a place is a candidate when both the needle's first and last
-// bytes are where they belong, so short markers that start with a common byte such as "<"
-// are checked only where they can match (memmem looks at far more places).
-static const char* FindWide(const char* s, std::size_t size, std::string_view needle) {
+// Calls onMatch(offset) for each occurrence of needle in [s, s + size), left to right and not
+// overlapping, until it returns false. onMatch may write below the end of the match it is
+// given: later candidates are looked at only from there on.
+//
+// Sixteen places at a time: a place is a candidate when both the needle's first and last bytes
+// are where they belong, so short markers that start with a common byte such as "<" are
+// checked only where they can match (memmem looks at far more places).
+template <typename OnMatch>
+static void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMatch onMatch) {
   const std::size_t n = needle.size();
+  if (n == 0 || n > size) return;
+  std::size_t next = 0;  // the first place a match may start
+  if (n == 1) {
+    while (const void* hit = std::memchr(s + next, needle.front(), size - next)) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+      if (!onMatch(at)) return;
+      next = at + 1;
+    }
+    return;
+  }
+#if defined(__SSE2__)
+  // 64 places at a time, so the branch on "any candidate" is taken far less often.
   const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i second = _mm_set1_epi8(needle[1]);
   const __m128i last = _mm_set1_epi8(needle.back());
   std::size_t i = 0;
-  for (; i + n - 1 + 16 <= size; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+  for (; i + n - 1 + 64 <= size; i += 64) {
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const char* at = s + i + 16 * j;
+      const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first);
+      const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), second);
+      const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1)), last);
+      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                  _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), c))))
+              << (16 * j);
+    }
     for (; mask; mask &= mask - 1) {
-      const char* at = s + i + static_cast<unsigned>(__builtin_ctz(mask));
-      std::size_t k = 1;
-      while (k + 1 < n && at[k] == needle[k]) ++k;
-      if (k + 1 >= n) return at;
+      const std::size_t at = i + static_cast<unsigned>(__builtin_ctzll(mask));
+      if (at < next) continue;
+      std::size_t k = 2;  // the inner bytes, inline: a call here would cost more than the check
+      while (k + 1 < n && s[at + k] == needle[k]) ++k;
+      if (k + 1 < n) continue;
+      if (!onMatch(at)) return;
+      next = at + n;
     }
   }
-  return static_cast<const char*>(memmem(s + i, size - i, needle.data(), n));
-}
+  next = std::max(next, i);
 #endif
+  while (next + n <= size) {
+    const void* hit = memmem(s + next, size - next, needle.data(), n);
+    if (!hit) return;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+    if (!onMatch(at)) return;
+    next = at + n;
+  }
+}
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (needle.empty()) return from;
-  const char* const s = text.data() + from;
-  const std::size_t size = text.size() - from;
-  const void* hit = nullptr;
-  if (needle.size() == 1) {
-    hit = std::memchr(s, needle.front(), size);
-  } else if (needle.size() <= size) {
-#if defined(__SSE2__)
-    hit = FindWide(s, size, needle);
-#else
-    hit = memmem(s, size, needle.data(), needle.size());
-#endif
-  }
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
-             : std::string_view::npos;
+  std::size_t found = std::string_view::npos;
+  ForEachMatch(text.data() + from, text.size() - from, needle, [&](std::size_t at) {
+    found = from + at;
+    return false;
+  });
+  return found;
 }
 
 bool Contains(std::string_view text, std::string_view needle) {
@@ -108,18 +138,14 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 void AppendReplaced(std::string& out, std::string_view text, std::string_view from,
                     std::string_view to) {
-  if (from.empty()) {
-    out.append(text);
-    return;
-  }
   out.reserve(out.size() + text.size());
   std::size_t pos = 0;
-  for (std::size_t hit = Find(text, from, 0); hit != std::string_view::npos;
-       hit = Find(text, from, pos)) {
+  ForEachMatch(text.data(), text.size(), from, [&](std::size_t hit) {
     out.append(text.data() + pos, hit - pos);
     out.append(to);
     pos = hit + from.size();
-  }
+    return true;
+  });
   out.append(text.data() + pos, text.size() - pos);
 }
 
@@ -176,27 +202,38 @@ void RemoveCharsInPlace(std::string& text, std::string_view chars) {
 }
 
 void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  if (to.size() > from.size()) {
-    text = ReplaceAll(text, from, to);
+  CutReplacedInPlace(text, 0, text.size(), "", from, to);
+}
+
+void CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
+                        std::string_view head, std::string_view from, std::string_view to) {
+  end = std::min(end, text.size());
+  begin = std::min(begin, end);
+  const std::string_view block(text.data() + begin, end - begin);
+  if (head.size() > begin || to.size() > from.size()) {
+    std::string out(head);
+    AppendReplaced(out, block, from, to);
+    text = std::move(out);
     return;
   }
-  std::size_t hit = Find(text, from, 0);
-  if (hit == std::string_view::npos) return;
-  // The write position never passes the read position, so searches see the original bytes.
+  // The write position starts at or before begin and falls further behind at every match,
+  // so the search only ever reads bytes not yet written.
   char* const base = text.data();
-  std::size_t write = hit;
-  std::size_t pos = hit;
-  while (hit != std::string_view::npos) {
-    std::memmove(base + write, base + pos, hit - pos);
-    write += hit - pos;
+  std::memcpy(base, head.data(), head.size());
+  std::size_t write = head.size();
+  std::size_t pos = 0;
+  const auto keep = [&](std::size_t until) {
+    if (base + write != block.data() + pos) std::memmove(base + write, block.data() + pos, until - pos);
+    write += until - pos;
+  };
+  ForEachMatch(block.data(), block.size(), from, [&](std::size_t hit) {
+    keep(hit);
     std::memcpy(base + write, to.data(), to.size());
     write += to.size();
     pos = hit + from.size();
-    hit = Find(text, from, pos);
-  }
-  std::memmove(base + write, base + pos, text.size() - pos);
-  write += text.size() - pos;
+    return true;
+  });
+  keep(block.size());
   text.resize(write);
 }
 
@@ -246,106 +283,154 @@ std::string StripTags(std::string_view text) {
   return out;
 }
 
-void StripTagsInPlace(std::string& text) {
-  char* const base = text.data();
-  char* w = base;
-  const char* p = base;
-  const char* const end = base + text.size();
-  while (p < end) {
-    const char* open = static_cast<const char*>(std::memchr(p, '<', end - p));
-    if (!open) {
-      std::memmove(w, p, end - p);
-      w += end - p;
-      break;
+void StripTagsInPlace(std::string& text) { CutStripTagsRemoveChars(text, 0, text.size(), "", ""); }
+
+void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars) {
+  CutStripTagsRemoveChars(text, 0, text.size(), "", chars);
+}
+
+namespace {
+
+// Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path
+// and the tail after it.
+char* StripBytes(char* w, const char* p, const char* end, const bool* drop, bool& inTag) {
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (inTag) {
+      inTag = c != '>';
+    } else if (c == '<') {
+      inTag = true;
+    } else if (!drop[static_cast<unsigned char>(c)]) {
+      *w++ = c;
     }
-    std::memmove(w, p, open - p);
-    w += open - p;
-    const char* close = static_cast<const char*>(std::memchr(open + 1, '>', end - open - 1));
-    if (!close) break;  // an unclosed tag swallows the rest
-    p = close + 1;
   }
+  return w;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr std::size_t kWideChars = 4;
+
+// For each 8-bit keep mask: the byte shuffle that packs the kept bytes to the front, and
+// how many there are.
+struct PackTable {
+  std::uint8_t shuffle[256][8] = {};
+  std::uint8_t count[256] = {};
+};
+
+constexpr PackTable MakePackTable() {
+  PackTable t;
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    std::uint8_t n = 0;
+    for (std::uint8_t bit = 0; bit < 8; ++bit)
+      if (mask & (1u << bit)) t.shuffle[mask][n++] = bit;
+    for (std::uint8_t k = n; k < 8; ++k) t.shuffle[mask][k] = 0x80;  // zero fill
+    t.count[mask] = n;
+  }
+  return t;
+}
+
+constexpr PackTable kPack = MakePackTable();
+
+// Stores the kept bytes of the low eight bytes of `bytes` at w.
+__attribute__((target("ssse3"), always_inline)) inline char* PackKept(char* w, __m128i bytes,
+                                                                      unsigned mask) {
+  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[mask]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(bytes, order));
+  return w + kPack.count[mask];
+}
+
+// 64 bytes at a time: the tag spans of a block come from its "<" and ">" masks, and the kept
+// bytes are packed eight at a time with one shuffle, so the cost does not depend on how
+// dense the tags are. The output never gets ahead of the input: a store reaches at most the
+// end of the eight bytes just read, and the whole block is in registers by then.
+__attribute__((target("ssse3"))) char* StripBlocks(char* w, const char*& p, const char* end,
+                                                   std::string_view chars, bool& inTag) {
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i close = _mm_set1_epi8('>');
+  __m128i dropped[kWideChars];
+  for (std::size_t i = 0; i < kWideChars; ++i)
+    dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : '<');  // "<" is never kept anyway
+  for (; end - p >= 64; p += 64) {
+    __m128i v[4];
+    std::uint64_t opens = 0, closes = 0, drops = 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      __m128i d = _mm_cmpeq_epi8(v[i], dropped[0]);
+      for (std::size_t k = 1; k < kWideChars; ++k) d = _mm_or_si128(d, _mm_cmpeq_epi8(v[i], dropped[k]));
+      const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+      opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
+      closes |= bits(_mm_cmpeq_epi8(v[i], close)) << (16 * i);
+      drops |= bits(d) << (16 * i);
+    }
+    // Bits of the bytes inside tags, brackets included. Inside a tag is where the last "<" or
+    // ">" seen is a "<", so each "<" starts a span that ends with the first ">" after it: with
+    // the ">" bits as zeros, adding the "<" bits carries from each "<" up to that ">", and the
+    // carry out of the block is a tag left open.
+    const std::uint64_t notCloses = ~closes;
+    std::uint64_t sum = 0;
+    const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
+    const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{inTag}, &sum);
+    inTag = carry || carryIn;
+    const std::uint64_t tags = (sum ^ notCloses) | opens;
+    const std::uint64_t keep = ~(tags | drops);
+    if (keep == ~std::uint64_t{0} && w == p) {
+      w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
+      continue;
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      const unsigned mask = static_cast<unsigned>(keep >> (16 * i));
+      w = PackKept(w, v[i], mask & 0xFFu);
+      w = PackKept(w, _mm_srli_si128(v[i], 8), (mask >> 8) & 0xFFu);
+    }
+  }
+  return w;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+                             std::string_view head, std::string_view chars) {
+  end = std::min(end, text.size());
+  begin = std::min(begin, end);
+  if (head.size() > begin) {
+    text = std::string(head) + text.substr(begin, end - begin);
+    begin = head.size();
+    end = text.size();
+  } else {
+    std::memcpy(text.data(), head.data(), head.size());
+  }
+  bool drop[256] = {};
+  for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
+  char* const base = text.data();
+  char* w = base + head.size();
+  const char* p = base + begin;
+  const char* const stop = base + end;
+  bool inTag = false;  // an unclosed tag swallows the rest
+#if defined(__x86_64__) || defined(__i386__)
+  if (chars.size() <= kWideChars && HasSsse3()) w = StripBlocks(w, p, stop, chars, inTag);
+#endif
+  w = StripBytes(w, p, stop, drop, inTag);
   text.resize(static_cast<std::size_t>(w - base));
 }
 
-#if defined(__SSE2__)
-// Moves a kept run down to w. With at least 16 bytes between them, whole 16-byte blocks are
-// safe: what they write past the run lies below the run's end, which is already read.
-static char* MoveRun(char* w, const char* from, const char* to, const char* end) {
-  const std::size_t size = static_cast<std::size_t>(to - from);
-  if (w == from) return w + size;
-  if (from - w >= 16 && static_cast<std::size_t>(end - from) >= ((size + 15) & ~std::size_t{15})) {
-    for (std::size_t i = 0; i < size; i += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-  } else {
-    std::memmove(w, from, size);
-  }
-  return w + size;
-}
-#endif
-
-void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars) {
-#if defined(__SSE2__)
-  constexpr std::size_t kMaxChars = 3;
-  if (chars.size() <= kMaxChars && chars.find_first_of("<>") == std::string_view::npos) {
-    bool drop[256] = {};
-    for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
-    // Unused slots repeat "<", which ends a run anyway.
-    __m128i dropped[kMaxChars];
-    for (std::size_t i = 0; i < kMaxChars; ++i)
-      dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : '<');
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
-    char* const base = text.data();
-    const char* const end = base + text.size();
-    char* w = base;
-    const char* run = base;  // start of the kept run, outside a tag
-    bool inTag = false;
-    const char* p = base;
-    // Sixteen bytes at a time: the masks say where runs and tags end.
-    for (; end - p >= 16; p += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
-      const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, close)));
-      __m128i drops = _mm_cmpeq_epi8(chunk, dropped[0]);
-      for (std::size_t i = 1; i < kMaxChars; ++i) drops = _mm_or_si128(drops, _mm_cmpeq_epi8(chunk, dropped[i]));
-      const unsigned stops = opens | static_cast<unsigned>(_mm_movemask_epi8(drops));
-      unsigned from = 0;
-      for (;;) {
-        const unsigned pending = (inTag ? closes : stops) >> from << from;
-        if (!pending) break;
-        const unsigned bit = static_cast<unsigned>(__builtin_ctz(pending));
-        if (inTag) {
-          inTag = false;
-        } else {
-          w = MoveRun(w, run, p + bit, end);
-          inTag = (opens >> bit) & 1u;
-        }
-        run = p + bit + 1;
-        from = bit + 1;
-        if (from == 16) break;
-      }
-    }
-    for (; p < end; ++p) {
-      const char c = *p;
-      if (inTag) {
-        if (c == '>') {
-          inTag = false;
-          run = p + 1;
-        }
-      } else if (c == '<' || drop[static_cast<unsigned char>(c)]) {
-        w = MoveRun(w, run, p, end);
-        inTag = c == '<';
-        run = p + 1;
-      }
-    }
-    if (!inTag) w = MoveRun(w, run, end, end);  // an unclosed tag swallows the rest
-    text.resize(static_cast<std::size_t>(w - base));
-    return;
-  }
-#endif
-  StripTagsInPlace(text);
-  RemoveCharsInPlace(text, chars);
+void OverwriteAll(std::string& text, std::size_t begin, std::size_t end, std::string_view from,
+                  std::string_view to) {
+  if (to.size() != from.size()) return;
+  end = std::min(end, text.size());
+  begin = std::min(begin, end);
+  char* const block = text.data() + begin;
+  ForEachMatch(block, end - begin, from, [&](std::size_t hit) {
+    std::memcpy(block + hit, to.data(), to.size());
+    return true;
+  });
 }
 
 std::string FormatInt(std::string_view format, long long value) {

@@ -34,9 +34,22 @@ std::string RemoveChars(std::string_view text, std::string_view chars);
 void RemoveCharsInPlace(std::string& text, std::string_view chars);
 // As ReplaceAll; works in place when to is not longer than from (to must not point into text).
 void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to);
+// text becomes head + ReplaceAll(text[begin, end), from, to): a cut and a replace in one pass,
+// in place when head fits before begin and to is not longer than from.
+void CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
+                        std::string_view head, std::string_view from, std::string_view to);
 void StripTagsInPlace(std::string& text);
 // StripTagsInPlace, then RemoveCharsInPlace, in one pass.
 void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
+// text becomes head + the same of text[begin, end): a cut and the strip in one pass. head
+// must not point into text.
+void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+                             std::string_view head, std::string_view chars);
+// Overwrites every occurrence of from in text[begin, end), left to right, by to of the same
+// size; nothing moves. A replacement that only shrinks can be written this way as to padded
+// with a character a later pass removes, which saves that pass a move of the whole text.
+void OverwriteAll(std::string& text, std::size_t begin, std::size_t end, std::string_view from,
+                  std::string_view to);
 
 // Reads a leading integer as C's atoi/%d does: optional white space, optional sign, digits;
 // 0 when there are none. Saturates at the int range instead of overflowing.

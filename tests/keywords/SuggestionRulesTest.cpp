@@ -12,7 +12,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;  // phrase, count
 
 Rows RowsOf(const KeywordResults& r) {
   Rows rows;
-  for (std::size_t i = 0; i < r.words.size(); ++i) rows.emplace_back(r.words[i], r.counts[i]);
+  for (std::size_t i = 0; i < r.size(); ++i) rows.emplace_back(r.Word(i), r.Count(i));
   return rows;
 }
 
@@ -121,7 +121,6 @@ TEST_P(PageRules, GiveTheDefinedOutcome) {
   KeywordResults results;
   EXPECT_EQ(ReadSuggestionPage(c.url, kDownloadComplete, c.page, results), c.outcome);
   EXPECT_EQ(RowsOf(results), c.rows);
-  EXPECT_EQ(results.words.size(), results.counts.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PageRules, ::testing::ValuesIn(PageCases()),

@@ -29,14 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::size_t{row.wordAt} + row.wordSize > results.text.size() ||
         std::size_t{row.countAt} + row.countSize > results.text.size())
       __builtin_trap();
-  // A rule that finds no marker leaves the page as it was.
-  const auto unchangedWhenMissing = [page](auto rule) {
-    std::string copy(page);
-    if (!rule(copy) && copy != page) __builtin_trap();
-  };
-  unchangedWhenMissing([&url](std::string& p) { return OverturePairText(p, url).has_value(); });
-  unchangedWhenMissing([](std::string& p) { return LycosPairText(p).has_value(); });
-  unchangedWhenMissing([](std::string& p) { return TeomaPairText(p).has_value(); });
   IsUnavailablePage(page);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "keywords/Constants.h"
 #include "net/DownloadJob.h"
+#include "platform/Scan.h"
 #include "platform/Text.h"
 
 #include <cstring>
@@ -31,27 +32,37 @@ std::string PaddedForStrip(std::string_view to, std::string_view from) {
 
 void Whitespace(std::string& text) { RemoveCharsInPlace(text, kWhitespace); }
 
+// Which entities a rule's text still holds; they are decoded as the text is split.
+enum class Entities { None, Amp, AmpThenNbsp };
+
+// Where a rule's pairs begin in the rewritten page, and what is left to decode.
+struct PairText {
+  std::size_t from = 0;
+  Entities entities = Entities::None;
+};
+
 constexpr std::string_view kAmp = "&amp;";
 constexpr std::string_view kNbsp = "&nbsp;";
 
-// "&amp;" becomes "&", then "&nbsp;" becomes " " (also where the first pass made one), in one
-// pass: only an "&" can start either, and "nbsp;" holds no "&".
-void AmpThenNbsp(std::string& text) {
-  char* const base = text.data();
-  const char* const end = base + text.size();
+// Decodes the entities of one field in place and returns its new end. "&amp;" becomes "&";
+// with nbsp, "&nbsp;" then becomes " " (also where the first replacement made one), in the
+// same pass: only an "&" can start either, and "nbsp;" holds no "&". Neither holds a "|", so
+// decoding field by field gives what decoding the whole text would.
+char* DecodeEntities(char* const begin, char* const end, Entities entities) {
   const auto follows = [end](const char* at, std::string_view what) {
     return static_cast<std::size_t>(end - at) >= what.size() &&
            std::memcmp(at, what.data(), what.size()) == 0;
   };
-  char* w = base;
-  const char* p = base;
+  char* w = begin;
+  const char* p = begin;
   while (const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) {
     if (w != p) std::memmove(w, p, static_cast<std::size_t>(amp - p));
     w += amp - p;
     const char* after = amp + 1;
     if (follows(amp, kAmp)) after = amp + kAmp.size();
     char kept = '&';
-    if (after != amp + 1 ? follows(after, kNbsp.substr(1)) : follows(amp, kNbsp)) {
+    if (entities == Entities::AmpThenNbsp &&
+        (after != amp + 1 ? follows(after, kNbsp.substr(1)) : follows(amp, kNbsp))) {
       after += kNbsp.size() - 1;
       kept = ' ';
     }
@@ -59,13 +70,7 @@ void AmpThenNbsp(std::string& text) {
     p = after;
   }
   if (w != p) std::memmove(w, p, static_cast<std::size_t>(end - p));
-  w += end - p;
-  text.resize(static_cast<std::size_t>(w - base));
-}
-
-void Entities(std::string& text, bool nbspToSpace) {
-  if (nbspToSpace) return AmpThenNbsp(text);
-  ReplaceAllInPlace(text, kAmp, "&");
+  return w + (end - p);
 }
 
 // What a no-count pair leaves when the text starts with one: the pair less its own "|". No
@@ -128,6 +133,21 @@ std::string_view CutFieldView(std::string_view s) {
 // The longest page whose rows can be told by 32-bit offsets; downloads stop long before.
 constexpr std::size_t kLongestPage = UINT32_MAX;
 
+// Cleans a count and a phrase and keeps them as a row, unless either is empty or the phrase
+// is a bracket left from the page's layout.
+void AddPair(KeywordResults& results, std::string_view count, std::string_view phrase) {
+  if (count.empty() || phrase.empty()) return;
+  const std::string_view cleanPhrase = TrimPhrase(TrimView(phrase));
+  if (cleanPhrase.empty() || cleanPhrase == "[" || cleanPhrase == "]") return;
+  const std::string_view word = CutFieldView(cleanPhrase);
+  const std::string_view cleanCount = CutFieldView(TrimDots(TrimView(count)));
+  const auto offset = [&results](std::string_view field) {
+    return static_cast<std::uint32_t>(field.data() - results.text.data());
+  };
+  results.rows.push_back({offset(word), static_cast<std::uint32_t>(word.size()), offset(cleanCount),
+                          static_cast<std::uint32_t>(cleanCount.size())});
+}
+
 }  // namespace
 
 bool IsUnavailablePage(std::string_view content) { return Contains(content, kUnavailableText); }
@@ -148,7 +168,9 @@ EngineRule ChooseEngineRule(std::string_view url) {
   return EngineRule::None;
 }
 
-std::optional<std::size_t> OverturePairText(std::string& page, std::string_view url) {
+namespace {
+
+std::optional<PairText> OverturePairText(std::string& page, std::string_view url) {
   const std::size_t start = Find(page, kOvertureStart);
   if (start == npos) return std::nullopt;
   // "&nbsp;" cannot make or break "</table>", so the end is found first and the block is cut
@@ -162,13 +184,12 @@ std::optional<std::size_t> OverturePairText(std::string& page, std::string_view 
     OverwriteAll(page, begin, end, kSecureCell, PaddedForStrip("|", kSecureCell));
   }
   CutStripTagsRemoveChars(page, begin, end, "", kWhitespace);
-  Entities(page, false);
-  // Everything up to and including the first "|" is not a pair.
+  // Everything up to and including the first "|" is not a pair (entities hold no "|").
   const std::size_t bar = Find(page, "|");
-  return bar == npos ? 0 : bar + 1;
+  return PairText{bar == npos ? 0 : bar + 1, Entities::Amp};
 }
 
-std::optional<std::size_t> LycosPairText(std::string& page) {
+std::optional<PairText> LycosPairText(std::string& page) {
   std::size_t begin = npos;
   for (const char* marker : kLycosStarts) {
     const std::size_t at = Find(page, marker);
@@ -182,11 +203,10 @@ std::optional<std::size_t> LycosPairText(std::string& page) {
   if (end == npos) return std::nullopt;
   OverwriteAll(page, begin, end, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   CutStripTagsRemoveChars(page, begin, end, kNoCountPairHead, kWhitespace);
-  Entities(page, true);
-  return 0;
+  return PairText{0, Entities::AmpThenNbsp};
 }
 
-std::optional<std::size_t> TeomaPairText(std::string& page) {
+std::optional<PairText> TeomaPairText(std::string& page) {
   const std::size_t start = Find(page, kTeomaStart);
   if (start == npos) return std::nullopt;
   const std::size_t begin = start + std::string_view(kTeomaStart).size();
@@ -197,61 +217,57 @@ std::optional<std::size_t> TeomaPairText(std::string& page) {
   CutReplacedInPlace(page, begin + box, end, kNoCountPairHead, kTeomaShowAll, "");
   // The padding outlives the tag and comment passes; neither can match across "|-|".
   OverwriteAll(page, 0, page.size(), kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
-  StripTagsInPlace(page);
-  ReplaceAllInPlace(page, kTeomaComment, "");
+  // The comment ends with ">": with no ">" left outside the tags there is none to remove.
+  if (CutStripTagsRemoveChars(page, 0, page.size(), "", "")) ReplaceAllInPlace(page, kTeomaComment, "");
   Whitespace(page);
-  Entities(page, true);
-  return 0;
+  return PairText{0, Entities::AmpThenNbsp};
 }
 
-namespace {
-
-// Calls add(phrase, count) for each kept pair of text, both views into text.
-template <typename Add>
-void ForEachPair(std::string_view text, Add add) {
-  std::size_t pos = 0;
-  for (std::size_t bar = Find(text, "|", pos); bar != npos; bar = Find(text, "|", pos)) {
-    std::string_view count = text.substr(pos, bar - pos);
-    pos = bar + 1;
-    std::string_view phrase;
-    const std::size_t next = Find(text, "|", pos);
-    if (next != npos) {
-      phrase = text.substr(pos, next - pos);
-      pos = next + 1;
-    } else {
-      phrase = text.substr(pos);
-      pos = text.size();  // no "|" is left, so the loop ends
+void SplitPairs(KeywordResults& results, const PairText& pairs) {
+  results.rows.clear();
+  std::string& text = results.text;
+  if (pairs.from > text.size() || text.size() > kLongestPage) return;
+  char* const base = text.data();
+  // Fields run between "|"s and alternate count, phrase; a count with no "|" after it has no
+  // phrase. A field with an "&" is decoded when its end is known; the decoded field is
+  // shorter, and what it leaves behind is never looked at again.
+  std::string_view count;
+  bool isPhrase = false;
+  std::size_t fieldStart = pairs.from;
+  std::size_t firstAmp = npos;
+  const auto endField = [&](std::size_t end) {
+    if (firstAmp != npos)
+      end = static_cast<std::size_t>(DecodeEntities(base + firstAmp, base + end, pairs.entities) - base);
+    const std::string_view field(base + fieldStart, end - fieldStart);
+    if (isPhrase)
+      AddPair(results, count, field);
+    else
+      count = field;
+    isPhrase = !isPhrase;
+    firstAmp = npos;
+  };
+  const char amp = pairs.entities == Entities::None ? '|' : '&';
+  ForEachByteOf(text, '|', amp, pairs.from, [&](std::size_t at) {
+    if (base[at] == '|') {
+      endField(at);
+      fieldStart = at + 1;
+    } else if (firstAmp == npos) {
+      firstAmp = at;
     }
-    if (count.empty() || phrase.empty()) continue;
-    const std::string_view cleanPhrase = TrimPhrase(TrimView(phrase));
-    if (cleanPhrase.empty() || cleanPhrase == "[" || cleanPhrase == "]") continue;
-    add(CutFieldView(cleanPhrase), CutFieldView(TrimDots(TrimView(count))));
-  }
+    return true;
+  });
+  if (isPhrase) endField(text.size());
 }
 
 }  // namespace
 
-void SplitPairs(KeywordResults& results, std::size_t from) {
-  results.rows.clear();
-  const std::string_view text(results.text);
-  if (from > text.size() || text.size() > kLongestPage) return;
-  const auto offset = [&text](std::string_view field) {
-    return static_cast<std::uint32_t>(field.data() - text.data());
-  };
-  ForEachPair(text.substr(from), [&](std::string_view phrase, std::string_view count) {
-    results.rows.push_back({offset(phrase), static_cast<std::uint32_t>(phrase.size()),
-                            offset(count), static_cast<std::uint32_t>(count.size())});
-  });
-}
-
 void ExtractPairs(std::string_view text, std::vector<std::string>& words,
                   std::vector<std::string>& counts) {
-  words.clear();
-  counts.clear();
-  ForEachPair(text, [&](std::string_view phrase, std::string_view count) {
-    words.emplace_back(phrase);
-    counts.emplace_back(count);
-  });
+  KeywordResults results;
+  results.text = std::string(text);
+  SplitPairs(results, PairText{0, Entities::None});
+  words = results.Words();
+  counts = results.Counts();
 }
 
 std::vector<std::string> KeywordResults::Words() const {
@@ -272,7 +288,7 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
                                      std::string page, KeywordResults& results) {
   results.rows.clear();
   if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
-  std::optional<std::size_t> pairsFrom;
+  std::optional<PairText> pairsFrom;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:
       if (IsUnavailablePage(page)) return SuggestionOutcome::ToolDown;

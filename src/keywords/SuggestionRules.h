@@ -1,7 +1,7 @@
 #pragma once
 // Reading the engines' suggestion pages: each rule cuts the block out of the page by its
-// markers and turns it into a pair text ("count|phrase|count|phrase..."), which
-// ExtractPairs splits into phrases and counts.
+// markers and turns it, in place, into a pair text ("count|phrase|count|phrase..."), which is
+// split into phrases and counts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,17 +42,8 @@ enum class SuggestionOutcome {
 // The rule for an address, from the fragments of its host.
 EngineRule ChooseEngineRule(std::string_view url);
 
-// Each rule rewrites a fetched page in place into the engine's pair text and returns where
-// the pairs begin, or nullopt when a marker is missing (the page is then left as it was).
-// The Overture rule looks at the address for the secure layout.
-std::optional<std::size_t> OverturePairText(std::string& page, std::string_view url);
-std::optional<std::size_t> LycosPairText(std::string& page);
-std::optional<std::size_t> TeomaPairText(std::string& page);
-
-// Splits results.text from `from` on into rows of phrase and count (cleaned, cut to the
-// field limit).
-void SplitPairs(KeywordResults& results, std::size_t from = 0);
-// The same split of any text, as strings.
+// Splits a pair text ("count|phrase|count|phrase...") into phrases and counts (cleaned, cut
+// to the field limit), as the rules' texts are split.
 void ExtractPairs(std::string_view pairText, std::vector<std::string>& words,
                   std::vector<std::string>& counts);
 

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include "platform/Scan.h"
+
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -14,9 +16,6 @@
 #endif
 
 namespace ts {
-
-// Up to this many characters to remove, RemoveChars uses one memchr stream per character.
-static constexpr std::size_t kFewChars = 4;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -126,6 +125,15 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
   return found;
 }
 
+std::size_t FindEither(std::string_view text, char a, char b, std::size_t from) {
+  std::size_t found = std::string_view::npos;
+  ForEachByteOf(text, a, b, from, [&found](std::size_t at) {
+    found = at;
+    return false;
+  });
+  return found;
+}
+
 bool Contains(std::string_view text, std::string_view needle) {
   return Find(text, needle) != std::string_view::npos;
 }
@@ -153,52 +161,6 @@ std::string RemoveChars(std::string_view text, std::string_view chars) {
   std::string out(text);
   RemoveCharsInPlace(out, chars);
   return out;
-}
-
-// A few characters: jump from one to the next with memchr, which is far faster than
-// looking at every byte when they are sparse.
-static void RemoveFewChars(std::string& text, std::string_view chars) {
-  char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* next[kFewChars];
-  const auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  for (std::size_t i = 0; i < chars.size(); ++i) next[i] = find(begin, chars[i]);
-  const char* p = begin;
-  char* w = begin;
-  for (;;) {
-    const char* hit = end;
-    for (std::size_t i = 0; i < chars.size(); ++i) hit = std::min(hit, next[i]);
-    if (hit == end) break;
-    std::memmove(w, p, static_cast<std::size_t>(hit - p));
-    w += hit - p;
-    p = hit + 1;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-      if (next[i] == hit) next[i] = find(p, chars[i]);
-  }
-  std::memmove(w, p, static_cast<std::size_t>(end - p));
-  w += end - p;
-  text.resize(static_cast<std::size_t>(w - begin));
-}
-
-void RemoveCharsInPlace(std::string& text, std::string_view chars) {
-  if (chars.empty()) return;
-  if (chars.size() <= kFewChars) return RemoveFewChars(text, chars);
-  // One table look-up per byte instead of a search of the list.
-  bool drop[256] = {};
-  for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
-  char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
-  while (p < end && !drop[static_cast<unsigned char>(*p)]) ++p;
-  char* w = begin + (p - begin);
-  for (; p < end; ++p) {
-    *w = *p;
-    w += !drop[static_cast<unsigned char>(*p)];
-  }
-  text.resize(static_cast<std::size_t>(w - begin));
 }
 
 void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
@@ -291,16 +253,24 @@ void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars) {
 
 namespace {
 
+// What a compaction pass keeps track of across its pieces.
+struct CompactState {
+  bool inTag = false;     // an unclosed tag swallows the rest
+  bool keptClose = false;  // a ">" outside any tag was kept
+};
+
 // Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path
 // and the tail after it.
-char* StripBytes(char* w, const char* p, const char* end, const bool* drop, bool& inTag) {
+char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bool tags,
+                   CompactState& state) {
   for (; p < end; ++p) {
     const char c = *p;
-    if (inTag) {
-      inTag = c != '>';
-    } else if (c == '<') {
-      inTag = true;
+    if (state.inTag) {
+      state.inTag = c != '>';
+    } else if (tags && c == '<') {
+      state.inTag = true;
     } else if (!drop[static_cast<unsigned char>(c)]) {
+      state.keptClose |= c == '>';
       *w++ = c;
     }
   }
@@ -343,13 +313,14 @@ __attribute__((target("ssse3"), always_inline)) inline char* PackKept(char* w, _
 // bytes are packed eight at a time with one shuffle, so the cost does not depend on how
 // dense the tags are. The output never gets ahead of the input: a store reaches at most the
 // end of the eight bytes just read, and the whole block is in registers by then.
-__attribute__((target("ssse3"))) char* StripBlocks(char* w, const char*& p, const char* end,
-                                                   std::string_view chars, bool& inTag) {
+__attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, const char* end,
+                                                     std::string_view chars, bool tags,
+                                                     CompactState& state) {
   const __m128i open = _mm_set1_epi8('<');
   const __m128i close = _mm_set1_epi8('>');
   __m128i dropped[kWideChars];
   for (std::size_t i = 0; i < kWideChars; ++i)
-    dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : '<');  // "<" is never kept anyway
+    dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : chars.empty() ? '<' : chars[0]);
   for (; end - p >= 64; p += 64) {
     __m128i v[4];
     std::uint64_t opens = 0, closes = 0, drops = 0;
@@ -359,7 +330,7 @@ __attribute__((target("ssse3"))) char* StripBlocks(char* w, const char*& p, cons
       __m128i d = _mm_cmpeq_epi8(v[i], dropped[0]);
       for (std::size_t k = 1; k < kWideChars; ++k) d = _mm_or_si128(d, _mm_cmpeq_epi8(v[i], dropped[k]));
       const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
-      opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
+      if (tags) opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
       closes |= bits(_mm_cmpeq_epi8(v[i], close)) << (16 * i);
       drops |= bits(d) << (16 * i);
     }
@@ -367,13 +338,17 @@ __attribute__((target("ssse3"))) char* StripBlocks(char* w, const char*& p, cons
     // ">" seen is a "<", so each "<" starts a span that ends with the first ">" after it: with
     // the ">" bits as zeros, adding the "<" bits carries from each "<" up to that ">", and the
     // carry out of the block is a tag left open.
-    const std::uint64_t notCloses = ~closes;
-    std::uint64_t sum = 0;
-    const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
-    const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{inTag}, &sum);
-    inTag = carry || carryIn;
-    const std::uint64_t tags = (sum ^ notCloses) | opens;
-    const std::uint64_t keep = ~(tags | drops);
+    std::uint64_t inTags = 0;
+    if (tags) {
+      const std::uint64_t notCloses = ~closes;
+      std::uint64_t sum = 0;
+      const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
+      const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{state.inTag}, &sum);
+      state.inTag = carry || carryIn;
+      inTags = (sum ^ notCloses) | opens;
+    }
+    const std::uint64_t keep = ~(inTags | drops);
+    state.keptClose |= (closes & keep) != 0;
     if (keep == ~std::uint64_t{0} && w == p) {
       w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
       continue;
@@ -396,8 +371,10 @@ bool HasSsse3() {
 
 }  // namespace
 
-void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
-                             std::string_view head, std::string_view chars) {
+// text becomes head + text[begin, end) without the chars, and without tags when tags is set.
+// Returns whether a ">" outside any tag was kept.
+static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::string_view head,
+                    std::string_view chars, bool tags) {
   end = std::min(end, text.size());
   begin = std::min(begin, end);
   if (head.size() > begin) {
@@ -413,12 +390,22 @@ void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t e
   char* w = base + head.size();
   const char* p = base + begin;
   const char* const stop = base + end;
-  bool inTag = false;  // an unclosed tag swallows the rest
+  CompactState state;
 #if defined(__x86_64__) || defined(__i386__)
-  if (chars.size() <= kWideChars && HasSsse3()) w = StripBlocks(w, p, stop, chars, inTag);
+  if (chars.size() <= kWideChars && HasSsse3()) w = CompactBlocks(w, p, stop, chars, tags, state);
 #endif
-  w = StripBytes(w, p, stop, drop, inTag);
+  w = CompactBytes(w, p, stop, drop, tags, state);
   text.resize(static_cast<std::size_t>(w - base));
+  return state.keptClose;
+}
+
+bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+                             std::string_view head, std::string_view chars) {
+  return Compact(text, begin, end, head, chars, true);
+}
+
+void RemoveCharsInPlace(std::string& text, std::string_view chars) {
+  if (!chars.empty()) Compact(text, 0, text.size(), "", chars, false);
 }
 
 void OverwriteAll(std::string& text, std::size_t begin, std::size_t end, std::string_view from,

@@ -22,6 +22,9 @@ std::string ToLower(std::string_view text);
 // Position of the first occurrence of needle at or after from, or npos. Uses memmem.
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
 bool Contains(std::string_view text, std::string_view needle);
+// Position of the first a or b at or after from, or npos: one pass where two memchr would
+// each look at the same bytes.
+std::size_t FindEither(std::string_view text, char a, char b, std::size_t from = 0);
 // Replaces every occurrence, left to right, in one pass.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Appends ReplaceAll(text, from, to) to out, so a copy and a replace are one pass.
@@ -42,8 +45,8 @@ void StripTagsInPlace(std::string& text);
 // StripTagsInPlace, then RemoveCharsInPlace, in one pass.
 void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
 // text becomes head + the same of text[begin, end): a cut and the strip in one pass. head
-// must not point into text.
-void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+// must not point into text. Returns whether a ">" outside any tag was kept.
+bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
                              std::string_view head, std::string_view chars);
 // Overwrites every occurrence of from in text[begin, end), left to right, by to of the same
 // size; nothing moves. A replacement that only shrinks can be written this way as to padded

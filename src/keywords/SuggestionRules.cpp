@@ -30,47 +30,50 @@ std::string PaddedForStrip(std::string_view to, std::string_view from) {
   return std::string(to) + std::string(from.size() - to.size(), '\n');
 }
 
-void Whitespace(std::string& text) { RemoveCharsInPlace(text, kWhitespace); }
 
 // Which entities a rule's text still holds; they are decoded as the text is split.
 enum class Entities { None, Amp, AmpThenNbsp };
 
-// Where a rule's pairs begin in the rewritten page, and what is left to decode.
+// Where a rule's pairs begin in the rewritten page, and what is left to decode or remove.
 struct PairText {
   std::size_t from = 0;
   Entities entities = Entities::None;
+  bool whitespace = false;  // line breaks and tabs are still in the text
 };
 
 constexpr std::string_view kAmp = "&amp;";
 constexpr std::string_view kNbsp = "&nbsp;";
+constexpr std::string_view kAmpTail = kAmp.substr(1);
+constexpr std::string_view kNbspTail = kNbsp.substr(1);
 
-// Decodes the entities of one field in place and returns its new end. "&amp;" becomes "&";
-// with nbsp, "&nbsp;" then becomes " " (also where the first replacement made one), in the
-// same pass: only an "&" can start either, and "nbsp;" holds no "&". Neither holds a "|", so
-// decoding field by field gives what decoding the whole text would.
-char* DecodeEntities(char* const begin, char* const end, Entities entities) {
-  const auto follows = [end](const char* at, std::string_view what) {
-    return static_cast<std::size_t>(end - at) >= what.size() &&
-           std::memcmp(at, what.data(), what.size()) == 0;
-  };
-  char* w = begin;
-  const char* p = begin;
-  while (const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) {
-    if (w != p) std::memmove(w, p, static_cast<std::size_t>(amp - p));
-    w += amp - p;
-    const char* after = amp + 1;
-    if (follows(amp, kAmp)) after = amp + kAmp.size();
-    char kept = '&';
-    if (entities == Entities::AmpThenNbsp &&
-        (after != amp + 1 ? follows(after, kNbsp.substr(1)) : follows(amp, kNbsp))) {
-      after += kNbsp.size() - 1;
-      kept = ' ';
+bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+// What an entity at an "&" stands for and how many bytes of the text it takes ('&' and 1 when
+// there is none). "&amp;" is "&"; with nbsp, "&nbsp;" is " ", also where a decoded "&amp;"
+// makes one. With whitespace, line breaks and tabs inside are skipped, as if they had been
+// removed first. No entity holds a "|", so a field's entities never reach the next field.
+struct EntityMatch {
+  std::size_t size = 1;
+  char kept = '&';
+};
+
+EntityMatch MatchEntity(std::string_view text, std::size_t at, Entities entities, bool whitespace) {
+  std::size_t end = at + 1;
+  const auto follows = [&](std::string_view what) {
+    std::size_t q = end;
+    for (const char c : what) {
+      while (whitespace && q < text.size() && IsLineBreakOrTab(text[q])) ++q;
+      if (q >= text.size() || text[q] != c) return false;
+      ++q;
     }
-    *w++ = kept;
-    p = after;
-  }
-  if (w != p) std::memmove(w, p, static_cast<std::size_t>(end - p));
-  return w + (end - p);
+    end = q;
+    return true;
+  };
+  follows(kAmpTail);
+  EntityMatch match;
+  if (entities == Entities::AmpThenNbsp && follows(kNbspTail)) match.kept = ' ';
+  match.size = end - at;
+  return match;
 }
 
 // What a no-count pair leaves when the text starts with one: the pair less its own "|". No
@@ -219,8 +222,8 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   OverwriteAll(page, 0, page.size(), kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   // The comment ends with ">": with no ">" left outside the tags there is none to remove.
   if (CutStripTagsRemoveChars(page, 0, page.size(), "", "")) ReplaceAllInPlace(page, kTeomaComment, "");
-  Whitespace(page);
-  return PairText{0, Entities::AmpThenNbsp};
+  // Line breaks and tabs go as the text is split (they hold no "|").
+  return PairText{0, Entities::AmpThenNbsp, true};
 }
 
 void SplitPairs(KeywordResults& results, const PairText& pairs) {
@@ -229,34 +232,52 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
   if (pairs.from > text.size() || text.size() > kLongestPage) return;
   char* const base = text.data();
   // Fields run between "|"s and alternate count, phrase; a count with no "|" after it has no
-  // phrase. A field with an "&" is decoded when its end is known; the decoded field is
-  // shorter, and what it leaves behind is never looked at again.
+  // phrase. A field is rewritten in place only where it holds an entity or white space to
+  // remove: r is where reading goes on, w where the kept bytes go.
   std::string_view count;
   bool isPhrase = false;
   std::size_t fieldStart = pairs.from;
-  std::size_t firstAmp = npos;
-  const auto endField = [&](std::size_t end) {
-    if (firstAmp != npos)
-      end = static_cast<std::size_t>(DecodeEntities(base + firstAmp, base + end, pairs.entities) - base);
-    const std::string_view field(base + fieldStart, end - fieldStart);
+  std::size_t r = pairs.from;
+  std::size_t w = pairs.from;
+  const auto keepUntil = [&](std::size_t at) {
+    if (w != r) std::memmove(base + w, base + r, at - r);
+    w += at - r;
+    r = at;
+  };
+  const auto endField = [&]() {
+    const std::string_view field(base + fieldStart, w - fieldStart);
     if (isPhrase)
       AddPair(results, count, field);
     else
       count = field;
     isPhrase = !isPhrase;
-    firstAmp = npos;
   };
-  const char amp = pairs.entities == Entities::None ? '|' : '&';
-  ForEachByteOf(text, '|', amp, pairs.from, [&](std::size_t at) {
-    if (base[at] == '|') {
-      endField(at);
-      fieldStart = at + 1;
-    } else if (firstAmp == npos) {
-      firstAmp = at;
+  const bool decode = pairs.entities != Entities::None;
+  ForEachBlockOf(text, pairs.from, '|', '&', pairs.whitespace ? kWhitespace : std::string_view(),
+                 [&](std::size_t offset, std::uint64_t bars, std::uint64_t amps, std::uint64_t spaces) {
+    if (!decode) amps = 0;
+    for (std::uint64_t events = bars | amps | spaces; events; events &= events - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
+      const std::size_t at = offset + bit;
+      if (at < r) continue;  // inside an entity already decoded
+      const std::uint64_t one = std::uint64_t{1} << bit;
+      keepUntil(at);
+      if (bars & one) {
+        endField();
+        fieldStart = w = r = at + 1;
+      } else if (amps & one) {
+        const EntityMatch match = MatchEntity(text, at, pairs.entities, pairs.whitespace);
+        base[w++] = match.kept;
+        r = at + match.size;
+      } else {
+        r = at + 1;  // a line break or tab
+      }
     }
-    return true;
   });
-  if (isPhrase) endField(text.size());
+  if (isPhrase) {
+    keepUntil(text.size());
+    endField();
+  }
 }
 
 }  // namespace

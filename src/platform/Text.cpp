@@ -77,8 +77,12 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
   }
 #if defined(__SSE2__)
   // 64 places at a time, so the branch on "any candidate" is taken far less often.
+  // Candidates match the first three bytes and the last: for the short markers of the pages
+  // that is nearly always a match, so the branch below is rarely mispredicted.
+  const std::size_t third = std::min<std::size_t>(2, n - 1);
   const __m128i first = _mm_set1_epi8(needle.front());
   const __m128i second = _mm_set1_epi8(needle[1]);
+  const __m128i thirdByte = _mm_set1_epi8(needle[third]);
   const __m128i last = _mm_set1_epi8(needle.back());
   std::size_t i = 0;
   for (; i + n - 1 + 64 <= size; i += 64) {
@@ -88,15 +92,16 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
       const char* at = s + i + 16 * j;
       const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first);
       const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), second);
-      const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1)), last);
+      const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + third)), thirdByte);
+      const __m128i d = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1)), last);
       mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                  _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), c))))
+                  _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)))))
               << (16 * j);
     }
     for (; mask; mask &= mask - 1) {
       const std::size_t at = i + static_cast<unsigned>(__builtin_ctzll(mask));
       if (at < next) continue;
-      std::size_t k = 2;  // the inner bytes, inline: a call here would cost more than the check
+      std::size_t k = 3;  // the inner bytes, inline: a call here would cost more than the check
       while (k + 1 < n && s[at + k] == needle[k]) ++k;
       if (k + 1 < n) continue;
       if (!onMatch(at)) return;

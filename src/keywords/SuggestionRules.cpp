@@ -60,9 +60,15 @@ struct EntityMatch {
 EntityMatch MatchEntity(std::string_view text, std::size_t at, Entities entities, bool whitespace) {
   std::size_t end = at + 1;
   const auto follows = [&](std::string_view what) {
+    // Most entities stand whole: one comparison of the bytes as they are.
+    if (text.size() - end >= what.size() && std::memcmp(text.data() + end, what.data(), what.size()) == 0) {
+      end += what.size();
+      return true;
+    }
+    if (!whitespace) return false;
     std::size_t q = end;
     for (const char c : what) {
-      while (whitespace && q < text.size() && IsLineBreakOrTab(text[q])) ++q;
+      while (q < text.size() && IsLineBreakOrTab(text[q])) ++q;
       if (q >= text.size() || text[q] != c) return false;
       ++q;
     }
@@ -217,11 +223,21 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   if (end == npos) return std::nullopt;
   const std::size_t box = Find(std::string_view(page).substr(begin, end - begin), kTeomaBox);
   if (box == npos) return std::nullopt;
-  CutReplacedInPlace(page, begin + box, end, kNoCountPairHead, kTeomaShowAll, "");
+  // Taking "Show All Refinements" out can join a marker or a tag, so it comes first; the
+  // block is cut out with it, or by the strip below when there is none.
+  std::size_t cutBegin = begin + box;
+  std::size_t cutEnd = end;
+  std::string_view head = kNoCountPairHead;
+  if (Contains(std::string_view(page).substr(cutBegin, cutEnd - cutBegin), kTeomaShowAll)) {
+    CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "");
+    cutBegin = 0;
+    cutEnd = page.size();
+    head = {};
+  }
   // The padding outlives the tag and comment passes; neither can match across "|-|".
-  OverwriteAll(page, 0, page.size(), kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
+  OverwriteAll(page, cutBegin, cutEnd, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   // The comment ends with ">": with no ">" left outside the tags there is none to remove.
-  if (CutStripTagsRemoveChars(page, 0, page.size(), "", "")) ReplaceAllInPlace(page, kTeomaComment, "");
+  if (CutStripTagsRemoveChars(page, cutBegin, cutEnd, head, "")) ReplaceAllInPlace(page, kTeomaComment, "");
   // Line breaks and tabs go as the text is split (they hold no "|").
   return PairText{0, Entities::AmpThenNbsp, true};
 }
@@ -253,16 +269,17 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
     isPhrase = !isPhrase;
   };
   const bool decode = pairs.entities != Entities::None;
-  ForEachBlockOf(text, pairs.from, '|', '&', pairs.whitespace ? kWhitespace : std::string_view(),
-                 [&](std::size_t offset, std::uint64_t bars, std::uint64_t amps, std::uint64_t spaces) {
-    if (!decode) amps = 0;
-    for (std::uint64_t events = bars | amps | spaces; events; events &= events - 1) {
+  const BlockScanner scanner(text, '|', '&', pairs.whitespace ? kWhitespace : std::string_view());
+  for (std::size_t offset = pairs.from; offset < text.size(); offset += 64) {
+    const BlockMasks masks = scanner.At(offset);
+    const std::uint64_t amps = decode ? masks.b : 0;
+    for (std::uint64_t events = masks.a | amps | masks.c; events; events &= events - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
       const std::size_t at = offset + bit;
       if (at < r) continue;  // inside an entity already decoded
       const std::uint64_t one = std::uint64_t{1} << bit;
       keepUntil(at);
-      if (bars & one) {
+      if (masks.a & one) {
         endField();
         fieldStart = w = r = at + 1;
       } else if (amps & one) {
@@ -273,7 +290,7 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
         r = at + 1;  // a line break or tab
       }
     }
-  });
+  }
   if (isPhrase) {
     keepUntil(text.size());
     endField();

@@ -1,7 +1,5 @@
 #include "platform/Text.h"
 
-#include "platform/Scan.h"
-
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -125,15 +123,6 @@ std::size_t Find(std::string_view text, std::string_view needle, std::size_t fro
   std::size_t found = std::string_view::npos;
   ForEachMatch(text.data() + from, text.size() - from, needle, [&](std::size_t at) {
     found = from + at;
-    return false;
-  });
-  return found;
-}
-
-std::size_t FindEither(std::string_view text, char a, char b, std::size_t from) {
-  std::size_t found = std::string_view::npos;
-  ForEachByteOf(text, a, b, from, [&found](std::size_t at) {
-    found = at;
     return false;
   });
   return found;

@@ -22,9 +22,6 @@ std::string ToLower(std::string_view text);
 // Position of the first occurrence of needle at or after from, or npos. Uses memmem.
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
 bool Contains(std::string_view text, std::string_view needle);
-// Position of the first a or b at or after from, or npos: one pass where two memchr would
-// each look at the same bytes.
-std::size_t FindEither(std::string_view text, char a, char b, std::size_t from = 0);
 // Replaces every occurrence, left to right, in one pass.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Appends ReplaceAll(text, from, to) to out, so a copy and a replace are one pass.

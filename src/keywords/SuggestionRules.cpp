@@ -236,10 +236,9 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   }
   // The padding outlives the tag and comment passes; neither can match across "|-|".
   OverwriteAll(page, cutBegin, cutEnd, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
-  // The comment ends with ">": with no ">" left outside the tags there is none to remove.
-  if (CutStripTagsRemoveChars(page, cutBegin, cutEnd, head, "")) ReplaceAllInPlace(page, kTeomaComment, "");
-  // Line breaks and tabs go as the text is split (they hold no "|").
-  return PairText{0, Entities::AmpThenNbsp, true};
+  // Tags go, then the comment, then line breaks and tabs, in one pass.
+  CutStripTagsRemoveChars(page, cutBegin, cutEnd, head, kWhitespace, kTeomaComment);
+  return PairText{0, Entities::AmpThenNbsp};
 }
 
 void SplitPairs(KeywordResults& results, const PairText& pairs) {

@@ -249,12 +249,31 @@ namespace {
 
 // What a compaction pass keeps track of across its pieces.
 struct CompactState {
-  bool inTag = false;     // an unclosed tag swallows the rest
-  bool keptClose = false;  // a ">" outside any tag was kept
+  bool inTag = false;      // an unclosed tag swallows the rest
+  bool keptClose = false;  // a ">" outside any tag was seen
+  // A text ending in ">" that a pass between the strip and the chars removal would take out:
+  // it is taken out where it stood whole in that pass's text, that is with no char removed
+  // and nothing taken out inside it.
+  std::string_view closing;
+  const char* lastDrop = nullptr;     // where the last removed char stood in the output
+  const char* lastRemoval = nullptr;  // where the last closing text was taken out
 };
 
-// Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path
-// and the tail after it.
+// At a ">" about to be written at w: whether it ends a closing text, which then goes.
+bool EndsClosing(char*& w, CompactState& state) {
+  if (state.closing.empty()) return false;
+  const std::size_t before = state.closing.size() - 1;
+  if (static_cast<std::size_t>(w - state.lastDrop) < before ||
+      static_cast<std::size_t>(w - state.lastRemoval) < before ||
+      std::memcmp(w - before, state.closing.data(), before) != 0)
+    return false;
+  w -= before;
+  state.lastRemoval = w;
+  return true;
+}
+
+// Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path,
+// the tail after it and the blocks that keep a ">".
 char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bool tags,
                    CompactState& state) {
   for (; p < end; ++p) {
@@ -263,8 +282,13 @@ char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bo
       state.inTag = c != '>';
     } else if (tags && c == '<') {
       state.inTag = true;
-    } else if (!drop[static_cast<unsigned char>(c)]) {
-      state.keptClose |= c == '>';
+    } else if (drop[static_cast<unsigned char>(c)]) {
+      state.lastDrop = w;
+    } else {
+      if (c == '>') {
+        state.keptClose = true;
+        if (EndsClosing(w, state)) continue;
+      }
       *w++ = c;
     }
   }
@@ -308,8 +332,8 @@ __attribute__((target("ssse3"), always_inline)) inline char* PackKept(char* w, _
 // dense the tags are. The output never gets ahead of the input: a store reaches at most the
 // end of the eight bytes just read, and the whole block is in registers by then.
 __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, const char* end,
-                                                     std::string_view chars, bool tags,
-                                                     CompactState& state) {
+                                                     std::string_view chars, const bool* drop,
+                                                     bool tags, CompactState& state) {
   const __m128i open = _mm_set1_epi8('<');
   const __m128i close = _mm_set1_epi8('>');
   __m128i dropped[kWideChars];
@@ -333,6 +357,7 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
     // the ">" bits as zeros, adding the "<" bits carries from each "<" up to that ">", and the
     // carry out of the block is a tag left open.
     std::uint64_t inTags = 0;
+    const bool inTagBefore = state.inTag;
     if (tags) {
       const std::uint64_t notCloses = ~closes;
       std::uint64_t sum = 0;
@@ -342,6 +367,18 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
       inTags = (sum ^ notCloses) | opens;
     }
     const std::uint64_t keep = ~(inTags | drops);
+    if (!state.closing.empty()) {
+      if (closes & keep) {
+        // A ">" is kept: this block goes a byte at a time, to take out a closing text.
+        state.inTag = inTagBefore;
+        w = CompactBytes(w, p, p + 64, drop, tags, state);
+        continue;
+      }
+      if (const std::uint64_t dropped = drops & ~inTags) {
+        const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(dropped));
+        state.lastDrop = w + __builtin_popcountll(keep & ((std::uint64_t{1} << last) - 1));
+      }
+    }
     state.keptClose |= (closes & keep) != 0;
     if (keep == ~std::uint64_t{0} && w == p) {
       w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
@@ -367,8 +404,27 @@ bool HasSsse3() {
 
 // text becomes head + text[begin, end) without the chars, and without tags when tags is set.
 // Returns whether a ">" outside any tag was kept.
+// Whether a closing text can be taken out as the chars are removed: it ends with ">", holds
+// none of the chars and cannot overlap itself, so its places in the stripped text are the
+// same whatever is taken out first.
+static bool CanRemoveWithChars(std::string_view closing, std::string_view chars) {
+  if (closing.empty() || closing.back() != '>' || closing.find_first_of(chars) != std::string_view::npos)
+    return false;
+  for (std::size_t k = 1; k < closing.size(); ++k)
+    if (closing.substr(0, closing.size() - k) == closing.substr(k)) return false;
+  return true;
+}
+
+// text becomes head + text[begin, end) without tags (when tags is set), then without every
+// closing text, then without the chars. Returns whether a ">" outside any tag was seen.
 static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::string_view head,
-                    std::string_view chars, bool tags) {
+                    std::string_view chars, bool tags, std::string_view closing = {}) {
+  if (!closing.empty() && !CanRemoveWithChars(closing, chars)) {
+    const bool keptClose = Compact(text, begin, end, head, "", tags);
+    ReplaceAllInPlace(text, closing, "");
+    Compact(text, 0, text.size(), "", chars, false);
+    return keptClose;
+  }
   end = std::min(end, text.size());
   begin = std::min(begin, end);
   if (head.size() > begin) {
@@ -385,8 +441,10 @@ static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::
   const char* p = base + begin;
   const char* const stop = base + end;
   CompactState state;
+  state.closing = closing;
+  state.lastDrop = state.lastRemoval = base;
 #if defined(__x86_64__) || defined(__i386__)
-  if (chars.size() <= kWideChars && HasSsse3()) w = CompactBlocks(w, p, stop, chars, tags, state);
+  if (chars.size() <= kWideChars && HasSsse3()) w = CompactBlocks(w, p, stop, chars, drop, tags, state);
 #endif
   w = CompactBytes(w, p, stop, drop, tags, state);
   text.resize(static_cast<std::size_t>(w - base));
@@ -394,8 +452,9 @@ static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::
 }
 
 bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
-                             std::string_view head, std::string_view chars) {
-  return Compact(text, begin, end, head, chars, true);
+                             std::string_view head, std::string_view chars,
+                             std::string_view closing) {
+  return Compact(text, begin, end, head, chars, true, closing);
 }
 
 void RemoveCharsInPlace(std::string& text, std::string_view chars) {

@@ -42,9 +42,12 @@ void StripTagsInPlace(std::string& text);
 // StripTagsInPlace, then RemoveCharsInPlace, in one pass.
 void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
 // text becomes head + the same of text[begin, end): a cut and the strip in one pass. head
-// must not point into text. Returns whether a ">" outside any tag was kept.
+// must not point into text. With closing, a text ending in ">", the result is as if every
+// closing had been replaced by nothing between the strip and the chars removal. Returns
+// whether a ">" outside any tag was seen.
 bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
-                             std::string_view head, std::string_view chars);
+                             std::string_view head, std::string_view chars,
+                             std::string_view closing = {});
 // Overwrites every occurrence of from in text[begin, end), left to right, by to of the same
 // size; nothing moves. A replacement that only shrinks can be written this way as to padded
 // with a character a later pass removes, which saves that pass a move of the whole text.

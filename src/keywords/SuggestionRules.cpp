@@ -228,8 +228,7 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   std::size_t cutBegin = begin + box;
   std::size_t cutEnd = end;
   std::string_view head = kNoCountPairHead;
-  if (Contains(std::string_view(page).substr(cutBegin, cutEnd - cutBegin), kTeomaShowAll)) {
-    CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "");
+  if (CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "")) {
     cutBegin = 0;
     cutEnd = page.size();
     head = {};

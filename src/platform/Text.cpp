@@ -161,16 +161,18 @@ void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_vie
   CutReplacedInPlace(text, 0, text.size(), "", from, to);
 }
 
-void CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
+bool CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
                         std::string_view head, std::string_view from, std::string_view to) {
   end = std::min(end, text.size());
   begin = std::min(begin, end);
   const std::string_view block(text.data() + begin, end - begin);
+  const std::size_t first = Find(block, from);
+  if (from.empty() || first == std::string_view::npos) return false;
   if (head.size() > begin || to.size() > from.size()) {
     std::string out(head);
     AppendReplaced(out, block, from, to);
     text = std::move(out);
-    return;
+    return true;
   }
   // The write position starts at or before begin and falls further behind at every match,
   // so the search only ever reads bytes not yet written.
@@ -182,15 +184,19 @@ void CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
     if (base + write != block.data() + pos) std::memmove(base + write, block.data() + pos, until - pos);
     write += until - pos;
   };
-  ForEachMatch(block.data(), block.size(), from, [&](std::size_t hit) {
+  const auto replace = [&](std::size_t hit) {
     keep(hit);
     std::memcpy(base + write, to.data(), to.size());
     write += to.size();
     pos = hit + from.size();
     return true;
-  });
+  };
+  replace(first);
+  ForEachMatch(block.data() + pos, block.size() - pos, from,
+               [&, offset = pos](std::size_t hit) { return replace(offset + hit); });
   keep(block.size());
   text.resize(write);
+  return true;
 }
 
 int ReadLeadingInt(std::string_view text) {
@@ -249,8 +255,7 @@ namespace {
 
 // What a compaction pass keeps track of across its pieces.
 struct CompactState {
-  bool inTag = false;      // an unclosed tag swallows the rest
-  bool keptClose = false;  // a ">" outside any tag was seen
+  bool inTag = false;  // an unclosed tag swallows the rest
   // A text ending in ">" that a pass between the strip and the chars removal would take out:
   // it is taken out where it stood whole in that pass's text, that is with no char removed
   // and nothing taken out inside it.
@@ -285,10 +290,7 @@ char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bo
     } else if (drop[static_cast<unsigned char>(c)]) {
       state.lastDrop = w;
     } else {
-      if (c == '>') {
-        state.keptClose = true;
-        if (EndsClosing(w, state)) continue;
-      }
+      if (c == '>' && EndsClosing(w, state)) continue;
       *w++ = c;
     }
   }
@@ -320,7 +322,7 @@ constexpr PackTable MakePackTable() {
 constexpr PackTable kPack = MakePackTable();
 
 // Stores the kept bytes of the low eight bytes of `bytes` at w.
-__attribute__((target("ssse3"), always_inline)) inline char* PackKept(char* w, __m128i bytes,
+__attribute__((target("ssse3,popcnt"), always_inline)) inline char* PackKept(char* w, __m128i bytes,
                                                                       unsigned mask) {
   const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[mask]));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(bytes, order));
@@ -331,9 +333,10 @@ __attribute__((target("ssse3"), always_inline)) inline char* PackKept(char* w, _
 // bytes are packed eight at a time with one shuffle, so the cost does not depend on how
 // dense the tags are. The output never gets ahead of the input: a store reaches at most the
 // end of the eight bytes just read, and the whole block is in registers by then.
-__attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, const char* end,
-                                                     std::string_view chars, const bool* drop,
-                                                     bool tags, CompactState& state) {
+template <bool kTags, bool kDrops, bool kClosing>
+__attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*& p, const char* end,
+                                                            std::string_view chars, const bool* drop,
+                                                            CompactState& state) {
   const __m128i open = _mm_set1_epi8('<');
   const __m128i close = _mm_set1_epi8('>');
   __m128i dropped[kWideChars];
@@ -345,12 +348,19 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
       v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      __m128i d = _mm_cmpeq_epi8(v[i], dropped[0]);
-      for (std::size_t k = 1; k < kWideChars; ++k) d = _mm_or_si128(d, _mm_cmpeq_epi8(v[i], dropped[k]));
-      const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
-      if (tags) opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
-      closes |= bits(_mm_cmpeq_epi8(v[i], close)) << (16 * i);
-      drops |= bits(d) << (16 * i);
+      const auto bits = [](__m128i m) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+      };
+      if (kTags) {
+        opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
+        closes |= bits(_mm_cmpeq_epi8(v[i], close)) << (16 * i);
+      }
+      if (kDrops) {
+        __m128i d = _mm_cmpeq_epi8(v[i], dropped[0]);
+#pragma GCC unroll 4
+        for (std::size_t k = 1; k < kWideChars; ++k) d = _mm_or_si128(d, _mm_cmpeq_epi8(v[i], dropped[k]));
+        drops |= bits(d) << (16 * i);
+      }
     }
     // Bits of the bytes inside tags, brackets included. Inside a tag is where the last "<" or
     // ">" seen is a "<", so each "<" starts a span that ends with the first ">" after it: with
@@ -358,7 +368,7 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
     // carry out of the block is a tag left open.
     std::uint64_t inTags = 0;
     const bool inTagBefore = state.inTag;
-    if (tags) {
+    if (kTags) {
       const std::uint64_t notCloses = ~closes;
       std::uint64_t sum = 0;
       const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
@@ -367,19 +377,18 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
       inTags = (sum ^ notCloses) | opens;
     }
     const std::uint64_t keep = ~(inTags | drops);
-    if (!state.closing.empty()) {
+    if (kClosing) {
       if (closes & keep) {
         // A ">" is kept: this block goes a byte at a time, to take out a closing text.
         state.inTag = inTagBefore;
-        w = CompactBytes(w, p, p + 64, drop, tags, state);
+        w = CompactBytes(w, p, p + 64, drop, kTags, state);
         continue;
       }
-      if (const std::uint64_t dropped = drops & ~inTags) {
-        const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(dropped));
-        state.lastDrop = w + __builtin_popcountll(keep & ((std::uint64_t{1} << last) - 1));
-      }
+      const std::uint64_t removed = drops & ~inTags;
+      const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(removed | 1));
+      const char* const at = w + __builtin_popcountll(keep & ((std::uint64_t{1} << last) - 1));
+      state.lastDrop = removed ? at : state.lastDrop;
     }
-    state.keptClose |= (closes & keep) != 0;
     if (keep == ~std::uint64_t{0} && w == p) {
       w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
       continue;
@@ -394,8 +403,20 @@ __attribute__((target("ssse3"))) char* CompactBlocks(char* w, const char*& p, co
   return w;
 }
 
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
+// The CompactBlocks made for what a pass removes.
+char* CompactBlocksFor(char* w, const char*& p, const char* end, std::string_view chars,
+                       const bool* drop, bool tags, CompactState& state) {
+  const bool drops = !chars.empty();
+  const bool closing = !state.closing.empty();
+  if (tags && drops && closing) return CompactBlocks<true, true, true>(w, p, end, chars, drop, state);
+  if (tags && closing) return CompactBlocks<true, false, true>(w, p, end, chars, drop, state);
+  if (tags && drops) return CompactBlocks<true, true, false>(w, p, end, chars, drop, state);
+  if (tags) return CompactBlocks<true, false, false>(w, p, end, chars, drop, state);
+  return CompactBlocks<false, true, false>(w, p, end, chars, drop, state);
+}
+
+bool HasPackingInstructions() {
+  static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
   return has;
 }
 #endif
@@ -416,14 +437,14 @@ static bool CanRemoveWithChars(std::string_view closing, std::string_view chars)
 }
 
 // text becomes head + text[begin, end) without tags (when tags is set), then without every
-// closing text, then without the chars. Returns whether a ">" outside any tag was seen.
-static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::string_view head,
+// closing text, then without the chars.
+static void Compact(std::string& text, std::size_t begin, std::size_t end, std::string_view head,
                     std::string_view chars, bool tags, std::string_view closing = {}) {
   if (!closing.empty() && !CanRemoveWithChars(closing, chars)) {
-    const bool keptClose = Compact(text, begin, end, head, "", tags);
+    Compact(text, begin, end, head, "", tags);
     ReplaceAllInPlace(text, closing, "");
     Compact(text, 0, text.size(), "", chars, false);
-    return keptClose;
+    return;
   }
   end = std::min(end, text.size());
   begin = std::min(begin, end);
@@ -444,17 +465,17 @@ static bool Compact(std::string& text, std::size_t begin, std::size_t end, std::
   state.closing = closing;
   state.lastDrop = state.lastRemoval = base;
 #if defined(__x86_64__) || defined(__i386__)
-  if (chars.size() <= kWideChars && HasSsse3()) w = CompactBlocks(w, p, stop, chars, drop, tags, state);
+  if (chars.size() <= kWideChars && (tags || !chars.empty()) && HasPackingInstructions())
+    w = CompactBlocksFor(w, p, stop, chars, drop, tags, state);
 #endif
   w = CompactBytes(w, p, stop, drop, tags, state);
   text.resize(static_cast<std::size_t>(w - base));
-  return state.keptClose;
 }
 
-bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
                              std::string_view head, std::string_view chars,
                              std::string_view closing) {
-  return Compact(text, begin, end, head, chars, true, closing);
+  Compact(text, begin, end, head, chars, true, closing);
 }
 
 void RemoveCharsInPlace(std::string& text, std::string_view chars) {

@@ -35,17 +35,18 @@ void RemoveCharsInPlace(std::string& text, std::string_view chars);
 // As ReplaceAll; works in place when to is not longer than from (to must not point into text).
 void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to);
 // text becomes head + ReplaceAll(text[begin, end), from, to): a cut and a replace in one pass,
-// in place when head fits before begin and to is not longer than from.
-void CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
+// in place when head fits before begin and to is not longer than from. When from does not
+// occur there, text is left as it was and the result is false: the cut is then the caller's
+// to make, with no bytes moved for nothing.
+bool CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
                         std::string_view head, std::string_view from, std::string_view to);
 void StripTagsInPlace(std::string& text);
 // StripTagsInPlace, then RemoveCharsInPlace, in one pass.
 void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
 // text becomes head + the same of text[begin, end): a cut and the strip in one pass. head
 // must not point into text. With closing, a text ending in ">", the result is as if every
-// closing had been replaced by nothing between the strip and the chars removal. Returns
-// whether a ">" outside any tag was seen.
-bool CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
+// closing had been replaced by nothing between the strip and the chars removal.
+void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
                              std::string_view head, std::string_view chars,
                              std::string_view closing = {});
 // Overwrites every occurrence of from in text[begin, end), left to right, by to of the same

@@ -46,6 +46,32 @@ constexpr std::string_view kNbsp = "&nbsp;";
 constexpr std::string_view kAmpTail = kAmp.substr(1);
 constexpr std::string_view kNbspTail = kNbsp.substr(1);
 
+// Moves size bytes from `from` down to `to` (to < from). The runs between entities are short,
+// so the copy is in line, sixteen or eight bytes at a time: a store never reaches bytes not
+// yet loaded, as it ends at most where its load ended, and the last piece is loaded first.
+template <typename Chunk>
+void MoveDownBy(char* to, const char* from, std::size_t size) {
+  constexpr std::size_t n = sizeof(Chunk);
+  Chunk last;
+  std::memcpy(&last, from + size - n, n);
+  for (std::size_t i = 0; i + n <= size; i += n) {
+    Chunk chunk;
+    std::memcpy(&chunk, from + i, n);
+    std::memcpy(to + i, &chunk, n);
+  }
+  std::memcpy(to + size - n, &last, n);
+}
+
+struct Bytes16 {
+  std::uint64_t low, high;
+};
+
+void MoveDown(char* to, const char* from, std::size_t size) {
+  if (size >= 16) return MoveDownBy<Bytes16>(to, from, size);
+  if (size >= 8) return MoveDownBy<std::uint64_t>(to, from, size);
+  for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+}
+
 bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
 
 // What an entity at an "&" stands for and how many bytes of the text it takes ('&' and 1 when
@@ -185,9 +211,8 @@ std::optional<PairText> OverturePairText(std::string& page, std::string_view url
   // "&nbsp;" cannot make or break "</table>", so the end is found first and the block is cut
   // out with the replacement on the way.
   const std::size_t begin = start + kOvertureKeepFrom;
-  std::size_t end = Find(page, kTableEnd, begin);
-  if (end == npos) end = begin;
-  OverwriteAll(page, begin, end, kNbsp, PaddedForStrip("|", kNbsp));
+  std::size_t end = OverwriteAllBefore(page, begin, kTableEnd, kNbsp, PaddedForStrip("|", kNbsp));
+  if (end == npos) end = begin;  // no end: an empty block
   if (Contains(url, kHttps)) {
     OverwriteAll(page, begin, end, kSecureCountCell, PaddedForStrip("|", kSecureCountCell));
     OverwriteAll(page, begin, end, kSecureCell, PaddedForStrip("|", kSecureCell));
@@ -208,9 +233,9 @@ std::optional<PairText> LycosPairText(std::string& page) {
     }
   }
   if (begin == npos) return std::nullopt;
-  const std::size_t end = Find(page, kTableEnd, begin);
+  const std::size_t end =
+      OverwriteAllBefore(page, begin, kTableEnd, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   if (end == npos) return std::nullopt;
-  OverwriteAll(page, begin, end, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   CutStripTagsRemoveChars(page, begin, end, kNoCountPairHead, kWhitespace);
   return PairText{0, Entities::AmpThenNbsp};
 }
@@ -219,16 +244,24 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   const std::size_t start = Find(page, kTeomaStart);
   if (start == npos) return std::nullopt;
   const std::size_t begin = start + std::string_view(kTeomaStart).size();
-  const std::size_t end = Find(page, kTeomaEnd, begin);
-  if (end == npos) return std::nullopt;
-  const std::size_t box = Find(std::string_view(page).substr(begin, end - begin), kTeomaBox);
+  // The block ends at the first "<table" and must hold the whole box; the box comes early, so
+  // it is found first and the end is looked for after it, with "Show All Refinements".
+  const std::size_t box = Find(page, kTeomaBox, begin);
   if (box == npos) return std::nullopt;
+  const std::size_t boxEnd = box + std::string_view(kTeomaBox).size();
+  const std::string_view toBoxEnd = std::string_view(page).substr(0, boxEnd + std::string_view(kTeomaEnd).size() - 1);
+  if (Find(toBoxEnd, kTeomaEnd, begin) != npos) return std::nullopt;  // the block ends before the box does
+  bool isEnd = false;
+  const std::size_t first = FindEither(page, kTeomaEnd, kTeomaShowAll, box, isEnd);
+  if (first == npos) return std::nullopt;
+  const std::size_t end = isEnd ? first : Find(page, kTeomaEnd, first);
+  if (end == npos) return std::nullopt;
   // Taking "Show All Refinements" out can join a marker or a tag, so it comes first; the
   // block is cut out with it, or by the strip below when there is none.
-  std::size_t cutBegin = begin + box;
+  std::size_t cutBegin = box;
   std::size_t cutEnd = end;
   std::string_view head = kNoCountPairHead;
-  if (CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "")) {
+  if (!isEnd && CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "")) {
     cutBegin = 0;
     cutEnd = page.size();
     head = {};
@@ -254,7 +287,7 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
   std::size_t r = pairs.from;
   std::size_t w = pairs.from;
   const auto keepUntil = [&](std::size_t at) {
-    if (w != r) std::memmove(base + w, base + r, at - r);
+    if (w != r) MoveDown(base + w, base + r, at - r);
     w += at - r;
     r = at;
   };

@@ -211,8 +211,9 @@ std::optional<PairText> OverturePairText(std::string& page, std::string_view url
   // "&nbsp;" cannot make or break "</table>", so the end is found first and the block is cut
   // out with the replacement on the way.
   const std::size_t begin = start + kOvertureKeepFrom;
-  std::size_t end = OverwriteAllBefore(page, begin, kTableEnd, kNbsp, PaddedForStrip("|", kNbsp));
+  std::size_t end = Find(page, kTableEnd, begin);
   if (end == npos) end = begin;  // no end: an empty block
+  OverwriteAll(page, begin, end, kNbsp, PaddedForStrip("|", kNbsp));
   if (Contains(url, kHttps)) {
     OverwriteAll(page, begin, end, kSecureCountCell, PaddedForStrip("|", kSecureCountCell));
     OverwriteAll(page, begin, end, kSecureCell, PaddedForStrip("|", kSecureCell));
@@ -233,9 +234,9 @@ std::optional<PairText> LycosPairText(std::string& page) {
     }
   }
   if (begin == npos) return std::nullopt;
-  const std::size_t end =
-      OverwriteAllBefore(page, begin, kTableEnd, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
+  const std::size_t end = Find(page, kTableEnd, begin);
   if (end == npos) return std::nullopt;
+  OverwriteAll(page, begin, end, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   CutStripTagsRemoveChars(page, begin, end, kNoCountPairHead, kWhitespace);
   return PairText{0, Entities::AmpThenNbsp};
 }
@@ -244,24 +245,17 @@ std::optional<PairText> TeomaPairText(std::string& page) {
   const std::size_t start = Find(page, kTeomaStart);
   if (start == npos) return std::nullopt;
   const std::size_t begin = start + std::string_view(kTeomaStart).size();
-  // The block ends at the first "<table" and must hold the whole box; the box comes early, so
-  // it is found first and the end is looked for after it, with "Show All Refinements".
-  const std::size_t box = Find(page, kTeomaBox, begin);
-  if (box == npos) return std::nullopt;
-  const std::size_t boxEnd = box + std::string_view(kTeomaBox).size();
-  const std::string_view toBoxEnd = std::string_view(page).substr(0, boxEnd + std::string_view(kTeomaEnd).size() - 1);
-  if (Find(toBoxEnd, kTeomaEnd, begin) != npos) return std::nullopt;  // the block ends before the box does
-  bool isEnd = false;
-  const std::size_t first = FindEither(page, kTeomaEnd, kTeomaShowAll, box, isEnd);
-  if (first == npos) return std::nullopt;
-  const std::size_t end = isEnd ? first : Find(page, kTeomaEnd, first);
+  const std::size_t end = Find(page, kTeomaEnd, begin);
   if (end == npos) return std::nullopt;
+  const std::size_t inBlock = Find(std::string_view(page).substr(begin, end - begin), kTeomaBox);
+  if (inBlock == npos) return std::nullopt;
+  const std::size_t box = begin + inBlock;
   // Taking "Show All Refinements" out can join a marker or a tag, so it comes first; the
   // block is cut out with it, or by the strip below when there is none.
   std::size_t cutBegin = box;
   std::size_t cutEnd = end;
   std::string_view head = kNoCountPairHead;
-  if (!isEnd && CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "")) {
+  if (CutReplacedInPlace(page, cutBegin, cutEnd, head, kTeomaShowAll, "")) {
     cutBegin = 0;
     cutEnd = page.size();
     head = {};

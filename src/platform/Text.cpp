@@ -73,35 +73,64 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
 #if defined(__SSE2__)
   // 64 places at a time, so the branch on "any candidate" is taken far less often.
   // Candidates match the first three bytes and the last: for the short markers of the pages
-  // that is nearly always a match, so the branch below is rarely mispredicted.
+  // that is nearly always a match.
   const std::size_t third = std::min<std::size_t>(2, n - 1);
   const __m128i first = _mm_set1_epi8(needle.front());
   const __m128i second = _mm_set1_epi8(needle[1]);
   const __m128i thirdByte = _mm_set1_epi8(needle[third]);
   const __m128i last = _mm_set1_epi8(needle.back());
   std::size_t i = 0;
-  for (; i + n - 1 + 64 <= size; i += 64) {
-    std::uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      const char* at = s + i + 16 * j;
-      const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first);
-      const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), second);
-      const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + third)), thirdByte);
-      const __m128i d = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1)), last);
-      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                  _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)))))
-              << (16 * j);
-    }
+  const auto loadEq = [](const char* at, __m128i byte) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte);
+  };
+  const auto bits = [](__m128i m, int j) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * j);
+  };
+  // Calls onMatch for the candidates of the block at i; false when it asked to stop.
+  const auto visit = [&](std::uint64_t mask) {
     for (; mask; mask &= mask - 1) {
       const std::size_t at = i + static_cast<unsigned>(__builtin_ctzll(mask));
       if (at < next) continue;
       std::size_t k = 3;  // the inner bytes, inline: a call here would cost more than the check
       while (k + 1 < n && s[at + k] == needle[k]) ++k;
       if (k + 1 < n) continue;
-      if (!onMatch(at)) return;
+      if (!onMatch(at)) return false;
       next = at + n;
     }
+    return true;
+  };
+  // The first and last bytes sort out most places, and the second and third are looked at
+  // only in blocks that still have candidates. Markers like "</a>", whose first and last
+  // bytes are those of most short tags, leave candidates in most blocks: once a quarter of
+  // the first blocks have needed the second look, all four bytes are compared at once.
+  std::size_t blocks = 0, refined = 0;
+  for (; i + n - 1 + 64 <= size && (refined < 64 || 4 * refined < blocks); i += 64, ++blocks) {
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const char* at = s + i + 16 * j;
+      mask |= bits(_mm_and_si128(loadEq(at, first), loadEq(at + n - 1, last)), j);
+    }
+    if (!mask) continue;
+    ++refined;
+    std::uint64_t inner = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const char* at = s + i + 16 * j;
+      inner |= bits(_mm_and_si128(loadEq(at + 1, second), loadEq(at + third, thirdByte)), j);
+    }
+    if (!visit(mask & inner)) return;
+  }
+  for (; i + n - 1 + 64 <= size; i += 64) {
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const char* at = s + i + 16 * j;
+      mask |= bits(_mm_and_si128(_mm_and_si128(loadEq(at, first), loadEq(at + 1, second)),
+                                 _mm_and_si128(loadEq(at + third, thirdByte), loadEq(at + n - 1, last))),
+                   j);
+    }
+    if (!visit(mask)) return;
   }
   next = std::max(next, i);
 #endif
@@ -111,76 +140,6 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
     if (!onMatch(at)) return;
     next = at + n;
-  }
-}
-
-// As ForEachMatch, for two needles of at least two bytes at once: onMatch(which, offset) is
-// called for each place either occurs (which is 0 for a, 1 for b), in order. The matches of
-// each needle do not overlap each other; onMatch may write below the end of the match it is
-// given. One pass where two searches would each read the same bytes.
-template <typename OnMatch>
-static void ForEachMatchOfTwo(const char* s, std::size_t size, std::string_view a,
-                              std::string_view b, OnMatch onMatch) {
-  const std::string_view needles[2] = {a, b};
-  std::size_t next[2] = {0, 0};
-  const auto matchesAt = [&](int which, std::size_t at) {
-    const std::string_view needle = needles[which];
-    return at >= next[which] && at + needle.size() <= size &&
-           std::memcmp(s + at, needle.data(), needle.size()) == 0;
-  };
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  struct Filter {
-    __m128i first, second, third, last;
-    std::size_t thirdAt, lastAt;
-  };
-  const auto filterOf = [](std::string_view needle) {
-    const std::size_t thirdAt = std::min<std::size_t>(2, needle.size() - 1);
-    return Filter{_mm_set1_epi8(needle[0]), _mm_set1_epi8(needle[1]), _mm_set1_epi8(needle[thirdAt]),
-                  _mm_set1_epi8(needle.back()), thirdAt, needle.size() - 1};
-  };
-  const Filter fa = filterOf(a);
-  const Filter fb = filterOf(b);
-  const std::size_t longest = std::max(a.size(), b.size());
-  for (; i + longest - 1 + 64 <= size; i += 64) {
-    std::uint64_t maskA = 0, maskB = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      const char* at = s + i + 16 * j;
-      const auto load = [at](std::size_t k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
-      };
-      const __m128i v0 = load(0);
-      const __m128i v1 = load(1);
-      const auto bits = [&](const Filter& f) {
-        const __m128i m = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(v0, f.first), _mm_cmpeq_epi8(v1, f.second)),
-            _mm_and_si128(_mm_cmpeq_epi8(load(f.thirdAt), f.third), _mm_cmpeq_epi8(load(f.lastAt), f.last)));
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * j);
-      };
-      maskA |= bits(fa);
-      maskB |= bits(fb);
-    }
-    for (std::uint64_t any = maskA | maskB; any; any &= any - 1) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(any));
-      const std::size_t at = i + bit;
-      if (((maskA >> bit) & 1u) && matchesAt(0, at)) {
-        if (!onMatch(0, at)) return;
-        next[0] = at + a.size();
-      }
-      if (((maskB >> bit) & 1u) && matchesAt(1, at)) {
-        if (!onMatch(1, at)) return;
-        next[1] = at + b.size();
-      }
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      if (!matchesAt(k, i)) continue;
-      if (!onMatch(k, i)) return;
-      next[k] = i + needles[k].size();
-    }
   }
 }
 
@@ -547,45 +506,6 @@ void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t e
 
 void RemoveCharsInPlace(std::string& text, std::string_view chars) {
   if (!chars.empty()) Compact(text, 0, text.size(), "", chars, false);
-}
-
-std::size_t OverwriteAllBefore(std::string& text, std::size_t begin, std::string_view stop,
-                               std::string_view from, std::string_view to) {
-  if (to.size() != from.size() || from.size() < 2 || stop.size() < 2) {
-    const std::size_t at = Find(text, stop, begin);
-    OverwriteAll(text, begin, at == std::string_view::npos ? text.size() : at, from, to);
-    return at;
-  }
-  if (begin > text.size()) return std::string_view::npos;
-  char* const block = text.data() + begin;
-  std::size_t found = std::string_view::npos;
-  ForEachMatchOfTwo(block, text.size() - begin, stop, from, [&](int which, std::size_t at) {
-    if (which == 0) {
-      found = begin + at;
-      return false;
-    }
-    std::memcpy(block + at, to.data(), to.size());
-    return true;
-  });
-  return found;
-}
-
-std::size_t FindEither(std::string_view text, std::string_view a, std::string_view b,
-                       std::size_t from, bool& isA) {
-  std::size_t found = std::string_view::npos;
-  if (from > text.size()) return found;
-  if (a.size() < 2 || b.size() < 2) {
-    const std::size_t atA = Find(text, a, from);
-    const std::size_t atB = Find(text, b, from);
-    isA = atA <= atB;
-    return std::min(atA, atB);
-  }
-  ForEachMatchOfTwo(text.data() + from, text.size() - from, a, b, [&](int which, std::size_t at) {
-    found = from + at;
-    isA = which == 0;
-    return false;
-  });
-  return found;
 }
 
 void OverwriteAll(std::string& text, std::size_t begin, std::size_t end, std::string_view from,

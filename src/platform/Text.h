@@ -24,10 +24,6 @@ std::string ToLower(std::string_view text);
 // Position of the first occurrence of needle at or after from, or npos. Uses memmem.
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
 bool Contains(std::string_view text, std::string_view needle);
-// Position of the first a or b at or after from (a when both start there), and which it is;
-// npos when neither occurs. One pass where two searches would each read the same bytes.
-std::size_t FindEither(std::string_view text, std::string_view a, std::string_view b,
-                       std::size_t from, bool& isA);
 // Replaces every occurrence, left to right, in one pass.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Appends ReplaceAll(text, from, to) to out, so a copy and a replace are one pass.
@@ -55,10 +51,6 @@ void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars);
 void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t end,
                              std::string_view head, std::string_view chars,
                              std::string_view closing = {});
-// OverwriteAll up to the first stop at or after begin, found in the same pass; returns where
-// that stop is, or npos (then everything after begin is overwritten).
-std::size_t OverwriteAllBefore(std::string& text, std::size_t begin, std::string_view stop,
-                               std::string_view from, std::string_view to);
 // Overwrites every occurrence of from in text[begin, end), left to right, by to of the same
 // size; nothing moves. A replacement that only shrinks can be written this way as to padded
 // with a character a later pass removes, which saves that pass a move of the whole text.

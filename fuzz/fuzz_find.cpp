@@ -27,5 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   expected.append(text.substr(pos));
   if (ts::ReplaceAll(text, needle, "|") != expected) __builtin_trap();
+  // The same replacement in place, and as an overwrite of the same size.
+  std::string inPlace(text);
+  ts::ReplaceAllInPlace(inPlace, needle, "|");
+  if (inPlace != expected) __builtin_trap();
+  std::string overwritten(text);
+  const std::string same(needle.size(), '|');
+  ts::OverwriteAll(overwritten, 0, overwritten.size(), needle, same);
+  std::string expectedSame;
+  pos = 0;
+  for (std::size_t hit = text.find(needle); hit != std::string_view::npos;
+       hit = text.find(needle, pos)) {
+    expectedSame.append(text.substr(pos, hit - pos)).append(same);
+    pos = hit + needle.size();
+  }
+  expectedSame.append(text.substr(pos));
+  if (overwritten != expectedSame) __builtin_trap();
   return 0;
 }

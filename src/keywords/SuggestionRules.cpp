@@ -30,15 +30,13 @@ std::string PaddedForStrip(std::string_view to, std::string_view from) {
   return std::string(to) + std::string(from.size() - to.size(), '\n');
 }
 
-
 // Which entities a rule's text still holds; they are decoded as the text is split.
 enum class Entities { None, Amp, AmpThenNbsp };
 
-// Where a rule's pairs begin in the rewritten page, and what is left to decode or remove.
+// Where a rule's pairs begin in the rewritten page, and what is left to decode.
 struct PairText {
   std::size_t from = 0;
   Entities entities = Entities::None;
-  bool whitespace = false;  // line breaks and tabs are still in the text
 };
 
 constexpr std::string_view kAmp = "&amp;";
@@ -72,33 +70,20 @@ void MoveDown(char* to, const char* from, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
 }
 
-bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
-
 // What an entity at an "&" stands for and how many bytes of the text it takes ('&' and 1 when
 // there is none). "&amp;" is "&"; with nbsp, "&nbsp;" is " ", also where a decoded "&amp;"
-// makes one. With whitespace, line breaks and tabs inside are skipped, as if they had been
-// removed first. No entity holds a "|", so a field's entities never reach the next field.
+// makes one. No entity holds a "|", so a field's entities never reach the next field.
 struct EntityMatch {
   std::size_t size = 1;
   char kept = '&';
 };
 
-EntityMatch MatchEntity(std::string_view text, std::size_t at, Entities entities, bool whitespace) {
+EntityMatch MatchEntity(std::string_view text, std::size_t at, Entities entities) {
   std::size_t end = at + 1;
   const auto follows = [&](std::string_view what) {
-    // Most entities stand whole: one comparison of the bytes as they are.
-    if (text.size() - end >= what.size() && std::memcmp(text.data() + end, what.data(), what.size()) == 0) {
-      end += what.size();
-      return true;
-    }
-    if (!whitespace) return false;
-    std::size_t q = end;
-    for (const char c : what) {
-      while (q < text.size() && IsLineBreakOrTab(text[q])) ++q;
-      if (q >= text.size() || text[q] != c) return false;
-      ++q;
-    }
-    end = q;
+    if (text.size() - end < what.size() || std::memcmp(text.data() + end, what.data(), what.size()) != 0)
+      return false;
+    end += what.size();
     return true;
   };
   follows(kAmpTail);
@@ -157,7 +142,7 @@ std::string_view TrimView(std::string_view s) {
 
 std::string_view TrimDots(std::string_view s) {
   const std::size_t first = s.find_first_not_of('.');
-  if (first == npos) return {};
+  if (first == npos) return s.substr(s.size());  // empty, but still inside the text
   return s.substr(first, s.find_last_not_of('.') - first + 1);
 }
 
@@ -208,8 +193,8 @@ namespace {
 std::optional<PairText> OverturePairText(std::string& page, std::string_view url) {
   const std::size_t start = Find(page, kOvertureStart);
   if (start == npos) return std::nullopt;
-  // "&nbsp;" cannot make or break "</table>", so the end is found first and the block is cut
-  // out with the replacement on the way.
+  // "&nbsp;" cannot make or break "</table>", so the end is found first; the replacements
+  // are written over the block and the strip cuts it out.
   const std::size_t begin = start + kOvertureKeepFrom;
   std::size_t end = Find(page, kTableEnd, begin);
   if (end == npos) end = begin;  // no end: an empty block
@@ -260,7 +245,7 @@ std::optional<PairText> TeomaPairText(std::string& page) {
     cutEnd = page.size();
     head = {};
   }
-  // The padding outlives the tag and comment passes; neither can match across "|-|".
+  // The padding goes with the line breaks, after the comment: no comment holds "|-|".
   OverwriteAll(page, cutBegin, cutEnd, kLinkEnd, PaddedForStrip(kNoCountPair, kLinkEnd));
   // Tags go, then the comment, then line breaks and tabs, in one pass.
   CutStripTagsRemoveChars(page, cutBegin, cutEnd, head, kWhitespace, kTeomaComment);
@@ -273,8 +258,8 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
   if (pairs.from > text.size() || text.size() > kLongestPage) return;
   char* const base = text.data();
   // Fields run between "|"s and alternate count, phrase; a count with no "|" after it has no
-  // phrase. A field is rewritten in place only where it holds an entity or white space to
-  // remove: r is where reading goes on, w where the kept bytes go.
+  // phrase. A field is rewritten in place only where it holds an entity: r is where reading
+  // goes on, w where the kept bytes go.
   std::string_view count;
   bool isPhrase = false;
   std::size_t fieldStart = pairs.from;
@@ -294,11 +279,11 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
     isPhrase = !isPhrase;
   };
   const bool decode = pairs.entities != Entities::None;
-  const BlockScanner scanner(text, '|', '&', pairs.whitespace ? kWhitespace : std::string_view());
+  const BlockScanner scanner(text, '|', '&');
   for (std::size_t offset = pairs.from; offset < text.size(); offset += 64) {
     const BlockMasks masks = scanner.At(offset);
     const std::uint64_t amps = decode ? masks.b : 0;
-    for (std::uint64_t events = masks.a | amps | masks.c; events; events &= events - 1) {
+    for (std::uint64_t events = masks.a | amps; events; events &= events - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
       const std::size_t at = offset + bit;
       if (at < r) continue;  // inside an entity already decoded
@@ -307,12 +292,10 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
       if (masks.a & one) {
         endField();
         fieldStart = w = r = at + 1;
-      } else if (amps & one) {
-        const EntityMatch match = MatchEntity(text, at, pairs.entities, pairs.whitespace);
+      } else {
+        const EntityMatch match = MatchEntity(text, at, pairs.entities);
         base[w++] = match.kept;
         r = at + match.size;
-      } else {
-        r = at + 1;  // a line break or tab
       }
     }
   }

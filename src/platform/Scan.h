@@ -1,5 +1,5 @@
 #pragma once
-// Where given bytes stand in a text, 64 places at a time, as bit masks. Header-only, so the
+// Where two given bytes stand in a text, 64 places at a time, as bit masks. Header-only, so the
 // caller's loop over the bits stays in registers.
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +14,14 @@ namespace ts {
 struct BlockMasks {
   std::uint64_t a = 0;  // equal to a
   std::uint64_t b = 0;  // equal to b
-  std::uint64_t c = 0;  // one of the up to three bytes of c
 };
 
 class BlockScanner {
  public:
-  BlockScanner(std::string_view text, char a, char b, std::string_view c)
-      : m_text(text), m_a(a), m_b(b), m_c(c.substr(0, 3)) {
+  BlockScanner(std::string_view text, char a, char b) : m_text(text), m_a(a), m_b(b) {
 #if defined(__SSE2__)
     m_va = _mm_set1_epi8(a);
     m_vb = _mm_set1_epi8(b);
-    for (std::size_t k = 0; k < 3; ++k)
-      m_vc[k] = _mm_set1_epi8(k < m_c.size() ? m_c[k] : !m_c.empty() ? m_c[0] : a);
 #endif
   }
 
@@ -40,10 +36,6 @@ class BlockScanner {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * j));
         m.a |= Bits(_mm_cmpeq_epi8(v, m_va)) << (16 * j);
         m.b |= Bits(_mm_cmpeq_epi8(v, m_vb)) << (16 * j);
-        if (!m_c.empty())
-          m.c |= Bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, m_vc[0]), _mm_cmpeq_epi8(v, m_vc[1])),
-                                   _mm_cmpeq_epi8(v, m_vc[2])))
-                 << (16 * j);
       }
       return m;
     }
@@ -51,7 +43,6 @@ class BlockScanner {
     for (std::size_t k = 0; k < 64 && offset + k < m_text.size(); ++k) {
       m.a |= std::uint64_t{s[k] == m_a} << k;
       m.b |= std::uint64_t{s[k] == m_b} << k;
-      m.c |= std::uint64_t{m_c.find(s[k]) != std::string_view::npos} << k;
     }
     return m;
   }
@@ -61,11 +52,10 @@ class BlockScanner {
   static std::uint64_t Bits(__m128i m) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
   }
-  __m128i m_va, m_vb, m_vc[3];
+  __m128i m_va, m_vb;
 #endif
   std::string_view m_text;
   char m_a, m_b;
-  std::string_view m_c;
 };
 
 }  // namespace ts

@@ -57,6 +57,11 @@ std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdStr
 // Sixteen places at a time: a place is a candidate when both the needle's first and last bytes
 // are where they belong, so short markers that start with a common byte such as "<" are
 // checked only where they can match (memmem looks at far more places).
+// Copies bytes to at; an empty view may have no data at all.
+static void Put(char* at, std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+}
+
 template <typename OnMatch>
 static void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMatch onMatch) {
   const std::size_t n = needle.size();
@@ -203,7 +208,7 @@ bool CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
   // The write position starts at or before begin and falls further behind at every match,
   // so the search only ever reads bytes not yet written.
   char* const base = text.data();
-  std::memcpy(base, head.data(), head.size());
+  Put(base, head);
   std::size_t write = head.size();
   std::size_t pos = 0;
   const auto keep = [&](std::size_t until) {
@@ -212,7 +217,7 @@ bool CutReplacedInPlace(std::string& text, std::size_t begin, std::size_t end,
   };
   const auto replace = [&](std::size_t hit) {
     keep(hit);
-    std::memcpy(base + write, to.data(), to.size());
+    Put(base + write, to);
     write += to.size();
     pos = hit + from.size();
     return true;
@@ -479,7 +484,7 @@ static void Compact(std::string& text, std::size_t begin, std::size_t end, std::
     begin = head.size();
     end = text.size();
   } else {
-    std::memcpy(text.data(), head.data(), head.size());
+    Put(text.data(), head);
   }
   bool drop[256] = {};
   for (char c : chars) drop[static_cast<unsigned char>(c)] = true;

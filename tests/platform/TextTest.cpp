@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,24 +78,116 @@ TEST(Text, RemoveCharsInPlace) {
   }
 }
 
-TEST(Text, StripTagsRemoveCharsInPlaceMatchesTheTwoPasses) {
-  std::vector<std::string> inputs = {"a<b>c</b>d", "<x>", "plain", "a<b c=\">\">d", "keep<unclosed tail",
-                                     "x>y", "", "a\n<b\n>c\td\r", "\t\t<\n>\n"};
-  // Long texts, so runs and tags cross the sixteen-byte blocks.
-  std::string page;
-  const char* const pieces[] = {"<td>", "\n", "</a>", "&amp;", "\t", "<a href=\"/x\">", "\r", ">", "|"};
-  for (int i = 0; i < 400; ++i) page += std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26) + pieces[i % 9];
-  inputs.push_back(page);
-  inputs.push_back(page + "<never closed\n");
-  inputs.push_back(page.substr(0, 1001));
-  for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "a>"}) {
-    for (const std::string& in : inputs) {
-      std::string expected = StripTags(in);
-      RemoveCharsInPlace(expected, chars);
+// Plain references, a byte or a match at a time, for the one-pass forms.
+std::string StripTagsSlowly(std::string_view in) {
+  std::string out;
+  bool inTag = false;
+  for (char c : in) {
+    if (inTag) inTag = c != '>';
+    else if (c == '<') inTag = true;
+    else out += c;
+  }
+  return out;
+}
+
+std::string ReplaceAllSlowly(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string RemoveCharsSlowly(std::string text, std::string_view chars) {
+  std::erase_if(text, [chars](char c) { return chars.find(c) != std::string_view::npos; });
+  return text;
+}
+
+// Texts long enough that runs, tags, markers and the closing text cross the 16- and 64-byte
+// blocks, with tags left open, stray ">"s and the closing text broken by line breaks and tags.
+std::vector<std::string> PageLikeTexts() {
+  std::vector<std::string> texts = {"a<b>c</b>d", "<x>", "plain", "a<b c=\">\">d", "keep<unclosed tail",
+                                    "x>y", "", "a\n<b\n>c\td\r", "\t\t<\n>\n", "for now -LSK -->",
+                                    "for now -LSK --\n>", "for now<b> -LSK --></b>-->"};
+  const char* const pieces[] = {"<td>", "\n", "</a>", "&amp;", "\t", "<a href=\"/x\">", "\r", ">",
+                                "|", "for now -LSK -->", "for now -LSK\n -->", "<b>for now -LSK -->"};
+  for (int round = 0; round < 3; ++round) {
+    std::string page;
+    for (int i = 0; i < 500; ++i)
+      page += std::string(static_cast<std::size_t>((i * 7 + round) % 41), static_cast<char>('a' + i % 26)) +
+              pieces[(i * (round + 1)) % std::size(pieces)];
+    texts.push_back(page);
+    texts.push_back(page + "<never closed\n");
+    texts.push_back(page.substr(0, 1001 + static_cast<std::size_t>(round)));
+  }
+  return texts;
+}
+
+TEST(Text, StripTagsRemoveCharsMatchesThePassesItReplaces) {
+  for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "\n\r\t|a", "a>"}) {
+    for (const std::string& in : PageLikeTexts()) {
+      const std::string expected = RemoveCharsSlowly(StripTagsSlowly(in), chars);
       std::string text = in;
       StripTagsRemoveCharsInPlace(text, chars);
-      EXPECT_EQ(text, expected) << in.substr(0, 40);
+      EXPECT_EQ(text, expected) << chars << " " << in.substr(0, 40);
+      std::string removed = in;
+      RemoveCharsInPlace(removed, chars);
+      EXPECT_EQ(removed, RemoveCharsSlowly(in, chars)) << chars << " " << in.substr(0, 40);
     }
+  }
+  EXPECT_EQ(StripTags("a<b>c"), "ac");
+}
+
+TEST(Text, CutStripTakesOutTheClosingTextAsAPassBetweenWould) {
+  // The closing text goes where it stood whole after the strip, before the chars went; a
+  // closing text that can overlap itself takes the pass-by-pass way.
+  for (const char* closing : {"for now -LSK -->", "-->", "a>a>"}) {
+    for (const std::string& in : PageLikeTexts()) {
+      for (std::size_t begin : {std::size_t{0}, std::size_t{3}, in.size() / 3}) {
+        const std::size_t end = in.size() - in.size() / 5;
+        if (begin > end) continue;
+        const std::string expected =
+            "-|" + RemoveCharsSlowly(ReplaceAllSlowly(StripTagsSlowly(in.substr(begin, end - begin)), closing, ""),
+                                     "\n\r\t");
+        std::string text = in;
+        CutStripTagsRemoveChars(text, begin, end, "-|", "\n\r\t", closing);
+        EXPECT_EQ(text, expected) << closing << " " << begin << " " << in.substr(0, 40);
+      }
+    }
+  }
+}
+
+TEST(Text, OverwriteAndCutReplace) {
+  for (const std::string& in : PageLikeTexts()) {
+    std::string text = in;
+    OverwriteAll(text, 2, text.size() - text.size() / 4, "</a>", "|-|\n");
+    const std::size_t end = in.size() - in.size() / 4;
+    const std::string expected = in.size() < 2 ? in
+        : in.substr(0, 2) + ReplaceAllSlowly(in.substr(2, end - 2), "</a>", "|-|\n") + in.substr(end);
+    EXPECT_EQ(text, expected) << in.substr(0, 40);
+
+    std::string cut = in;
+    const bool replaced = CutReplacedInPlace(cut, 5, in.size(), "-|", "for now -LSK -->", "");
+    if (in.size() >= 5 && in.find("for now -LSK -->", 5) != std::string::npos) {
+      EXPECT_TRUE(replaced);
+      EXPECT_EQ(cut, "-|" + ReplaceAllSlowly(in.substr(5), "for now -LSK -->", ""));
+    } else {
+      EXPECT_FALSE(replaced);
+      EXPECT_EQ(cut, in);  // nothing to replace: nothing moved, the cut is the caller's
+    }
+  }
+}
+
+TEST(Text, FindWhereMostBlocksHoldCandidates) {
+  // "</b>" and "<td>" share "</a>"'s first and last bytes, so the searcher soon compares all
+  // four bytes everywhere; matches before and after that switch are found all the same.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 2 ? "<td>x" : "</b>yz";
+  for (std::size_t at : {std::size_t{5}, std::size_t{700}, text.size() / 2, text.size() - 3}) {
+    std::string withMarker = text;
+    withMarker.insert(at, "</a>");
+    for (std::size_t from : {std::size_t{0}, at, at + 1}) {
+      EXPECT_EQ(Find(withMarker, "</a>", from), withMarker.find("</a>", from)) << at << " " << from;
+    }
+    EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), ReplaceAllSlowly(withMarker, "</a>", "|"));
   }
 }
 

@@ -21,7 +21,7 @@ int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLower(std::string_view text);
 
-// Position of the first occurrence of needle at or after from, or npos. Uses memmem.
+// Position of the first occurrence of needle at or after from, or npos.
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0);
 bool Contains(std::string_view text, std::string_view needle);
 // Replaces every occurrence, left to right, in one pass.

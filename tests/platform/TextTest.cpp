@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include "../support/PlainText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,29 +80,6 @@ TEST(Text, RemoveCharsInPlace) {
   }
 }
 
-// Plain references, a byte or a match at a time, for the one-pass forms.
-std::string StripTagsSlowly(std::string_view in) {
-  std::string out;
-  bool inTag = false;
-  for (char c : in) {
-    if (inTag) inTag = c != '>';
-    else if (c == '<') inTag = true;
-    else out += c;
-  }
-  return out;
-}
-
-std::string ReplaceAllSlowly(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string RemoveCharsSlowly(std::string text, std::string_view chars) {
-  std::erase_if(text, [chars](char c) { return chars.find(c) != std::string_view::npos; });
-  return text;
-}
-
 // Texts long enough that runs, tags, markers and the closing text cross the 16- and 64-byte
 // blocks, with tags left open, stray ">"s and the closing text broken by line breaks and tags.
 std::vector<std::string> PageLikeTexts() {
@@ -124,13 +103,13 @@ std::vector<std::string> PageLikeTexts() {
 TEST(Text, StripTagsRemoveCharsMatchesThePassesItReplaces) {
   for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "\n\r\t|a", "a>"}) {
     for (const std::string& in : PageLikeTexts()) {
-      const std::string expected = RemoveCharsSlowly(StripTagsSlowly(in), chars);
+      const std::string expected = plain::RemoveChars(plain::StripTags(in), chars);
       std::string text = in;
       StripTagsRemoveCharsInPlace(text, chars);
       EXPECT_EQ(text, expected) << chars << " " << in.substr(0, 40);
       std::string removed = in;
       RemoveCharsInPlace(removed, chars);
-      EXPECT_EQ(removed, RemoveCharsSlowly(in, chars)) << chars << " " << in.substr(0, 40);
+      EXPECT_EQ(removed, plain::RemoveChars(in, chars)) << chars << " " << in.substr(0, 40);
     }
   }
   EXPECT_EQ(StripTags("a<b>c"), "ac");
@@ -145,7 +124,7 @@ TEST(Text, CutStripTakesOutTheClosingTextAsAPassBetweenWould) {
         const std::size_t end = in.size() - in.size() / 5;
         if (begin > end) continue;
         const std::string expected =
-            "-|" + RemoveCharsSlowly(ReplaceAllSlowly(StripTagsSlowly(in.substr(begin, end - begin)), closing, ""),
+            "-|" + plain::RemoveChars(plain::ReplaceAll(plain::StripTags(in.substr(begin, end - begin)), closing, ""),
                                      "\n\r\t");
         std::string text = in;
         CutStripTagsRemoveChars(text, begin, end, "-|", "\n\r\t", closing);
@@ -161,14 +140,14 @@ TEST(Text, OverwriteAndCutReplace) {
     OverwriteAll(text, 2, text.size() - text.size() / 4, "</a>", "|-|\n");
     const std::size_t end = in.size() - in.size() / 4;
     const std::string expected = in.size() < 2 ? in
-        : in.substr(0, 2) + ReplaceAllSlowly(in.substr(2, end - 2), "</a>", "|-|\n") + in.substr(end);
+        : in.substr(0, 2) + plain::ReplaceAll(in.substr(2, end - 2), "</a>", "|-|\n") + in.substr(end);
     EXPECT_EQ(text, expected) << in.substr(0, 40);
 
     std::string cut = in;
     const bool replaced = CutReplacedInPlace(cut, 5, in.size(), "-|", "for now -LSK -->", "");
     if (in.size() >= 5 && in.find("for now -LSK -->", 5) != std::string::npos) {
       EXPECT_TRUE(replaced);
-      EXPECT_EQ(cut, "-|" + ReplaceAllSlowly(in.substr(5), "for now -LSK -->", ""));
+      EXPECT_EQ(cut, "-|" + plain::ReplaceAll(in.substr(5), "for now -LSK -->", ""));
     } else {
       EXPECT_FALSE(replaced);
       EXPECT_EQ(cut, in);  // nothing to replace: nothing moved, the cut is the caller's
@@ -187,7 +166,7 @@ TEST(Text, FindWhereMostBlocksHoldCandidates) {
     for (std::size_t from : {std::size_t{0}, at, at + 1}) {
       EXPECT_EQ(Find(withMarker, "</a>", from), withMarker.find("</a>", from)) << at << " " << from;
     }
-    EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), ReplaceAllSlowly(withMarker, "</a>", "|"));
+    EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), plain::ReplaceAll(withMarker, "</a>", "|"));
   }
 }
 

@@ -293,13 +293,25 @@ struct CompactState {
   std::string_view closing;
   const char* lastDrop = nullptr;     // where the last removed char stood in the output
   const char* lastRemoval = nullptr;  // where the last closing text was taken out
+  // The last wide block that removed chars, told out only when a ">" needs it: where its
+  // output began, what it kept and which chars it removed.
+  std::uintptr_t dropBlock = 0;
+  std::uint64_t dropBlockKept = 0, dropBlockRemoved = 0;
+
+  const char* LastDrop() const {
+    if (!dropBlockRemoved) return lastDrop;
+    const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(dropBlockRemoved));
+    const char* const at = reinterpret_cast<const char*>(dropBlock) +
+                           __builtin_popcountll(dropBlockKept & ((std::uint64_t{1} << last) - 1));
+    return std::max(at, lastDrop);
+  }
 };
 
 // At a ">" about to be written at w: whether it ends a closing text, which then goes.
 bool EndsClosing(char*& w, CompactState& state) {
   if (state.closing.empty()) return false;
   const std::size_t before = state.closing.size() - 1;
-  if (static_cast<std::size_t>(w - state.lastDrop) < before ||
+  if (static_cast<std::size_t>(w - state.LastDrop()) < before ||
       static_cast<std::size_t>(w - state.lastRemoval) < before ||
       std::memcmp(w - before, state.closing.data(), before) != 0)
     return false;
@@ -320,6 +332,7 @@ char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bo
       state.inTag = true;
     } else if (drop[static_cast<unsigned char>(c)]) {
       state.lastDrop = w;
+      state.dropBlockRemoved = 0;  // later than any wide block's
     } else {
       if (c == '>' && EndsClosing(w, state)) continue;
       *w++ = c;
@@ -373,6 +386,11 @@ __attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*
   __m128i dropped[kWideChars];
   for (std::size_t i = 0; i < kWideChars; ++i)
     dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : chars.empty() ? '<' : chars[0]);
+  // The state lives in locals here: the stores to the text could alias it, and reloading it
+  // at every block would cost more than the work.
+  bool inTag = state.inTag;
+  std::uintptr_t dropBlock = state.dropBlock;
+  std::uint64_t dropBlockKept = state.dropBlockKept, dropBlockRemoved = state.dropBlockRemoved;
   for (; end - p >= 64; p += 64) {
     __m128i v[4];
     std::uint64_t opens = 0, closes = 0, drops = 0;
@@ -398,13 +416,13 @@ __attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*
     // the ">" bits as zeros, adding the "<" bits carries from each "<" up to that ">", and the
     // carry out of the block is a tag left open.
     std::uint64_t inTags = 0;
-    const bool inTagBefore = state.inTag;
+    const bool inTagBefore = inTag;
     if (kTags) {
       const std::uint64_t notCloses = ~closes;
       std::uint64_t sum = 0;
       const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
-      const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{state.inTag}, &sum);
-      state.inTag = carry || carryIn;
+      const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{inTag}, &sum);
+      inTag = carry || carryIn;
       inTags = (sum ^ notCloses) | opens;
     }
     const std::uint64_t keep = ~(inTags | drops);
@@ -412,13 +430,22 @@ __attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*
       if (closes & keep) {
         // A ">" is kept: this block goes a byte at a time, to take out a closing text.
         state.inTag = inTagBefore;
+        state.dropBlock = dropBlock;
+        state.dropBlockKept = dropBlockKept;
+        state.dropBlockRemoved = dropBlockRemoved;
         w = CompactBytes(w, p, p + 64, drop, kTags, state);
+        inTag = state.inTag;
+        dropBlock = state.dropBlock;
+        dropBlockKept = state.dropBlockKept;
+        dropBlockRemoved = state.dropBlockRemoved;
         continue;
       }
+      // Selected without a branch: which blocks remove chars follows the text.
       const std::uint64_t removed = drops & ~inTags;
-      const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(removed | 1));
-      const char* const at = w + __builtin_popcountll(keep & ((std::uint64_t{1} << last) - 1));
-      state.lastDrop = removed ? at : state.lastDrop;
+      const std::uint64_t take = std::uint64_t{0} - std::uint64_t{removed != 0};
+      dropBlock = (reinterpret_cast<std::uintptr_t>(w) & take) | (dropBlock & ~take);
+      dropBlockKept = (keep & take) | (dropBlockKept & ~take);
+      dropBlockRemoved = removed | (dropBlockRemoved & ~take);
     }
     if (keep == ~std::uint64_t{0} && w == p) {
       w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
@@ -431,6 +458,10 @@ __attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*
       w = PackKept(w, _mm_srli_si128(v[i], 8), (mask >> 8) & 0xFFu);
     }
   }
+  state.inTag = inTag;
+  state.dropBlock = dropBlock;
+  state.dropBlockKept = dropBlockKept;
+  state.dropBlockRemoved = dropBlockRemoved;
   return w;
 }
 

@@ -52,9 +52,13 @@ void BM_Rule(benchmark::State& state, EngineRule rule) {
   const std::string page = MakePage(rule, static_cast<std::size_t>(state.range(0)));
   const std::string url = UrlFor(rule);
   for (auto _ : state) {
-    // The rule rewrites the page it is given, so each round pays for its own copy of it.
+    // The rule rewrites the page it is given: the worker moves its download in, so the copy
+    // each round needs is made outside the timing.
+    state.PauseTiming();
+    std::string copy = page;
     KeywordResults results;
-    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::kDownloadComplete, page, results));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::kDownloadComplete, std::move(copy), results));
     benchmark::DoNotOptimize(results.rows.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

@@ -62,6 +62,10 @@ static void Put(char* at, std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
 }
 
+// After this many first bytes less than this far apart on average, memchr gives way.
+constexpr std::size_t kMemchrTries = 32;
+constexpr std::size_t kMemchrSpacing = 512;
+
 template <typename OnMatch>
 static void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMatch onMatch) {
   const std::size_t n = needle.size();
@@ -75,6 +79,20 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
     }
     return;
   }
+  // A needle whose first byte is rare in the text is found fastest by memchr on that byte;
+  // once the byte turns up often, the filter below takes over.
+  for (std::size_t hits = 1; next + n <= size; ++hits) {
+    const void* hit = std::memchr(s + next, needle.front(), size - next - n + 1);
+    if (!hit) return;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+    if (std::memcmp(s + at + 1, needle.data() + 1, n - 1) == 0) {
+      if (!onMatch(at)) return;
+      next = at + n;
+    } else {
+      next = at + 1;
+    }
+    if (hits >= kMemchrTries && at < hits * kMemchrSpacing) break;
+  }
 #if defined(__SSE2__)
   // 64 places at a time, so the branch on "any candidate" is taken far less often.
   // Candidates match the first three bytes and the last: for the short markers of the pages
@@ -84,7 +102,7 @@ static void ForEachMatch(const char* s, std::size_t size, std::string_view needl
   const __m128i second = _mm_set1_epi8(needle[1]);
   const __m128i thirdByte = _mm_set1_epi8(needle[third]);
   const __m128i last = _mm_set1_epi8(needle.back());
-  std::size_t i = 0;
+  std::size_t i = next;
   const auto loadEq = [](const char* at, __m128i byte) {
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte);
   };

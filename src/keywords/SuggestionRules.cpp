@@ -279,7 +279,7 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
     isPhrase = !isPhrase;
   };
   const bool decode = pairs.entities != Entities::None;
-  const BlockScanner scanner(text, '|', '&');
+  BlockScanner scanner(text, '|', '&');
   for (std::size_t offset = pairs.from; offset < text.size(); offset += 64) {
     const BlockMasks masks = scanner.At(offset);
     const std::uint64_t amps = decode ? masks.b : 0;

@@ -1,19 +1,20 @@
 #include "platform/Text.h"
 
+#include "platform/Scan.h"
+
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <cstdlib>
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace ts {
+
 
 
 std::string TrimLeft(std::string_view text) {
@@ -50,13 +51,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase
 
 std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
 
-// Calls onMatch(offset) for each occurrence of needle in [s, s + size), left to right and not
-// overlapping, until it returns false. onMatch may write below the end of the match it is
-// given: later candidates are looked at only from there on.
-//
-// Sixteen places at a time: a place is a candidate when both the needle's first and last bytes
-// are where they belong, so short markers that start with a common byte such as "<" are
-// checked only where they can match (memmem looks at far more places).
 // Copies bytes to at; an empty view may have no data at all.
 static void Put(char* at, std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
@@ -66,104 +60,200 @@ static void Put(char* at, std::string_view bytes) {
 constexpr std::size_t kMemchrTries = 32;
 constexpr std::size_t kMemchrSpacing = 512;
 
-template <typename OnMatch>
-static void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMatch onMatch) {
-  const std::size_t n = needle.size();
-  if (n == 0 || n > size) return;
-  std::size_t next = 0;  // the first place a match may start
-  if (n == 1) {
-    while (const void* hit = std::memchr(s + next, needle.front(), size - next)) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-      if (!onMatch(at)) return;
-      next = at + 1;
-    }
-    return;
+namespace {
+
+// What a compaction pass keeps track of across its pieces.
+struct CompactState {
+  bool inTag = false;  // an unclosed tag swallows the rest
+  // A text ending in ">" that a pass between the strip and the chars removal would take out:
+  // it is taken out where it stood whole in that pass's text, that is with no char removed
+  // and nothing taken out inside it.
+  std::string_view closing;
+  const char* lastDrop = nullptr;     // where the last removed char stood in the output
+  const char* lastRemoval = nullptr;  // where the last closing text was taken out
+  // The last wide block that removed chars, told out only when a ">" needs it: where its
+  // output began, what it kept and which chars it removed.
+  std::uintptr_t dropBlock = 0;
+  std::uint64_t dropBlockKept = 0, dropBlockRemoved = 0;
+
+  const char* LastDrop() const {
+    if (!dropBlockRemoved) return lastDrop;
+    const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(dropBlockRemoved));
+    const char* const at = reinterpret_cast<const char*>(dropBlock) +
+                           __builtin_popcountll(dropBlockKept & ((std::uint64_t{1} << last) - 1));
+    return std::max(at, lastDrop);
   }
-  // A needle whose first byte is rare in the text is found fastest by memchr on that byte;
-  // once the byte turns up often, the filter below takes over.
-  for (std::size_t hits = 1; next + n <= size; ++hits) {
-    const void* hit = std::memchr(s + next, needle.front(), size - next - n + 1);
-    if (!hit) return;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-    if (std::memcmp(s + at + 1, needle.data() + 1, n - 1) == 0) {
-      if (!onMatch(at)) return;
-      next = at + n;
+};
+
+// At a ">" about to be written at w: whether it ends a closing text, which then goes.
+bool EndsClosing(char*& w, CompactState& state) {
+  if (state.closing.empty()) return false;
+  const std::size_t before = state.closing.size() - 1;
+  if (static_cast<std::size_t>(w - state.LastDrop()) < before ||
+      static_cast<std::size_t>(w - state.lastRemoval) < before ||
+      std::memcmp(w - before, state.closing.data(), before) != 0)
+    return false;
+  w -= before;
+  state.lastRemoval = w;
+  return true;
+}
+
+// Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path,
+// the tail after it and the blocks that keep a ">".
+char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bool tags,
+                   CompactState& state) {
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (state.inTag) {
+      state.inTag = c != '>';
+    } else if (tags && c == '<') {
+      state.inTag = true;
+    } else if (drop[static_cast<unsigned char>(c)]) {
+      state.lastDrop = w;
+      state.dropBlockRemoved = 0;  // later than any wide block's
     } else {
-      next = at + 1;
+      if (c == '>' && EndsClosing(w, state)) continue;
+      *w++ = c;
     }
-    if (hits >= kMemchrTries && at < hits * kMemchrSpacing) break;
   }
-#if defined(__SSE2__)
-  // 64 places at a time, so the branch on "any candidate" is taken far less often.
-  // Candidates match the first three bytes and the last: for the short markers of the pages
-  // that is nearly always a match.
-  const std::size_t third = std::min<std::size_t>(2, n - 1);
-  const __m128i first = _mm_set1_epi8(needle.front());
-  const __m128i second = _mm_set1_epi8(needle[1]);
-  const __m128i thirdByte = _mm_set1_epi8(needle[third]);
-  const __m128i last = _mm_set1_epi8(needle.back());
-  std::size_t i = next;
-  const auto loadEq = [](const char* at, __m128i byte) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), byte);
-  };
-  const auto bits = [](__m128i m, int j) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * j);
-  };
-  // Calls onMatch for the candidates of the block at i; false when it asked to stop.
-  const auto visit = [&](std::uint64_t mask) {
-    for (; mask; mask &= mask - 1) {
-      const std::size_t at = i + static_cast<unsigned>(__builtin_ctzll(mask));
-      if (at < next) continue;
-      std::size_t k = 3;  // the inner bytes, inline: a call here would cost more than the check
-      while (k + 1 < n && s[at + k] == needle[k]) ++k;
-      if (k + 1 < n) continue;
-      if (!onMatch(at)) return false;
-      next = at + n;
-    }
-    return true;
-  };
-  // The first and last bytes sort out most places, and the second and third are looked at
-  // only in blocks that still have candidates. Markers like "</a>", whose first and last
-  // bytes are those of most short tags, leave candidates in most blocks: once a quarter of
-  // the first blocks have needed the second look, all four bytes are compared at once.
-  std::size_t blocks = 0, refined = 0;
-  for (; i + n - 1 + 64 <= size && (refined < 64 || 4 * refined < blocks); i += 64, ++blocks) {
-    std::uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      const char* at = s + i + 16 * j;
-      mask |= bits(_mm_and_si128(loadEq(at, first), loadEq(at + n - 1, last)), j);
-    }
-    if (!mask) continue;
-    ++refined;
-    std::uint64_t inner = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      const char* at = s + i + 16 * j;
-      inner |= bits(_mm_and_si128(loadEq(at + 1, second), loadEq(at + third, thirdByte)), j);
-    }
-    if (!visit(mask & inner)) return;
+  return w;
+}
+
+// The masks of one short block, a byte at a time.
+void ScanBytes(const char* s, std::size_t size, char a, char b, std::uint64_t* as, std::uint64_t* bs) {
+  std::uint64_t ma = 0, mb = 0;
+  for (std::size_t k = 0; k < size && k < 64; ++k) {
+    ma |= std::uint64_t{s[k] == a} << k;
+    mb |= std::uint64_t{s[k] == b} << k;
   }
-  for (; i + n - 1 + 64 <= size; i += 64) {
-    std::uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      const char* at = s + i + 16 * j;
-      mask |= bits(_mm_and_si128(_mm_and_si128(loadEq(at, first), loadEq(at + 1, second)),
-                                 _mm_and_si128(loadEq(at + third, thirdByte), loadEq(at + n - 1, last))),
-                   j);
-    }
-    if (!visit(mask)) return;
+  *as = ma;
+  *bs = mb;
+}
+
+#if defined(__x86_64__)
+// For each 8-bit keep mask: the byte shuffle that packs the kept bytes to the front, and
+// how many there are.
+struct PackTable {
+  std::uint8_t shuffle[256][8] = {};
+  std::uint8_t count[256] = {};
+};
+
+constexpr PackTable MakePackTable() {
+  PackTable t;
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    std::uint8_t n = 0;
+    for (std::uint8_t bit = 0; bit < 8; ++bit)
+      if (mask & (1u << bit)) t.shuffle[mask][n++] = bit;
+    for (std::uint8_t k = n; k < 8; ++k) t.shuffle[mask][k] = 0x80;  // zero fill
+    t.count[mask] = n;
   }
-  next = std::max(next, i);
+  return t;
+}
+
+constexpr PackTable kPack = MakePackTable();
+
+// The table that finds the chars with one look-up on each byte's low four bits: entry i is
+// the char whose low bits are i, or a byte whose low bits are not i. It takes chars below
+// 0x80 whose low bits all differ (the look-up gives 0 for the others), and says whether it
+// could.
+bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
+  for (unsigned i = 0; i < 16; ++i) table[i] = static_cast<std::uint8_t>((i + 1) & 0xF);
+  bool used[16] = {};
+  for (char c : chars) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || used[byte & 0xF]) return false;
+    used[byte & 0xF] = true;
+    table[byte & 0xF] = byte;
+  }
+  return true;
+}
 #endif
-  while (next + n <= size) {
-    const void* hit = memmem(s + next, size - next, needle.data(), n);
-    if (!hit) return;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-    if (!onMatch(at)) return;
-    next = at + n;
+
+}  // namespace
+
+// The 64-byte passes, built for plain SSE2 (and SSSE3 where the packing needs it) and again
+// for AVX2; which set runs is chosen once, from what the processor has.
+#if defined(__x86_64__)
+#define TS_KERNELS baseline
+#define TS_VECTOR_BYTES 16
+#define TS_PACKING_TARGET __attribute__((target("ssse3,popcnt")))
+#include "platform/TextKernels.inc"
+#undef TS_KERNELS
+#undef TS_VECTOR_BYTES
+#undef TS_PACKING_TARGET
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
+#define TS_KERNELS avx2
+#define TS_VECTOR_BYTES 32
+#define TS_PACKING_TARGET
+#include "platform/TextKernels.inc"
+#undef TS_KERNELS
+#undef TS_VECTOR_BYTES
+#undef TS_PACKING_TARGET
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#else
+#define TS_KERNELS baseline
+#define TS_VECTOR_BYTES 0
+#include "platform/TextKernels.inc"
+#undef TS_KERNELS
+#undef TS_VECTOR_BYTES
+#endif
+
+namespace {
+
+// TS_KERNELS=baseline in the environment keeps to the SSE2 forms, so that tests reach them on
+// any machine. Packing is SSSE3 and POPCNT, which the baseline's packing pass needs.
+enum class Kernels { Baseline, Avx2, Packing };
+
+bool Has(Kernels kernels) {
+#if defined(__x86_64__)
+  static const bool forced = [] {
+    const char* value = std::getenv("TS_KERNELS");
+    return value && std::string_view(value) == "baseline";
+  }();
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return !forced && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  }();
+  static const bool packing = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  switch (kernels) {
+    case Kernels::Avx2: return avx2;
+    case Kernels::Packing: return packing;
+    case Kernels::Baseline: return true;
   }
+#endif
+  return kernels == Kernels::Baseline;
+}
+
+template <typename OnMatch>
+void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMatch onMatch) {
+#if defined(__x86_64__)
+  if (Has(Kernels::Avx2)) return avx2::ForEachMatch(s, size, needle, onMatch);
+#endif
+  baseline::ForEachMatch(s, size, needle, onMatch);
+}
+
+}  // namespace
+
+std::string_view TextKernels() { return Has(Kernels::Avx2) ? "avx2" : "baseline"; }
+
+void ScanBlocks(const char* s, std::size_t size, char a, char b, std::uint64_t* as, std::uint64_t* bs) {
+#if defined(__x86_64__)
+  if (Has(Kernels::Avx2)) return avx2::ScanBlocks(s, size, a, b, as, bs);
+  baseline::ScanBlocks(s, size, a, b, as, bs);
+#else
+  for (std::size_t i = 0; i < size; i += 64, ++as, ++bs) ScanBytes(s + i, size - i, a, b, as, bs);
+#endif
 }
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {
@@ -300,211 +390,6 @@ void StripTagsRemoveCharsInPlace(std::string& text, std::string_view chars) {
   CutStripTagsRemoveChars(text, 0, text.size(), "", chars);
 }
 
-namespace {
-
-// What a compaction pass keeps track of across its pieces.
-struct CompactState {
-  bool inTag = false;  // an unclosed tag swallows the rest
-  // A text ending in ">" that a pass between the strip and the chars removal would take out:
-  // it is taken out where it stood whole in that pass's text, that is with no char removed
-  // and nothing taken out inside it.
-  std::string_view closing;
-  const char* lastDrop = nullptr;     // where the last removed char stood in the output
-  const char* lastRemoval = nullptr;  // where the last closing text was taken out
-  // The last wide block that removed chars, told out only when a ">" needs it: where its
-  // output began, what it kept and which chars it removed.
-  std::uintptr_t dropBlock = 0;
-  std::uint64_t dropBlockKept = 0, dropBlockRemoved = 0;
-
-  const char* LastDrop() const {
-    if (!dropBlockRemoved) return lastDrop;
-    const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(dropBlockRemoved));
-    const char* const at = reinterpret_cast<const char*>(dropBlock) +
-                           __builtin_popcountll(dropBlockKept & ((std::uint64_t{1} << last) - 1));
-    return std::max(at, lastDrop);
-  }
-};
-
-// At a ">" about to be written at w: whether it ends a closing text, which then goes.
-bool EndsClosing(char*& w, CompactState& state) {
-  if (state.closing.empty()) return false;
-  const std::size_t before = state.closing.size() - 1;
-  if (static_cast<std::size_t>(w - state.LastDrop()) < before ||
-      static_cast<std::size_t>(w - state.lastRemoval) < before ||
-      std::memcmp(w - before, state.closing.data(), before) != 0)
-    return false;
-  w -= before;
-  state.lastRemoval = w;
-  return true;
-}
-
-// Copies the kept bytes of [p, end) to w, a byte at a time; the reference for the wide path,
-// the tail after it and the blocks that keep a ">".
-char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bool tags,
-                   CompactState& state) {
-  for (; p < end; ++p) {
-    const char c = *p;
-    if (state.inTag) {
-      state.inTag = c != '>';
-    } else if (tags && c == '<') {
-      state.inTag = true;
-    } else if (drop[static_cast<unsigned char>(c)]) {
-      state.lastDrop = w;
-      state.dropBlockRemoved = 0;  // later than any wide block's
-    } else {
-      if (c == '>' && EndsClosing(w, state)) continue;
-      *w++ = c;
-    }
-  }
-  return w;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-constexpr std::size_t kWideChars = 4;
-
-// For each 8-bit keep mask: the byte shuffle that packs the kept bytes to the front, and
-// how many there are.
-struct PackTable {
-  std::uint8_t shuffle[256][8] = {};
-  std::uint8_t count[256] = {};
-};
-
-constexpr PackTable MakePackTable() {
-  PackTable t;
-  for (unsigned mask = 0; mask < 256; ++mask) {
-    std::uint8_t n = 0;
-    for (std::uint8_t bit = 0; bit < 8; ++bit)
-      if (mask & (1u << bit)) t.shuffle[mask][n++] = bit;
-    for (std::uint8_t k = n; k < 8; ++k) t.shuffle[mask][k] = 0x80;  // zero fill
-    t.count[mask] = n;
-  }
-  return t;
-}
-
-constexpr PackTable kPack = MakePackTable();
-
-// Stores the kept bytes of the low eight bytes of `bytes` at w.
-__attribute__((target("ssse3,popcnt"), always_inline)) inline char* PackKept(char* w, __m128i bytes,
-                                                                      unsigned mask) {
-  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[mask]));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_shuffle_epi8(bytes, order));
-  return w + kPack.count[mask];
-}
-
-// 64 bytes at a time: the tag spans of a block come from its "<" and ">" masks, and the kept
-// bytes are packed eight at a time with one shuffle, so the cost does not depend on how
-// dense the tags are. The output never gets ahead of the input: a store reaches at most the
-// end of the eight bytes just read, and the whole block is in registers by then.
-template <bool kTags, bool kDrops, bool kClosing>
-__attribute__((target("ssse3,popcnt"))) char* CompactBlocks(char* w, const char*& p, const char* end,
-                                                            std::string_view chars, const bool* drop,
-                                                            CompactState& state) {
-  const __m128i open = _mm_set1_epi8('<');
-  const __m128i close = _mm_set1_epi8('>');
-  __m128i dropped[kWideChars];
-  for (std::size_t i = 0; i < kWideChars; ++i)
-    dropped[i] = _mm_set1_epi8(i < chars.size() ? chars[i] : chars.empty() ? '<' : chars[0]);
-  // The state lives in locals here: the stores to the text could alias it, and reloading it
-  // at every block would cost more than the work.
-  bool inTag = state.inTag;
-  std::uintptr_t dropBlock = state.dropBlock;
-  std::uint64_t dropBlockKept = state.dropBlockKept, dropBlockRemoved = state.dropBlockRemoved;
-  for (; end - p >= 64; p += 64) {
-    __m128i v[4];
-    std::uint64_t opens = 0, closes = 0, drops = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-      v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const auto bits = [](__m128i m) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
-      };
-      if (kTags) {
-        opens |= bits(_mm_cmpeq_epi8(v[i], open)) << (16 * i);
-        closes |= bits(_mm_cmpeq_epi8(v[i], close)) << (16 * i);
-      }
-      if (kDrops) {
-        __m128i d = _mm_cmpeq_epi8(v[i], dropped[0]);
-#pragma GCC unroll 4
-        for (std::size_t k = 1; k < kWideChars; ++k) d = _mm_or_si128(d, _mm_cmpeq_epi8(v[i], dropped[k]));
-        drops |= bits(d) << (16 * i);
-      }
-    }
-    // Bits of the bytes inside tags, brackets included. Inside a tag is where the last "<" or
-    // ">" seen is a "<", so each "<" starts a span that ends with the first ">" after it: with
-    // the ">" bits as zeros, adding the "<" bits carries from each "<" up to that ">", and the
-    // carry out of the block is a tag left open.
-    std::uint64_t inTags = 0;
-    const bool inTagBefore = inTag;
-    if (kTags) {
-      const std::uint64_t notCloses = ~closes;
-      std::uint64_t sum = 0;
-      const bool carry = __builtin_add_overflow(notCloses, opens, &sum);
-      const bool carryIn = __builtin_add_overflow(sum, std::uint64_t{inTag}, &sum);
-      inTag = carry || carryIn;
-      inTags = (sum ^ notCloses) | opens;
-    }
-    const std::uint64_t keep = ~(inTags | drops);
-    if (kClosing) {
-      if (closes & keep) {
-        // A ">" is kept: this block goes a byte at a time, to take out a closing text.
-        state.inTag = inTagBefore;
-        state.dropBlock = dropBlock;
-        state.dropBlockKept = dropBlockKept;
-        state.dropBlockRemoved = dropBlockRemoved;
-        w = CompactBytes(w, p, p + 64, drop, kTags, state);
-        inTag = state.inTag;
-        dropBlock = state.dropBlock;
-        dropBlockKept = state.dropBlockKept;
-        dropBlockRemoved = state.dropBlockRemoved;
-        continue;
-      }
-      // Selected without a branch: which blocks remove chars follows the text.
-      const std::uint64_t removed = drops & ~inTags;
-      const std::uint64_t take = std::uint64_t{0} - std::uint64_t{removed != 0};
-      dropBlock = (reinterpret_cast<std::uintptr_t>(w) & take) | (dropBlock & ~take);
-      dropBlockKept = (keep & take) | (dropBlockKept & ~take);
-      dropBlockRemoved = removed | (dropBlockRemoved & ~take);
-    }
-    if (keep == ~std::uint64_t{0} && w == p) {
-      w += 64;  // nothing dropped and nothing dropped before: the bytes are already in place
-      continue;
-    }
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-      const unsigned mask = static_cast<unsigned>(keep >> (16 * i));
-      w = PackKept(w, v[i], mask & 0xFFu);
-      w = PackKept(w, _mm_srli_si128(v[i], 8), (mask >> 8) & 0xFFu);
-    }
-  }
-  state.inTag = inTag;
-  state.dropBlock = dropBlock;
-  state.dropBlockKept = dropBlockKept;
-  state.dropBlockRemoved = dropBlockRemoved;
-  return w;
-}
-
-// The CompactBlocks made for what a pass removes.
-char* CompactBlocksFor(char* w, const char*& p, const char* end, std::string_view chars,
-                       const bool* drop, bool tags, CompactState& state) {
-  const bool drops = !chars.empty();
-  const bool closing = !state.closing.empty();
-  if (tags && drops && closing) return CompactBlocks<true, true, true>(w, p, end, chars, drop, state);
-  if (tags && closing) return CompactBlocks<true, false, true>(w, p, end, chars, drop, state);
-  if (tags && drops) return CompactBlocks<true, true, false>(w, p, end, chars, drop, state);
-  if (tags) return CompactBlocks<true, false, false>(w, p, end, chars, drop, state);
-  return CompactBlocks<false, true, false>(w, p, end, chars, drop, state);
-}
-
-bool HasPackingInstructions() {
-  static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-  return has;
-}
-#endif
-
-}  // namespace
-
-// text becomes head + text[begin, end) without the chars, and without tags when tags is set.
-// Returns whether a ">" outside any tag was kept.
 // Whether a closing text can be taken out as the chars are removed: it ends with ">", holds
 // none of the chars and cannot overlap itself, so its places in the stripped text are the
 // same whatever is taken out first.
@@ -544,9 +429,14 @@ static void Compact(std::string& text, std::size_t begin, std::size_t end, std::
   CompactState state;
   state.closing = closing;
   state.lastDrop = state.lastRemoval = base;
-#if defined(__x86_64__) || defined(__i386__)
-  if (chars.size() <= kWideChars && (tags || !chars.empty()) && HasPackingInstructions())
-    w = CompactBlocksFor(w, p, stop, chars, drop, tags, state);
+#if defined(__x86_64__)
+  std::uint8_t dropTable[16];
+  if ((tags || !chars.empty()) && DropLookup(chars, dropTable)) {
+    if (Has(Kernels::Avx2))
+      w = avx2::CompactBlocksFor(w, p, stop, dropTable, drop, tags, !chars.empty(), state);
+    else if (Has(Kernels::Packing))
+      w = baseline::CompactBlocksFor(w, p, stop, dropTable, drop, tags, !chars.empty(), state);
+  }
 #endif
   w = CompactBytes(w, p, stop, drop, tags, state);
   text.resize(static_cast<std::size_t>(w - base));

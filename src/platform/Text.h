@@ -57,6 +57,10 @@ void CutStripTagsRemoveChars(std::string& text, std::size_t begin, std::size_t e
 void OverwriteAll(std::string& text, std::size_t begin, std::size_t end, std::string_view from,
                   std::string_view to);
 
+// Which form of the 64-byte text passes this processor runs: "avx2" or "baseline" (SSE2).
+// TS_KERNELS=baseline in the environment holds it to the baseline.
+std::string_view TextKernels();
+
 // Reads a leading integer as C's atoi/%d does: optional white space, optional sign, digits;
 // 0 when there are none. Saturates at the int range instead of overflowing.
 int ReadLeadingInt(std::string_view text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ TEST(Text, ReplaceAllInPlaceAndAppendReplaced) {
   }
 }
 
+TEST(Text, KernelsFollowTheEnvironment) {
+  const char* forced = std::getenv("TS_KERNELS");
+  if (forced && std::string_view(forced) == "baseline") {
+    EXPECT_EQ(TextKernels(), "baseline");
+  }
+  EXPECT_TRUE(TextKernels() == "baseline" || TextKernels() == "avx2");
+}
+
 TEST(Text, RemoveCharsInPlace) {
   struct Case { const char* in; const char* chars; const char* out; };
   for (Case c : {Case{"a\nb\r\tc", "\n\r\t", "abc"}, Case{"\n\n", "\n", ""}, Case{"abc", "", "abc"},
@@ -101,7 +110,10 @@ std::vector<std::string> PageLikeTexts() {
 }
 
 TEST(Text, StripTagsRemoveCharsMatchesThePassesItReplaces) {
-  for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "\n\r\t|a", "a>"}) {
+  // Up to sixteen ASCII chars whose low four bits differ take the wide path; the others, two
+  // that share those bits or a byte from 0x80 up, the byte-at-a-time one.
+  for (const char* chars : {"\n\r\t", "\n", "", "\n\r\t|", "\n\r\t|a", "a>", "abcdefghijklmno",
+                            "\n\x1a", "\xa0\n"}) {
     for (const std::string& in : PageLikeTexts()) {
       const std::string expected = plain::RemoveChars(plain::StripTags(in), chars);
       std::string text = in;

@@ -168,17 +168,21 @@ TEST(Text, OverwriteAndCutReplace) {
 }
 
 TEST(Text, FindWhereMostBlocksHoldCandidates) {
-  // "</b>" and "<td>" share "</a>"'s first and last bytes, so the searcher soon compares all
-  // four bytes everywhere; matches before and after that switch are found all the same.
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += i % 2 ? "<td>x" : "</b>yz";
-  for (std::size_t at : {std::size_t{5}, std::size_t{700}, text.size() / 2, text.size() - 3}) {
-    std::string withMarker = text;
-    withMarker.insert(at, "</a>");
-    for (std::size_t from : {std::size_t{0}, at, at + 1}) {
-      EXPECT_EQ(Find(withMarker, "</a>", from), withMarker.find("</a>", from)) << at << " " << from;
+  // "<td>" and "</b>" share "</a>"'s first and last bytes, so the searcher soon changes its
+  // filter: to the "/a" alone when only "</a>" has it, to all four bytes when "</ay" has it
+  // too. Matches before and after the change are found all the same, and the few "/a>"s are
+  // not taken for one.
+  for (const char* other : {"</b>yz", "</ayz"}) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += i % 2 ? "<td>x" : i % 100 ? other : "/a>x";
+    for (std::size_t at : {std::size_t{5}, std::size_t{700}, text.size() / 2, text.size() - 3}) {
+      std::string withMarker = text;
+      withMarker.insert(at, "</a>");
+      for (std::size_t from : {std::size_t{0}, at, at + 1}) {
+        EXPECT_EQ(Find(withMarker, "</a>", from), withMarker.find("</a>", from)) << other << at << " " << from;
+      }
+      EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), plain::ReplaceAll(withMarker, "</a>", "|")) << other;
     }
-    EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), plain::ReplaceAll(withMarker, "</a>", "|"));
   }
 }
 

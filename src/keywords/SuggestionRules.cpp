@@ -279,17 +279,14 @@ void SplitPairs(KeywordResults& results, const PairText& pairs) {
     isPhrase = !isPhrase;
   };
   const bool decode = pairs.entities != Entities::None;
-  BlockScanner scanner(text, '|', '&');
-  for (std::size_t offset = pairs.from; offset < text.size(); offset += 64) {
-    const BlockMasks masks = scanner.At(offset);
-    const std::uint64_t amps = decode ? masks.b : 0;
-    for (std::uint64_t events = masks.a | amps; events; events &= events - 1) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(events));
-      const std::size_t at = offset + bit;
+  // The byte at a place is still as it was: the text changes only below where it is read.
+  BytePlaces places(text, pairs.from, '|', decode ? '&' : '|');
+  for (BytePlaces::Batch batch = places.Next(); !batch.empty(); batch = places.Next()) {
+    for (const std::uint32_t* place = batch.begin; place != batch.end; ++place) {
+      const std::size_t at = *place;
       if (at < r) continue;  // inside an entity already decoded
-      const std::uint64_t one = std::uint64_t{1} << bit;
       keepUntil(at);
-      if (masks.a & one) {
+      if (base[at] == '|') {
         endField();
         fieldStart = w = r = at + 1;
       } else {

@@ -1,7 +1,7 @@
 #pragma once
-// Where two given bytes stand in a text, 64 places at a time, as bit masks. The masks are made
-// a batch of blocks ahead, with the widest vector instructions the processor has, so the
-// caller's loop over the bits stays small.
+// Where two given bytes stand in a text, in order: listed a batch at a time with the widest
+// vector instructions the processor has, so the caller's loop visits only those places and
+// takes no branch on how many a stretch of text holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,42 +9,43 @@
 
 namespace ts {
 
-// Bit i of each mask is set where the byte at offset + i is of that kind.
-struct BlockMasks {
-  std::uint64_t a = 0;  // equal to a
-  std::uint64_t b = 0;  // equal to b
-};
+// Writes the places offset + i of the bytes of [s, s + size) that are a or b to out, in
+// order, and returns how many there are. out must have room for size + 64 places. Built in
+// Text.cpp with the other 64-byte passes.
+std::size_t ListPlaces(const char* s, std::size_t size, char a, char b, std::uint32_t offset,
+                       std::uint32_t* out);
 
-// The masks of each 64 bytes of [s, s + size), into as and bs (one per block; the last block
-// may be short). Built in Text.cpp with the other 64-byte passes.
-void ScanBlocks(const char* s, std::size_t size, char a, char b, std::uint64_t* as, std::uint64_t* bs);
-
-class BlockScanner {
+class BytePlaces {
  public:
-  BlockScanner(std::string_view text, char a, char b) : m_text(text), m_a(a), m_b(b) {}
+  // The text may be up to 4 GB long: places are 32-bit.
+  BytePlaces(std::string_view text, std::size_t from, char a, char b)
+      : m_text(text), m_from(from), m_a(a), m_b(b) {}
 
-  // The masks of the 64 bytes from offset on (fewer at the end of the text). The offsets asked
-  // for go up 64 at a time. A batch is read when its first block is asked for, so the caller
-  // may change the text only below where it is reading.
-  [[gnu::always_inline]] BlockMasks At(std::size_t offset) {
-    if (offset - m_from >= kBatch * 64) Fill(offset);
-    const std::size_t k = (offset - m_from) / 64;
-    return {m_as[k], m_bs[k]};
+  struct Batch {
+    const std::uint32_t* begin;
+    const std::uint32_t* end;
+    bool empty() const { return begin == end; }
+  };
+
+  // The next places, none at the end of the text. A batch is read when it is asked for, so
+  // the caller may change the text only below the last place it was given.
+  Batch Next() {
+    std::size_t count = 0;
+    while (count == 0 && m_from < m_text.size()) {
+      const std::size_t size = std::min(m_text.size() - m_from, kBatch);
+      count = ListPlaces(m_text.data() + m_from, size, m_a, m_b, static_cast<std::uint32_t>(m_from), m_places);
+      m_from += size;
+    }
+    return {m_places, m_places + count};
   }
 
  private:
-  static constexpr std::size_t kBatch = 64;
-
-  void Fill(std::size_t offset) {
-    m_from = offset;
-    const std::size_t size = offset < m_text.size() ? std::min(m_text.size() - offset, kBatch * 64) : 0;
-    ScanBlocks(m_text.data() + offset, size, m_a, m_b, m_as, m_bs);
-  }
+  static constexpr std::size_t kBatch = 2048;
 
   std::string_view m_text;
+  std::size_t m_from;
   char m_a, m_b;
-  std::size_t m_from = 0 - kBatch * 64;  // no batch yet
-  std::uint64_t m_as[kBatch] = {}, m_bs[kBatch] = {};
+  std::uint32_t m_places[kBatch + 64];
 };
 
 }  // namespace ts

@@ -119,15 +119,11 @@ char* CompactBytes(char* w, const char* p, const char* end, const bool* drop, bo
   return w;
 }
 
-// The masks of one short block, a byte at a time.
-void ScanBytes(const char* s, std::size_t size, char a, char b, std::uint64_t* as, std::uint64_t* bs) {
-  std::uint64_t ma = 0, mb = 0;
-  for (std::size_t k = 0; k < size && k < 64; ++k) {
-    ma |= std::uint64_t{s[k] == a} << k;
-    mb |= std::uint64_t{s[k] == b} << k;
-  }
-  *as = ma;
-  *bs = mb;
+// Where the bytes of a block of at most 64 are a or b, a byte at a time.
+std::uint64_t TailMask(const char* s, std::size_t size, char a, char b) {
+  std::uint64_t mask = 0;
+  for (std::size_t k = 0; k < size; ++k) mask |= std::uint64_t{s[k] == a || s[k] == b} << k;
+  return mask;
 }
 
 #if defined(__x86_64__)
@@ -247,13 +243,12 @@ void ForEachMatch(const char* s, std::size_t size, std::string_view needle, OnMa
 
 std::string_view TextKernels() { return Has(Kernels::Avx2) ? "avx2" : "baseline"; }
 
-void ScanBlocks(const char* s, std::size_t size, char a, char b, std::uint64_t* as, std::uint64_t* bs) {
+std::size_t ListPlaces(const char* s, std::size_t size, char a, char b, std::uint32_t offset,
+                       std::uint32_t* out) {
 #if defined(__x86_64__)
-  if (Has(Kernels::Avx2)) return avx2::ScanBlocks(s, size, a, b, as, bs);
-  baseline::ScanBlocks(s, size, a, b, as, bs);
-#else
-  for (std::size_t i = 0; i < size; i += 64, ++as, ++bs) ScanBytes(s + i, size - i, a, b, as, bs);
+  if (Has(Kernels::Avx2)) return avx2::ListPlaces(s, size, a, b, offset, out);
 #endif
+  return baseline::ListPlaces(s, size, a, b, offset, out);
 }
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from) {

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include "platform/Scan.h"
+
 #include "../support/PlainText.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,26 @@ TEST(Text, FindWhereMostBlocksHoldCandidates) {
         EXPECT_EQ(Find(withMarker, "</a>", from), withMarker.find("</a>", from)) << other << at << " " << from;
       }
       EXPECT_EQ(ReplaceAll(withMarker, "</a>", "|"), plain::ReplaceAll(withMarker, "</a>", "|")) << other;
+    }
+  }
+}
+
+TEST(Text, BytePlacesListsEveryPlaceInOrder) {
+  // Blocks with none, one and all 64 bytes wanted, batches with none at all, and texts that end
+  // in the middle of a block.
+  std::string mixed;
+  for (int i = 0; i < 9000; ++i) mixed += i % 97 == 0 ? '&' : i % 13 == 0 ? '|' : 'x';
+  const std::string texts[] = {"", "|", "a&b|", std::string(5000, '|'), std::string(4100, 'x') + "|&",
+                               mixed, mixed.substr(0, 4099) + std::string(130, '&')};
+  for (const std::string& text : texts) {
+    for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{70}}) {
+      std::vector<std::uint32_t> expected, listed;
+      for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '|' || text[i] == '&') expected.push_back(static_cast<std::uint32_t>(i));
+      BytePlaces places(text, from, '|', '&');
+      for (BytePlaces::Batch batch = places.Next(); !batch.empty(); batch = places.Next())
+        listed.insert(listed.end(), batch.begin, batch.end);
+      EXPECT_EQ(listed, expected) << text.size() << " from " << from;
     }
   }
 }

@@ -170,11 +170,11 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 // The 64-byte passes, built for plain SSE2 (and SSSE3 where the packing needs it) and again
 // for AVX2; which set runs is chosen once, from what the processor has.
 #if defined(__x86_64__)
-#define TS_KERNELS baseline
+#define TS_KERNEL_SET baseline
 #define TS_VECTOR_BYTES 16
 #define TS_PACKING_TARGET __attribute__((target("ssse3,popcnt")))
 #include "platform/TextKernels.inc"
-#undef TS_KERNELS
+#undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #undef TS_PACKING_TARGET
 
@@ -184,11 +184,11 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi,bmi2,popcnt")
 #endif
-#define TS_KERNELS avx2
+#define TS_KERNEL_SET avx2
 #define TS_VECTOR_BYTES 32
 #define TS_PACKING_TARGET
 #include "platform/TextKernels.inc"
-#undef TS_KERNELS
+#undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #undef TS_PACKING_TARGET
 #if defined(__clang__)
@@ -197,10 +197,10 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 #pragma GCC pop_options
 #endif
 #else
-#define TS_KERNELS baseline
+#define TS_KERNEL_SET baseline
 #define TS_VECTOR_BYTES 0
 #include "platform/TextKernels.inc"
-#undef TS_KERNELS
+#undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #endif
 

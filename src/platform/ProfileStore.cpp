@@ -24,9 +24,17 @@ int IniProfileStore::GetProfileInt(const std::string& section, const std::string
   return ParseInt(v.toString().toStdString(), value) ? value : def;
 }
 
+// A value written again unchanged leaves the file alone: the program sets a few every start,
+// and writing the file would cost the start a save before the first paint.
+static void SetValue(QSettings& settings, const QString& key, const QString& value) {
+  const QVariant stored = settings.value(key);
+  if (stored.isValid() && stored.toString() == value) return;
+  settings.setValue(key, value);
+}
+
 void IniProfileStore::WriteProfileInt(const std::string& section, const std::string& key,
                                       int value) {
-  settings_->setValue(Key(section, key), value);
+  SetValue(*settings_, Key(section, key), QString::number(value));
 }
 
 std::string IniProfileStore::GetProfileString(const std::string& section, const std::string& key,
@@ -37,7 +45,7 @@ std::string IniProfileStore::GetProfileString(const std::string& section, const 
 
 void IniProfileStore::WriteProfileString(const std::string& section, const std::string& key,
                                          const std::string& value) {
-  settings_->setValue(Key(section, key), QString::fromStdString(value));
+  SetValue(*settings_, Key(section, key), QString::fromStdString(value));
 }
 
 std::string IniProfileStore::FileName() const { return settings_->fileName().toStdString(); }

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ts::settings {
 
@@ -75,6 +76,30 @@ TEST(Settings, IniStoreKeepsSectionsAndKeysAndReadsMissingAsDefault) {
   EXPECT_EQ(Read(again, kHistorySize), 5000);
   EXPECT_EQ(again.GetProfileString("Overture", "1", ""), "blue widgets");
   EXPECT_NE(again.FileName().find("Quillmere Technologies/settings_test.ini"), std::string::npos);
+}
+
+TEST(Settings, IniStoreLeavesTheFileAloneWhenAValueIsWrittenAgainUnchanged) {
+  // Every start writes a few values back as they were; only a change saves the file again.
+  IniProfileStore store("Quillmere Technologies", "settings_unchanged_test");
+  const auto saved = [&store] {
+    struct stat file {};
+    return stat(store.FileName().c_str(), &file) == 0 ? file.st_ino : 0;
+  };
+  Write(store, kFirstTime, 0);
+  store.WriteProfileString("Overture", "1", "blue widgets");
+  store.Sync();
+  const auto first = saved();
+  ASSERT_NE(first, 0u);
+  Write(store, kFirstTime, 0);
+  store.WriteProfileString("Overture", "1", "blue widgets");
+  store.Sync();
+  EXPECT_EQ(saved(), first);
+  Write(store, kFirstTime, 1);
+  store.Sync();
+  EXPECT_NE(saved(), first);
+  IniProfileStore again("Quillmere Technologies", "settings_unchanged_test");
+  EXPECT_EQ(Read(again, kFirstTime), 1);
+  EXPECT_EQ(again.GetProfileString("Overture", "1", ""), "blue widgets");
 }
 
 }  // namespace ts::settings

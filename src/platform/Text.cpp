@@ -15,8 +15,6 @@
 
 namespace ts {
 
-
-
 std::string TrimLeft(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QThreadPool>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ private:
 }  // namespace
 
 bool CMainApp::InitInstance() {
+  // Qt's painter hands a fill taller than about a hundred rows to the global pool, a task per
+  // 64 rows. In a window this size that only starts eight threads during the first paint and
+  // makes it wait on each, the more so on a busy machine; one pool thread does. Nothing of
+  // ours uses the pool.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto sheet = std::make_unique<CSheet>(profile, GetDataDir(), m_tray);

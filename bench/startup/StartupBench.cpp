@@ -1,4 +1,4 @@
-// Starts the program and the ten-tab yardstick dialog alternately, each from exec to its first
+// Starts the program and the ten-tab yardstick dialog in turn, each from exec to its first
 // painted window on the offscreen platform, and reports the medians and peak memory.
 #include <fcntl.h>
 #include <spawn.h>
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = argv[1];
   const std::string dialog = argv[2];
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 31;
   QTemporaryDir home;
   for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
   QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -111,7 +111,12 @@ int main(int argc, char** argv) {
   std::vector<double> programMs, dialogMs, programMb, dialogMb;
   for (int i = 0; i < runs; ++i) {
     Start a, b;
-    if (!RunOnce(program, homePath, a) || !RunOnce(dialog, homePath, b)) {
+    // Which starts first changes every round, so neither always follows the other.
+    const bool programFirst = i % 2 == 0;
+    const bool started = programFirst
+        ? RunOnce(program, homePath, a) && RunOnce(dialog, homePath, b)
+        : RunOnce(dialog, homePath, b) && RunOnce(program, homePath, a);
+    if (!started) {
       std::fprintf(stderr, "start-up: a program did not report its first paint\n");
       return 1;
     }

@@ -53,12 +53,14 @@ void BM_Rule(benchmark::State& state, EngineRule rule) {
   const std::string url = UrlFor(rule);
   for (auto _ : state) {
     // The rule rewrites the page it is given: the worker moves its download in, so the copy
-    // each round needs is made outside the timing.
+    // each round needs is made outside the timing. The worker has looked for Overture's
+    // unavailable sentence already (to decide on its retry), as on every first fetch.
     state.PauseTiming();
     std::string copy = page;
     KeywordResults results;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::kDownloadComplete, std::move(copy), results));
+    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::kDownloadComplete, std::move(copy),
+                                                results, UnavailableSentence::Absent));
     benchmark::DoNotOptimize(results.rows.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

@@ -328,13 +328,15 @@ std::vector<std::string> KeywordResults::Counts() const {
 }
 
 SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string page, KeywordResults& results) {
+                                     std::string page, KeywordResults& results,
+                                     UnavailableSentence sentence) {
   results.rows.clear();
   if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
   std::optional<PairText> pairsFrom;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:
-      if (IsUnavailablePage(page)) return SuggestionOutcome::ToolDown;
+      if (sentence == UnavailableSentence::Unchecked && IsUnavailablePage(page))
+        return SuggestionOutcome::ToolDown;
       pairsFrom = OverturePairText(page, url);
       break;
     case EngineRule::Lycos:

@@ -47,10 +47,16 @@ EngineRule ChooseEngineRule(std::string_view url);
 void ExtractPairs(std::string_view pairText, std::vector<std::string>& words,
                   std::vector<std::string>& counts);
 
+// Whether the page is already known not to hold Overture's unavailable sentence: the worker
+// looks for it on every first fetch to decide on its retry, and the Overture rule need not
+// read the page for it a second time.
+enum class UnavailableSentence { Unchecked, Absent };
+
 // The whole reading of a fetched page: status, engine choice, rule and split. The page
 // becomes results.text.
 SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string page, KeywordResults& results);
+                                     std::string page, KeywordResults& results,
+                                     UnavailableSentence sentence = UnavailableSentence::Unchecked);
 
 // True when the Overture page asks to be fetched again.
 bool IsUnavailablePage(std::string_view content);

@@ -246,6 +246,24 @@ TEST_F(KeywordPageTest, FailuresShowTheirTexts) {
   EXPECT_EQ(page->List()->Words(), Strings{"kept"});
 }
 
+TEST_F(KeywordPageTest, RetryAfterTheUnavailableSentenceShowsTheSecondPage) {
+  // The first answer is held back until the page has been swapped for a good one, which is
+  // then what the retry gets.
+  test::FakeWeb::Page unavailable = Body("That feature of Overture is currently not available.");
+  unavailable.initialDelayMs = 200;
+  web.Serve("http://inventory.overture.example/", unavailable);
+  MakePage(kOverture);
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(test::WaitUntil([&] { return web.Requests().size() == 1; }));
+  web.Serve("http://inventory.overture.example/", Body(EngineCases()[0].page));
+  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(web.Requests().size(), 2u);
+  EXPECT_EQ(page->List()->Words(), EngineCases()[0].words);
+  EXPECT_EQ(Status(), kResultsShown);
+}
+
 TEST_F(KeywordPageTest, UnreachableEngineIsDown) {
   test::ScopedProxy dead("http://127.0.0.1:" + std::to_string(test::FakeWeb::UnusedPort()));
   MakePage(kTeoma);

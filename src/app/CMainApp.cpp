@@ -58,10 +58,10 @@ private:
 }  // namespace
 
 bool CMainApp::InitInstance() {
-  // Qt's painter hands a fill taller than about a hundred rows to the global pool, a task per
-  // 64 rows. In a window this size that only starts eight threads during the first paint and
-  // makes it wait on each, the more so on a busy machine; one pool thread does. Nothing of
-  // ours uses the pool.
+  // Qt's painter hands any fill more than about a hundred rows tall (a one-pixel line too) to
+  // the global pool, a task per 64 rows. At this window's size the first paint started eight
+  // threads for that and waited on them ten times, the longer the busier the machine; one
+  // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());

@@ -55,7 +55,8 @@ void CAbout::BuildControls(QWidget* page) {
   auto* upper = new QGroupBox(page);
   auto* upperLayout = new QGridLayout(upper);
   auto* icon = new QLabel(upper);
-  icon->setPixmap(ProgramIcon().pixmap(40, 40));
+  // A size the icon has a render of, so it is shown as drawn rather than rescaled.
+  icon->setPixmap(ProgramIcon().pixmap(48, 48));
   auto* version = RightAligned(upper, app::kVersionLine);
   auto* maker = RightAligned(upper, "");
   auto* copyright = RightAligned(upper, "<Copyright Msg>");

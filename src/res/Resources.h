@@ -1,14 +1,23 @@
 #pragma once
 // What is compiled into the binary: the program icon and the help document.
 #include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <array>
 
 namespace ts {
 
 inline constexpr const char* kHelpDocumentPath = ":/termscout/help.html";
-inline constexpr const char* kProgramIconPath = ":/termscout/termscout.svg";
+// The icon's renders (data/icons, made from termscout.svg), smallest first.
+inline constexpr std::array<int, 6> kProgramIconSizes{16, 32, 48, 64, 128, 256};
 
 // Registers the compiled-in resources; safe to call more than once.
 void InitResources();
+// Reads a PNG file (or resource) as PNG. Left to guess the format, Qt would first load every
+// image plugin on the machine to ask it.
+QPixmap ReadPng(const QString& path);
+// Where the render of the given side is compiled in.
+QString ProgramIconRender(int side);
 // The program icon, for the window, the tray and the About page.
 QIcon ProgramIcon();
 

@@ -42,11 +42,9 @@ public:
     painter->drawPixmap(target, drawn);
   }
 
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    QList<QSize> sizes;
-    for (int side : kProgramIconSizes) sizes.append(QSize(side, side));
-    return sizes;
-  }
+  // Any side is served, as by a scalable icon, so a platform asks for the sides it would ask
+  // of one (X11's window icon: 16, 32, 64 and 128) rather than for every render.
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
 
   QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
   QString key() const override { return QStringLiteral("ProgramIconEngine"); }

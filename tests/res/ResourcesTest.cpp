@@ -43,9 +43,8 @@ TEST(ProgramIcon, EachRenderIsCompiledInAndShownAtItsSize) {
     EXPECT_TRUE(Rgba(icon.pixmap(side, side)) ==
                 render.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
-  QList<QSize> sides;
-  for (int side : kProgramIconSizes) sides.append(QSize(side, side));
-  EXPECT_EQ(icon.availableSizes(), sides);
+  // Served at any side, like a scalable icon.
+  EXPECT_TRUE(icon.availableSizes().isEmpty());
 }
 
 TEST(ProgramIcon, OtherSizesComeFromTheNextLargerRenderAndNeverExceedTheLargest) {

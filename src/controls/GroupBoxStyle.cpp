@@ -21,20 +21,12 @@ constexpr int kFrameTopGap = 3;
 
 }  // namespace
 
-GroupBoxStyle::GroupBoxStyle() : QProxyStyle(kFusion) {}
-
-const QPixmap& GroupBoxStyle::Frame() const {
-  if (!m_frameRead) {
-    m_frameRead = true;
-    m_frame = ReadPng(kFrameImage);
-  }
-  return m_frame;
-}
+GroupBoxStyle::GroupBoxStyle() : QProxyStyle(kFusion), m_frame(ReadPng(kFrameImage)) {}
 
 void GroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
   // Should a later Qt move the image, Fusion draws its frame itself.
-  if (element != PE_FrameGroupBox || Frame().isNull()) {
+  if (element != PE_FrameGroupBox || m_frame.isNull()) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;
   }
@@ -43,7 +35,7 @@ void GroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
   const int titleLine =
       bare ? 0 : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
   qDrawBorderPixmap(painter, option->rect.adjusted(0, titleLine + kFrameTopGap, 0, 0),
-                    kFrameCorners, Frame());
+                    kFrameCorners, m_frame);
 }
 
 void UseGroupBoxStyle() {

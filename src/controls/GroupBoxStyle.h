@@ -16,10 +16,7 @@ public:
                      const QWidget* widget = nullptr) const override;
 
 private:
-  const QPixmap& Frame() const;
-
-  mutable QPixmap m_frame;
-  mutable bool m_frameRead = false;
+  const QPixmap m_frame;
 };
 
 // Puts GroupBoxStyle in place when the application is drawn by Fusion; any other style (a

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Archive.h"
+#include "core/Archive.h"
 
 // Any bytes: a stream of strings read until the end or the first error.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

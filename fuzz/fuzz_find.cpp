@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 // The fast searcher and the one-pass replacement must agree with the plain library versions
 // on any text and needle: the first byte of the input says how long the needle is.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "keywords/KeywordCache.h"
-#include "platform/Archive.h"
+#include "core/Archive.h"
 
 // A ".qmk" file: whatever loads must save to bytes that load back to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "linkpop/LinkCache.h"
-#include "platform/Archive.h"
+#include "core/Archive.h"
 
 // A "LinkPop.lnp" file: whatever loads must save to bytes that load back to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

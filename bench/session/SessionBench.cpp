@@ -20,7 +20,7 @@
 #include "net/DownloadJob.h"
 #include "platform/MessageBox.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/Texts.h"
 #include "net/OpenAddress.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 #include "res/Resources.h"
 
 namespace ts {

@@ -12,10 +12,10 @@
 #include "controls/GroupBoxStyle.h"
 #include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 #include "platform/MessageBox.h"
-#include "platform/ProfileStore.h"
-#include "platform/ProgramDir.h"
+#include "core/ProfileStore.h"
+#include "core/ProgramDir.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/Texts.h"
 #include "keywords/Constants.h"
 #include "res/Resources.h"

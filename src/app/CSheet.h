@@ -15,7 +15,7 @@
 #include "pad/CMyWords.h"
 #include "sitepop/CZadAzaPage.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 class QPushButton;
 

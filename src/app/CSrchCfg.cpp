@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/Texts.h"
 #include "net/OpenAddress.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 #include "platform/UpDown.h"
 
 namespace ts {

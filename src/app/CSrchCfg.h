@@ -3,7 +3,7 @@
 // own beyond the values shown; the settings store is written when the tab is left (and
 // "Clear Cache at Start" at once when clicked).
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 namespace ts {
 

@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "app/CMainApp.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 
 int main(int argc, char** argv) {
   // A peer that closes its connection must not end the program.

@@ -10,7 +10,7 @@
 
 #include "controls/CBigList.h"
 #include "platform/Page.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -12,18 +12,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "controls/CBigList.h"
 #include "controls/CLinkLabel.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "keywords/SuggestionWorker.h"
 #include "net/OpenAddress.h"
-#include "platform/AppInfo.h"
-#include "platform/Archive.h"
+#include "core/AppInfo.h"
+#include "core/Archive.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

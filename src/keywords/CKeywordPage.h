@@ -10,7 +10,7 @@
 #include "net/DownloadJob.h"
 #include "platform/Menu.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 class QComboBox;
 class QPushButton;

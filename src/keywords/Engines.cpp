@@ -1,6 +1,6 @@
 #include "keywords/Engines.h"
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts::keywords {
 

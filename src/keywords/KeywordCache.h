@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "keywords/Constants.h"
-#include "platform/SlotCache.h"
+#include "core/SlotCache.h"
 
 namespace ts::keywords {
 

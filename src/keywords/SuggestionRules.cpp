@@ -2,8 +2,8 @@
 
 #include "keywords/Constants.h"
 #include "net/DownloadJob.h"
-#include "platform/Scan.h"
-#include "platform/Text.h"
+#include "core/Scan.h"
+#include "core/Text.h"
 
 #include <cstring>
 

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "linkpop/Constants.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

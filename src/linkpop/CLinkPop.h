@@ -7,7 +7,7 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkPopWorker.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 class QComboBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "linkpop/LinkCache.h"
 
-#include "platform/Archive.h"
+#include "core/Archive.h"
 
 namespace ts::linkpop {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "linkpop/Constants.h"
-#include "platform/SlotCache.h"
+#include "core/SlotCache.h"
 
 namespace ts::linkpop {
 

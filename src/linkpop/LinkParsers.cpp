@@ -1,6 +1,6 @@
 #include "linkpop/LinkParsers.h"
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts::linkpop {
 

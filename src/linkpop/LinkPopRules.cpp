@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "linkpop/Constants.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts::linkpop {
 

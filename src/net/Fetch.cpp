@@ -14,7 +14,7 @@
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/MessageBox.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -9,7 +9,7 @@
 #include "pad/Constants.h"
 #include "pad/PadRules.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 namespace ts {
 class CDrawList;

@@ -1,8 +1,8 @@
 #include "pad/PadRules.h"
 
 #include "pad/Constants.h"
-#include "platform/FileIo.h"
-#include "platform/Text.h"
+#include "core/FileIo.h"
+#include "core/Text.h"
 
 namespace ts::pad {
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "platform/Messages.h"
-#include "platform/ProgramDir.h"
+#include "core/ProgramDir.h"
 
 namespace ts {
 

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

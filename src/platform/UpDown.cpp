@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -14,7 +14,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 #include "sitepop/Constants.h"
 #include "sitepop/TrafficStats.h"
 

@@ -6,7 +6,7 @@
 
 #include "net/DownloadJob.h"
 #include "platform/Page.h"
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 #include "sitepop/SiteList.h"
 #include "sitepop/SiteStatsWorker.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Archive.h"
-#include "platform/FileIo.h"
-#include "platform/Text.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
+#include "core/Text.h"
 #include "sitepop/Constants.h"
 
 namespace ts::sitepop {

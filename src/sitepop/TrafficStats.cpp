@@ -1,6 +1,6 @@
 #include "sitepop/TrafficStats.h"
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts::sitepop {
 

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/CSheet.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/UpDown.h"
 #include "support/TestUtil.h"

@@ -11,7 +11,7 @@
 #include "app/CSheet.h"
 #include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 #include "platform/MessageBox.h"
 #include "support/TestUtil.h"
 

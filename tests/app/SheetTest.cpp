@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
 #include "support/TestUtil.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 
 TEST(DesktopAppId, WindowIdMatchesInstalledLauncher) {
   EXPECT_EQ(std::string(ts::kDesktopAppId), TS_INSTALLED_APP_ID);

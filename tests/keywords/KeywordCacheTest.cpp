@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
 #include "support/TestUtil.h"
 
 namespace ts::keywords {

@@ -8,14 +8,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "controls/CBigList.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "net/OpenAddress.h"
-#include "platform/Archive.h"
+#include "core/Archive.h"
 #include "platform/Clipboard.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/MessageBox.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "linkpop/Constants.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
-#include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "support/FakeWeb.h"

@@ -7,7 +7,7 @@
 #include "net/Fetch.h"
 #include "net/NetTestUtil.h"
 #include "net/NetTexts.h"
-#include "platform/Text.h"
+#include "core/Text.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/MessageBox.h"
 #include "support/TestUtil.h"
 

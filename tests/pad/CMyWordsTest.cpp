@@ -9,7 +9,7 @@
 #include "controls/CDrawList.h"
 #include "pad/CMetaDlg.h"
 #include "platform/Clipboard.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/MessageBox.h"
 #include "support/TestUtil.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {

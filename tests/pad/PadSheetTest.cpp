@@ -9,7 +9,7 @@
 #include "keywords/CKeywordPage.h"
 #include "keywords/Engines.h"
 #include "pad/CMyWords.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {

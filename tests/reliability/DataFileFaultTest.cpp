@@ -12,7 +12,7 @@
 #include "keywords/KeywordCache.h"
 #include "linkpop/LinkCache.h"
 #include "pad/PadRules.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "sitepop/SiteList.h"
 #include "support/TestUtil.h"
 

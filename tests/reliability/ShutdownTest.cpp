@@ -31,7 +31,7 @@
 #include "linkpop/LinkPopRules.h"
 #include "net/DownloadJob.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramDir.h"
+#include "core/ProgramDir.h"
 #include "sitepop/Constants.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"

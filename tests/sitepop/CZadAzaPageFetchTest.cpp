@@ -7,7 +7,7 @@
 
 #include "controls/CDrawList.h"
 #include "net/DownloadJob.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/MessageBox.h"
 #include "sitepop/CZadAzaPage.h"
 #include "sitepop/Constants.h"

@@ -12,9 +12,9 @@
 
 #include "controls/CDrawList.h"
 #include "net/OpenAddress.h"
-#include "platform/Archive.h"
+#include "core/Archive.h"
 #include "platform/Clipboard.h"
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "sitepop/Constants.h"

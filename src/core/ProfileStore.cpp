@@ -1,8 +1,8 @@
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 #include <QSettings>
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -1,4 +1,4 @@
-#include "platform/ProgramDir.h"
+#include "core/ProgramDir.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
-#include "platform/AppInfo.h"
+#include "core/AppInfo.h"
 
 namespace ts {
 

@@ -1,4 +1,4 @@
-#include "platform/ProgramDir.h"
+#include "core/ProgramDir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@ TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   ASSERT_FALSE(real.empty());
   EXPECT_EQ(real.back(), '/');
   EXPECT_TRUE(QDir(QString::fromStdString(real)).exists());
-  EXPECT_EQ(GetApplicationName(), "platform_tests");
+  EXPECT_EQ(GetApplicationName(), "core_tests");
 }
 
 TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryCannotBeWritten) {
@@ -35,7 +35,7 @@ TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryCannotBeWritte
   EXPECT_FALSE(QDir(QString::fromStdString(user)).exists()) << "created only when needed";
   EXPECT_EQ(DataDirFor(base + "/gone/", user), user);
   EXPECT_TRUE(QDir(QString::fromStdString(user)).exists());
-  EXPECT_NE(UserDataDir().find("/Quillmere Technologies/platform_tests/"), std::string::npos);
+  EXPECT_NE(UserDataDir().find("/Quillmere Technologies/core_tests/"), std::string::npos);
   if (geteuid() != 0) {  // permission bits do not hold root back
     chmod(program.c_str(), 0555);
     EXPECT_EQ(DataDirFor(program, user), user);

@@ -1,4 +1,4 @@
-#include "platform/Archive.h"
+#include "core/Archive.h"
 
 #include <QString>
 

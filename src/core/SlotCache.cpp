@@ -1,12 +1,12 @@
-#include "platform/SlotCache.h"
+#include "core/SlotCache.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "platform/Archive.h"
-#include "platform/FileIo.h"
-#include "platform/Text.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
+#include "core/Text.h"
 
 namespace ts {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProfileStore.h"
+#include "core/ProfileStore.h"
 
 namespace ts::settings {
 

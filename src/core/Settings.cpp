@@ -1,8 +1,8 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace ts::settings {
 

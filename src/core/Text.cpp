@@ -1,6 +1,6 @@
-#include "platform/Text.h"
+#include "core/Text.h"
 
-#include "platform/Scan.h"
+#include "core/Scan.h"
 
 #include <QByteArray>
 #include <QString>
@@ -171,7 +171,7 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 #define TS_KERNEL_SET baseline
 #define TS_VECTOR_BYTES 16
 #define TS_PACKING_TARGET __attribute__((target("ssse3,popcnt")))
-#include "platform/TextKernels.inc"
+#include "core/TextKernels.inc"
 #undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #undef TS_PACKING_TARGET
@@ -185,7 +185,7 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 #define TS_KERNEL_SET avx2
 #define TS_VECTOR_BYTES 32
 #define TS_PACKING_TARGET
-#include "platform/TextKernels.inc"
+#include "core/TextKernels.inc"
 #undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #undef TS_PACKING_TARGET
@@ -197,7 +197,7 @@ bool DropLookup(std::string_view chars, std::uint8_t (&table)[16]) {
 #else
 #define TS_KERNEL_SET baseline
 #define TS_VECTOR_BYTES 0
-#include "platform/TextKernels.inc"
+#include "core/TextKernels.inc"
 #undef TS_KERNEL_SET
 #undef TS_VECTOR_BYTES
 #endif

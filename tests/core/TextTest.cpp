@@ -1,6 +1,6 @@
-#include "platform/Text.h"
+#include "core/Text.h"
 
-#include "platform/Scan.h"
+#include "core/Scan.h"
 
 #include "../support/PlainText.h"
 

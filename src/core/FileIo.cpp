@@ -1,4 +1,4 @@
-#include "platform/FileIo.h"
+#include "core/FileIo.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 #include "core/AppInfo.h"
 
@@ -12,11 +13,7 @@ static MessageBoxHook& Hook() {
   return hook;
 }
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  MessageBoxHook old = std::move(Hook());
-  Hook() = std::move(hook);
-  return old;
-}
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
   if (Hook()) return Hook()(MessageRequest{text, buttons, icon});

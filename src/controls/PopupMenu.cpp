@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace ts::controls {
 
@@ -10,11 +11,7 @@ static MenuHook& Hook() {
   return hook;
 }
 
-MenuHook SetMenuHook(MenuHook hook) {
-  MenuHook old = std::move(Hook());
-  Hook() = std::move(hook);
-  return old;
-}
+MenuHook SetMenuHook(MenuHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 static void Fill(QMenu& menu, const Menu& def, std::vector<std::pair<QAction*, const MenuItem*>>& actions) {
   for (const MenuItem& item : def) {

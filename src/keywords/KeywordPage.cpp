@@ -184,11 +184,7 @@ void KeywordPage::StartSearch(const std::string& keyword) {
   job->url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword);
   job->keyword = keyword;
   const int generation = ++m_generation;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, generation](const QString& text) {
-            if (generation == m_generation) m_throttle.Offer(text);
-          },
-          Qt::QueuedConnection);
+  m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(job.get(), &SuggestionJob::finished, this,
           [this, generation](SuggestionOutcome outcome,
                              const std::shared_ptr<const KeywordResults>& results) {

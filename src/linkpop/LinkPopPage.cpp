@@ -237,11 +237,7 @@ void LinkPopPage::StartRetrieval(int engine) {
   job->byteLimit = kByteLimit;
   m_throttles[k]->Clear();
   const int search = m_search;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, search, k](const QString& text) {
-            if (search == m_search && m_jobs[k]) m_throttles[k]->Offer(text);
-          },
-          Qt::QueuedConnection);
+  m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
   connect(job.get(), &LinkCountJob::finished, this,
           [this, search, engine](const std::vector<FoundCount>& counts) {
             if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace ts::net {
+
+class DownloadJob;
 
 class StatusThrottle : public QObject {
   Q_OBJECT
@@ -18,6 +21,9 @@ public:
 
   explicit StatusThrottle(QObject* parent = nullptr);
 
+  // Takes the job's texts (queued, this throttle as the context) while current() holds: the
+  // page's test that the job is still its latest.
+  void Follow(DownloadJob& job, std::function<bool()> current);
   void Offer(const QString& text);
   // Shows the text still held back, if any: before the fetch's result is shown.
   void Flush();

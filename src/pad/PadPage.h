@@ -51,8 +51,8 @@ protected:
 
 private:
   void AddManualEntry();
-  void MoveSelectionUp();
-  void MoveSelectionDown();
+  // The selected entries one place up or down (pad::MoveUp, pad::MoveDown).
+  void MoveSelection(void (*move)(Entries&, const Entries&));
   void DeleteSelection();
   void ShowMetaTag();
   void CopySelection();

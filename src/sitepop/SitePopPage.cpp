@@ -252,11 +252,7 @@ void SitePopPage::Go() {
   job->keyword = site;
   job->byteLimit = kByteLimit;
   const int generation = ++m_generation;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, generation](const QString& text) {
-            if (generation == m_generation) m_throttle.Offer(text);
-          },
-          Qt::QueuedConnection);
+  m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(job.get(), &SiteStatsJob::finished, this,
           [this, generation](bool complete, const std::string& site, const std::string& content) {
             if (generation != m_generation) return;

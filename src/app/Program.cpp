@@ -26,7 +26,7 @@ namespace {
 // tray does) and the events already waiting have been handled, so that it holds up neither
 // what the user first sees nor the rest of that first pass.
 class AfterFirstPaint : public QObject {
-public:
+ public:
   explicit AfterFirstPaint(std::function<void()> call) : m_call(std::move(call)) {
     qApp->installEventFilter(this);
   }
@@ -48,7 +48,7 @@ public:
     return true;
   }
 
-private:
+ private:
   static constexpr QEvent::Type kRunEvent = QEvent::User;
 
   std::function<void()> m_call;

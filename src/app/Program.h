@@ -8,7 +8,7 @@ namespace ts::app {
 class MainWindow;
 
 class Program {
-public:
+ public:
   Program() = default;
   // Runs the program until its main window ends.
   void Run();
@@ -18,7 +18,7 @@ public:
   // How long the program waits at the end for downloads still running.
   static constexpr int kWorkerWaitMs = 1500;
 
-private:
+ private:
   // Loads and starts the download library; without it the program ends with a message.
   void CheckSockets(MainWindow& window);
 

@@ -13,7 +13,9 @@ static MessageBoxHook& Hook() {
   return hook;
 }
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+  return std::exchange(Hook(), std::move(hook));
+}
 
 Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
   if (Hook()) return Hook()(MessageRequest{text, buttons, icon});

@@ -13,7 +13,8 @@ static MenuHook& Hook() {
 
 MenuHook SetMenuHook(MenuHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
-static void Fill(QMenu& menu, const Menu& def, std::vector<std::pair<QAction*, const MenuItem*>>& actions) {
+static void Fill(QMenu& menu, const Menu& def,
+                 std::vector<std::pair<QAction*, const MenuItem*>>& actions) {
   for (const MenuItem& item : def) {
     if (item.IsSeparator()) {
       menu.addSeparator();

@@ -185,12 +185,13 @@ void KeywordPage::StartSearch(const std::string& keyword) {
   job->keyword = keyword;
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
-  connect(job.get(), &SuggestionJob::finished, this,
-          [this, generation](SuggestionOutcome outcome,
-                             const std::shared_ptr<const KeywordResults>& results) {
-            if (generation == m_generation) OnFinished(outcome, *results);
-          },
-          Qt::QueuedConnection);
+  connect(
+      job.get(), &SuggestionJob::finished, this,
+      [this, generation](SuggestionOutcome outcome,
+                         const std::shared_ptr<const KeywordResults>& results) {
+        if (generation == m_generation) OnFinished(outcome, *results);
+      },
+      Qt::QueuedConnection);
   m_job = job;
   net::StartWorker([job] { job->Run(); });
   m_goButton->setText(kAbortText);
@@ -203,14 +204,9 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& re
     case SuggestionOutcome::Results:
       ShowResults(results.keyword, results.Words(), results.Counts());
       break;
-    case SuggestionOutcome::NoSuggestions:
-      ShowNoSuggestions(results.keyword);
-      break;
-    case SuggestionOutcome::ToolDown:
-      ShowStatus(FormatString(kToolDownFormat, m_engine));
-      break;
-    case SuggestionOutcome::NotParsed:
-      break;
+    case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(results.keyword); break;
+    case SuggestionOutcome::ToolDown: ShowStatus(FormatString(kToolDownFormat, m_engine)); break;
+    case SuggestionOutcome::NotParsed: break;
   }
 }
 
@@ -265,8 +261,7 @@ std::string KeywordPage::HistorySection() {
 }
 
 void KeywordPage::WipeCache() {
-  if (controls::ShowMessage(kWipeQuestion, controls::Buttons::YesNoCancel) !=
-      controls::Answer::Yes)
+  if (controls::ShowMessage(kWipeQuestion, controls::Buttons::YesNoCancel) != controls::Answer::Yes)
     return;
   m_cache.Wipe();
   m_profile.WriteProfileInt(HistorySection(), settings::kCountKey, 0);

@@ -27,7 +27,7 @@ namespace ts::keywords {
 class KeywordPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // engine: "Overture", "Overture UK", "Lycos" or "Teoma".
   KeywordPage(ProfileStore& profile, std::string dataDir, std::string engine,
               QWidget* parent = nullptr);
@@ -68,15 +68,15 @@ public:
   // phrase (the Menu button's), without it nothing is (the list's own).
   controls::Menu OptionsMenu(bool greying);
 
-signals:
+ signals:
   // A phrase for the keyword pad.
   void addToPad(const std::string& word);
 
-protected:
+ protected:
   void Build() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void StartSearch(const std::string& keyword);
   void Abort();
   void ShowMenu();

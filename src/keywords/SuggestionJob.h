@@ -10,12 +10,12 @@ namespace ts::keywords {
 class SuggestionJob : public net::DownloadJob {
   Q_OBJECT
 
-public:
+ public:
   // Worker thread: fetches the page (twice when Overture says it is unavailable), reads it
   // and, unless aborted, reports what it found.
   void Run();
 
-signals:
+ signals:
   void finished(ts::keywords::SuggestionOutcome outcome,
                 std::shared_ptr<const ts::keywords::KeywordResults> results);
 };

@@ -185,9 +185,7 @@ void LinkPopPage::SetBarPosition(int engine, int count) {
   Bar(engine)->setValue(BarPosition(count, BarRange(m_chartRange)));
 }
 
-bool LinkPopPage::IsIdle() const {
-  return EqualsNoCase(m_goButton->text().toStdString(), kGoText);
-}
+bool LinkPopPage::IsIdle() const { return EqualsNoCase(m_goButton->text().toStdString(), kGoText); }
 
 bool LinkPopPage::AllSlotsEmpty() const {
   return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return !job; });
@@ -238,12 +236,13 @@ void LinkPopPage::StartRetrieval(int engine) {
   m_throttles[k]->Clear();
   const int search = m_search;
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
-  connect(job.get(), &LinkCountJob::finished, this,
-          [this, search, engine](const std::vector<FoundCount>& counts) {
-            if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-              OnFinished(engine, counts);
-          },
-          Qt::QueuedConnection);
+  connect(
+      job.get(), &LinkCountJob::finished, this,
+      [this, search, engine](const std::vector<FoundCount>& counts) {
+        if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
+          OnFinished(engine, counts);
+      },
+      Qt::QueuedConnection);
   m_jobs[k] = job;
   net::StartWorker([job] { job->Run(); });
 }
@@ -286,7 +285,8 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) 
   const std::string site = m_jobs[k]->keyword;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
-  for (const FoundCount& found : counts) ShowLinkCount(found.engine, CountMessageText(found.count, site));
+  for (const FoundCount& found : counts)
+    ShowLinkCount(found.engine, CountMessageText(found.count, site));
 }
 
 void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
@@ -374,7 +374,8 @@ void LinkPopPage::SaveHistory() {
   const std::string typed = Trim(m_siteBox->currentText().toStdString());
   if (typed.empty()) return;
   std::vector<std::string> entries;
-  for (int i = 0; i < m_siteBox->count(); ++i) entries.push_back(m_siteBox->itemText(i).toStdString());
+  for (int i = 0; i < m_siteBox->count(); ++i)
+    entries.push_back(m_siteBox->itemText(i).toStdString());
   settings::AddToHistory(entries, typed, m_historySize);
   m_siteBox->clear();
   for (const std::string& entry : entries) m_siteBox->addItem(Q(entry));
@@ -382,6 +383,8 @@ void LinkPopPage::SaveHistory() {
   settings::SaveHistoryList(m_profile, settings::kLinkPopSection, entries);
 }
 
-void LinkPopPage::WriteChartRange() { settings::Write(m_profile, settings::kChartRange, m_chartRange); }
+void LinkPopPage::WriteChartRange() {
+  settings::Write(m_profile, settings::kChartRange, m_chartRange);
+}
 
 }  // namespace ts::linkpop

@@ -37,7 +37,7 @@ inline constexpr const char* kDownloadComplete = "Download complete";
 
 // The session of one Fetch call: reports the connection phases through its job.
 class DownloadSession {
-public:
+ public:
   DownloadSession(DownloadJob& job, std::string statusPrefix);
   // Called for every connection phase; reports the phase text unless silent.
   void OnStatusCallback(int code);
@@ -46,14 +46,14 @@ public:
   std::string statusText;
   std::string statusPrefix;
 
-private:
+ private:
   DownloadJob& m_job;
 };
 
 class DownloadJob : public QObject {
   Q_OBJECT
 
-public:
+ public:
   DownloadJob() = default;
 
   // Downloads url into content; status ends "Download complete" on success, otherwise says
@@ -74,11 +74,11 @@ public:
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
 
-signals:
+ signals:
   // A phase or progress text, from the worker thread.
   void statusText(const QString& text);
 
-private:
+ private:
   friend class ts::FetchOperation;
   mutable std::mutex m_lock;
   DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock

@@ -11,11 +11,12 @@ StatusThrottle::StatusThrottle(QObject* parent) : QObject(parent) {
 }
 
 void StatusThrottle::Follow(DownloadJob& job, std::function<bool()> current) {
-  connect(&job, &DownloadJob::statusText, this,
-          [this, current = std::move(current)](const QString& text) {
-            if (current()) Offer(text);
-          },
-          Qt::QueuedConnection);
+  connect(
+      &job, &DownloadJob::statusText, this,
+      [this, current = std::move(current)](const QString& text) {
+        if (current()) Offer(text);
+      },
+      Qt::QueuedConnection);
 }
 
 void StatusThrottle::Offer(const QString& text) {

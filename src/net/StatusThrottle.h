@@ -16,7 +16,7 @@ class DownloadJob;
 class StatusThrottle : public QObject {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kIntervalMs = 30;
 
   explicit StatusThrottle(QObject* parent = nullptr);
@@ -30,10 +30,10 @@ public:
   // Forgets the text held back: the fetch was aborted.
   void Clear();
 
-signals:
+ signals:
   void show(const QString& text);
 
-private:
+ private:
   void OnTimeout();
 
   QTimer m_timer;

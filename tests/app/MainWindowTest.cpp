@@ -13,10 +13,10 @@
 #include "app/AboutPage.h"
 #include "app/HelpPage.h"
 #include "app/OptionsPage.h"
+#include "app/ShellFixtures.h"
 #include "app/TrayIcon.h"
 #include "controls/PopupMenu.h"
 #include "core/Settings.h"
-#include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
 #include "support/TestUtil.h"
 
@@ -25,10 +25,11 @@ namespace ts::app {
 namespace {
 
 // Every tab in its place when all pages are there.
-const std::vector<std::string> kFirstStartOrder = {
-    "Help!", "Overture", "Ov.UK", "Lycos", "Teoma", "Link Pop", "Site Pop", "kPad", "Options", "More"};
-const std::vector<std::string> kLaterOrder = {
-    "Overture", "Ov.UK", "Lycos", "Teoma", "Link Pop", "Site Pop", "kPad", "Options", "Help!", "More"};
+const std::vector<std::string> kFirstStartOrder = {"Help!",   "Overture", "Ov.UK",    "Lycos",
+                                                   "Teoma",   "Link Pop", "Site Pop", "kPad",
+                                                   "Options", "More"};
+const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK", "Lycos",   "Teoma", "Link Pop",
+                                              "Site Pop", "kPad",  "Options", "Help!", "More"};
 
 std::vector<std::string> TabTexts(const MainWindow& sheet) {
   std::vector<std::string> texts;
@@ -46,7 +47,7 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int) {
       opened.push_back(a);
@@ -88,7 +89,7 @@ protected:
   std::vector<std::string> menuTexts;
   std::string defaultText;
 
-private:
+ private:
   OpenAddressResponder previousOpen_;
 };
 
@@ -141,8 +142,8 @@ TEST_F(MainWindowTest, EnterPostsGoOnlyToPagesWithAGoButtonAndNeverCloses) {
   sheet->AddPage(fetching);
   sheet->AddPage(plain);
   Show(*sheet);
-  const std::vector<controls::TabPage*> pages = {fetching, plain, &sheet->Options(),
-                                                 &sheet->Help(), &sheet->About()};
+  const std::vector<controls::TabPage*> pages = {fetching, plain, &sheet->Options(), &sheet->Help(),
+                                                 &sheet->About()};
   for (controls::TabPage* page : pages) {
     ASSERT_TRUE(sheet->SetActivePage(page)) << page->Caption().toStdString();
     QWidget* focus = QApplication::focusWidget();
@@ -163,7 +164,11 @@ TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
   EXPECT_EQ(QApplication::focusWidget(), sheet->Options().HistorySizeEdit());
 
   const int count = sheet->PageCount();
-  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int step; };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int step;
+  };
   for (Case c : {Case{Qt::Key_Tab, Qt::ControlModifier, 1},
                  Case{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
                  Case{Qt::Key_PageDown, Qt::ControlModifier, 1},
@@ -207,7 +212,8 @@ TEST_F(MainWindowTest, TrayAndShowHandTheWindowToTheTrayAndBack) {
   AnswerTrayMenus("Minimize to &tray");
   tray.OnClick(TrayClick::Right);
   EXPECT_EQ(defaultText, "&Show...");
-  EXPECT_EQ(menuTexts, (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
+  EXPECT_EQ(menuTexts,
+            (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(shell.adds, 4);
   AnswerTrayMenus("&Show...");

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Clipboard.h"
+#include "controls/HistoryBox.h"
 #include "controls/LinkLabel.h"
 #include "controls/MessageBox.h"
 #include "controls/ResultList.h"
@@ -271,22 +272,13 @@ void KeywordPage::WipeCache() {
 
 void KeywordPage::LoadHistory() {
   const std::vector<std::string> entries = settings::LoadHistoryList(m_profile, HistorySection());
-  m_keywordBox->clear();
-  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
+  controls::SetHistoryEntries(m_keywordBox, entries);
   if (!entries.empty()) m_keywordBox->setCurrentIndex(0);
 }
 
 void KeywordPage::SaveHistory() {
-  const std::string text = Trim(m_keywordBox->currentText().toStdString());
-  if (text.empty()) return;
-  std::vector<std::string> entries;
-  for (int i = 0; i < m_keywordBox->count(); ++i)
-    entries.push_back(m_keywordBox->itemText(i).toStdString());
-  settings::AddToHistory(entries, text, m_historySize);
-  m_keywordBox->clear();
-  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
-  m_keywordBox->setCurrentIndex(0);
-  settings::SaveHistoryList(m_profile, HistorySection(), entries);
+  if (const auto entries = controls::PutTextFirst(m_keywordBox, m_historySize))
+    settings::SaveHistoryList(m_profile, HistorySection(), *entries);
 }
 
 void KeywordPage::LookupDropDownText() {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/HistoryBox.h"
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "core/Settings.h"
@@ -365,22 +366,13 @@ void LinkPopPage::WipeCache() {
 }
 
 void LinkPopPage::LoadHistory() {
-  m_siteBox->clear();
-  for (const std::string& entry : settings::LoadHistoryList(m_profile, settings::kLinkPopSection))
-    m_siteBox->addItem(Q(entry));
+  controls::SetHistoryEntries(m_siteBox,
+                              settings::LoadHistoryList(m_profile, settings::kLinkPopSection));
 }
 
 void LinkPopPage::SaveHistory() {
-  const std::string typed = Trim(m_siteBox->currentText().toStdString());
-  if (typed.empty()) return;
-  std::vector<std::string> entries;
-  for (int i = 0; i < m_siteBox->count(); ++i)
-    entries.push_back(m_siteBox->itemText(i).toStdString());
-  settings::AddToHistory(entries, typed, m_historySize);
-  m_siteBox->clear();
-  for (const std::string& entry : entries) m_siteBox->addItem(Q(entry));
-  m_siteBox->setCurrentIndex(0);
-  settings::SaveHistoryList(m_profile, settings::kLinkPopSection, entries);
+  if (const auto entries = controls::PutTextFirst(m_siteBox, m_historySize))
+    settings::SaveHistoryList(m_profile, settings::kLinkPopSection, *entries);
 }
 
 void LinkPopPage::WriteChartRange() {

@@ -251,12 +251,6 @@ void KeywordPage::LoadCache() {
 
 void KeywordPage::SaveCache() { m_cache.SaveCache(CacheFileName()); }
 
-void KeywordPage::FillCacheEntry(int slot, const std::string& keyword,
-                                 const std::vector<std::string>& words,
-                                 const std::vector<std::string>& counts) {
-  m_cache.FillCacheEntry(slot, keyword, words, counts);
-}
-
 std::string KeywordPage::HistorySection() {
   return settings::KeywordHistorySection(m_profile, m_engine);
 }

@@ -47,8 +47,6 @@ class KeywordPage : public controls::TabPage {
   // Cache and history.
   void LoadCache();
   void SaveCache();
-  void FillCacheEntry(int slot, const std::string& keyword, const std::vector<std::string>& words,
-                      const std::vector<std::string>& counts);
 
   const std::string& Engine() const { return m_engine; }
   std::string CacheFileName() const;

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -16,7 +18,10 @@
 #include "app/ShellFixtures.h"
 #include "app/TrayIcon.h"
 #include "controls/PopupMenu.h"
+#include "controls/ResultList.h"
 #include "core/Settings.h"
+#include "keywords/KeywordCache.h"
+#include "keywords/KeywordPage.h"
 #include "net/OpenAddress.h"
 #include "support/TestUtil.h"
 
@@ -180,6 +185,31 @@ TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
           << "key " << c.key << " from " << before;
     }
   }
+}
+
+TEST_F(MainWindowTest, DoubleClickLooksUpOnTheTabOfTheListOnly) {
+  // The phrase is in Overture's cache, so the lookup asks no one.
+  keywords::KeywordCache cache;
+  cache.Initialise(20);
+  cache.StoreInCache("digital cameras", {"camera reviews"}, {"12"});
+  ASSERT_TRUE(cache.SaveCache(data.file("Overture.qmk")));
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  keywords::KeywordPage* overture = sheet->KeywordPages()[0];
+  keywords::KeywordPage* uk = sheet->KeywordPages()[1];
+  ASSERT_TRUE(sheet->SetActivePage(uk));
+  ASSERT_TRUE(sheet->SetActivePage(overture));
+  overture->List()->Fill({"digital cameras"}, {"34"});
+  overture->List()->selectRow(0);
+  ASSERT_TRUE(test::WaitUntil([&] { return overture->List()->CurrentRow() == 0; }));
+  const QRect row = overture->List()->visualRect(overture->List()->model()->index(0, 1));
+  QTest::mouseDClick(overture->List()->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return overture->ShownKeywordLabel()->text() == "digital cameras"; }));
+  EXPECT_EQ(overture->List()->Words(), std::vector<std::string>{"camera reviews"});
+  EXPECT_EQ(overture->KeywordBox()->currentText(), "digital cameras");
+  EXPECT_EQ(uk->KeywordBox()->currentText(), "");
+  EXPECT_EQ(uk->ShownKeywordLabel()->text(), "");
 }
 
 TEST_F(MainWindowTest, TrayAndShowHandTheWindowToTheTrayAndBack) {

@@ -188,24 +188,25 @@ void KeywordPage::StartSearch(const std::string& keyword) {
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(
       job.get(), &SuggestionJob::finished, this,
-      [this, generation](SuggestionOutcome outcome,
-                         const std::shared_ptr<const KeywordResults>& results) {
-        if (generation == m_generation) OnFinished(outcome, *results);
+      [this, generation](SuggestionOutcome outcome, const std::string& found,
+                         const std::vector<std::string>& words,
+                         const std::vector<std::string>& counts) {
+        if (generation == m_generation) OnFinished(outcome, found, words, counts);
       },
       Qt::QueuedConnection);
   m_job = job;
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
   m_goButton->setText(kAbortText);
 }
 
-void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& results) {
+void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
+                             const std::vector<std::string>& words,
+                             const std::vector<std::string>& counts) {
   m_throttle.Flush();
   m_goButton->setText(kGoText);
   switch (outcome) {
-    case SuggestionOutcome::Results:
-      ShowResults(results.keyword, results.Words(), results.Counts());
-      break;
-    case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(results.keyword); break;
+    case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
+    case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: ShowStatus(FormatString(kToolDownFormat, m_engine)); break;
     case SuggestionOutcome::NotParsed: break;
   }

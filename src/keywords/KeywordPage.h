@@ -79,7 +79,8 @@ class KeywordPage : public controls::TabPage {
   void Abort();
   void ShowMenu();
   void RunListCommand(const OptionsItem& item);
-  void OnFinished(SuggestionOutcome outcome, const KeywordResults& results);
+  void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
+                  const std::vector<std::string>& words, const std::vector<std::string>& counts);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);

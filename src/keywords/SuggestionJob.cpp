@@ -16,11 +16,11 @@ void SuggestionJob::Run() {
     }
   }
   if (Aborted()) return;
-  auto results = std::make_shared<KeywordResults>();
-  results->keyword = keyword;
+  KeywordResults results;
+  results.keyword = keyword;
   const SuggestionOutcome outcome =
-      ReadSuggestionPage(url, status, std::move(content), *results, sentence);
-  emit finished(outcome, std::move(results));
+      ReadSuggestionPage(url, status, std::move(content), results, sentence);
+  emit finished(outcome, results.keyword, results.Words(), results.Counts());
 }
 
 }  // namespace ts::keywords

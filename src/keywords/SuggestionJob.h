@@ -1,6 +1,7 @@
 #pragma once
 // The fetch of a keyword search.
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "keywords/SuggestionRules.h"
 #include "net/DownloadJob.h"
@@ -16,8 +17,9 @@ class SuggestionJob : public net::DownloadJob {
   void Run();
 
  signals:
-  void finished(ts::keywords::SuggestionOutcome outcome,
-                std::shared_ptr<const ts::keywords::KeywordResults> results);
+  // words and counts: the rows found (with Results).
+  void finished(ts::keywords::SuggestionOutcome outcome, const std::string& keyword,
+                const std::vector<std::string>& words, const std::vector<std::string>& counts);
 };
 
 }  // namespace ts::keywords

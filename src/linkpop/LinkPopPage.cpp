@@ -245,7 +245,7 @@ void LinkPopPage::StartRetrieval(int engine) {
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
 void LinkPopPage::Abort() {

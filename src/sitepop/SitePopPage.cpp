@@ -282,7 +282,7 @@ void SitePopPage::Go() {
       Qt::QueuedConnection);
   m_job = job;
   m_goButton->setText(Q(kAbortCaption));
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
 void SitePopPage::OnFinished(bool complete, const std::string& site, const std::string& content) {

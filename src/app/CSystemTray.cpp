@@ -20,8 +20,12 @@ public:
     if (!Available()) return false;
     if (!icon_) {
       icon_ = std::make_unique<QSystemTrayIcon>();
-      QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
-                       [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+      // Queued, so a click is handled after Qt has finished delivering it: hiding the icon
+      // destroys the widget that receives the click.
+      QObject::connect(
+          icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
+          [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); },
+          Qt::QueuedConnection);
     }
     record_ = data;
     if (data.flags & NIF_ICON) icon_->setIcon(data.icon);

@@ -1,62 +1,19 @@
 #include "app/CMainApp.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QThreadPool>
-#include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "app/CSheet.h"
-#include "app/Texts.h"
 #include "controls/GroupBoxStyle.h"
-#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "core/AppInfo.h"
-#include "platform/MessageBox.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 
 namespace ts {
-
-namespace {
-
-// Runs a call once the first window has been painted (or hidden unpainted, as a start in the
-// tray does) and the events already waiting have been handled, so that it holds up neither
-// what the user first sees nor the rest of that first pass.
-class AfterFirstPaint : public QObject {
-public:
-  explicit AfterFirstPaint(std::function<void()> call) : m_call(std::move(call)) {
-    qApp->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool painted = event->type() == QEvent::Paint || event->type() == QEvent::Hide;
-    if (!m_posted && painted && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-      m_posted = true;
-      qApp->removeEventFilter(this);
-      QCoreApplication::postEvent(this, new QEvent(kRunEvent), Qt::LowEventPriority);
-    }
-    return false;
-  }
-
-  bool event(QEvent* event) override {
-    if (event->type() != kRunEvent) return QObject::event(event);
-    m_call();
-    return true;
-  }
-
-private:
-  static constexpr QEvent::Type kRunEvent = QEvent::User;
-
-  std::function<void()> m_call;
-  bool m_posted = false;
-};
-
-}  // namespace
 
 bool CMainApp::InitInstance() {
   // Qt's painter hands any fill more than about a hundred rows tall (a one-pixel line too) to
@@ -68,9 +25,6 @@ bool CMainApp::InitInstance() {
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto sheet = std::make_unique<CSheet>(profile, GetDataDir(), m_tray);
-  // Loading libcurl costs as much as the rest of the start, so it waits until the window is
-  // up (a download that came first would load it itself).
-  AfterFirstPaint check([this, &sheet] { CheckSockets(*sheet); });
   sheet->DoModal();
 
   // Workers still waiting on a window are let go, then the pages save their caches as they
@@ -79,15 +33,8 @@ bool CMainApp::InitInstance() {
   sheet.reset();
   m_tray.Conceal();
   profile.Sync();
-  if (WaitForWorkers(kWorkerWaitMs)) net::Curl().CleanUp();
+  WaitForWorkers(kWorkerWaitMs);
   return false;
-}
-
-void CMainApp::CheckSockets(CSheet& sheet) {
-  if (net::Curl().Get()) return;
-  AfxMessageBox(app::kSocketsFailed, MB_OK);
-  m_exitCode = 1;
-  sheet.EndDialog(IDCANCEL);
 }
 
 }  // namespace ts

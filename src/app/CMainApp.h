@@ -12,18 +12,12 @@ public:
   CMainApp() = default;
   // Runs the whole program; always false, as there is no message loop after it.
   bool InitInstance();
-  // 0 when the program ran and ended normally.
-  int ExitCode() const { return m_exitCode; }
 
   // How long the program waits at the end for downloads still running.
   static constexpr int kWorkerWaitMs = 1500;
 
 private:
-  // Loads and starts the download library; without it the program ends with a message.
-  void CheckSockets(CSheet& sheet);
-
   CSystemTray m_tray;  // one for the program; outlives the main window
-  int m_exitCode = 0;
 };
 
 }  // namespace ts

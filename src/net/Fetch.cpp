@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 
-#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
@@ -38,26 +37,26 @@ void SendText(const std::atomic<bool>& cancel, const HWnd& window, const std::st
 enum class RedirectTarget { Ok, Unparseable, NotHttp };
 
 // Resolves the Location value against the address that was asked for.
-RedirectTarget ResolveRedirect(const net::CurlApi& curl, const std::string& base,
-                               std::string_view location, std::string& target) {
+RedirectTarget ResolveRedirect(const std::string& base, std::string_view location,
+                               std::string& target) {
   const std::string value = EncodeAddress(TrimRight(location));
   if (value.empty()) return RedirectTarget::Unparseable;
-  std::unique_ptr<CURLU, decltype(curl.url_cleanup)> url(curl.url(), curl.url_cleanup);
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
   if (!url) return RedirectTarget::Unparseable;
   const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
-  curl.url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
-  if (curl.url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
+  curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
+  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
     return RedirectTarget::Unparseable;
   char* scheme = nullptr;
   char* full = nullptr;
   RedirectTarget result = RedirectTarget::Unparseable;
-  if (curl.url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl.url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
     result = std::strcmp(scheme, "http") == 0 ? RedirectTarget::Ok : RedirectTarget::NotHttp;
     target = full;
   }
-  curl.free(scheme);
-  curl.free(full);
+  curl_free(scheme);
+  curl_free(full);
   return result;
 }
 
@@ -147,7 +146,7 @@ private:
   void CloseHandle();
   template <typename Value>
   void Set(CURLoption option, Value value) {
-    api_->easy_setopt(curl_, option, value);
+    curl_easy_setopt(curl_, option, value);
   }
 
   size_t OnHeader(std::string_view line);
@@ -166,7 +165,6 @@ private:
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   DownloadJob& job_;
-  const net::CurlApi* api_ = nullptr;
   std::unique_ptr<CDownloadSession> session_;
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
@@ -195,9 +193,9 @@ FetchOperation::~FetchOperation() {
 }
 
 void FetchOperation::CloseHandle() {
-  if (curl_) api_->easy_cleanup(curl_);
+  if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
-  if (headers_) api_->slist_free_all(headers_);
+  if (headers_) curl_slist_free_all(headers_);
   headers_ = nullptr;
 }
 
@@ -212,10 +210,10 @@ bool FetchOperation::Open() {
   generation_ = net::TransferGeneration();
   format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
                                         : job_.progressFormat;
-  curl_ = api_->easy_init();
+  curl_ = curl_easy_init();
   if (!curl_) return false;
-  headers_ = api_->slist_append(headers_, std::string(net::kHeaderAccept).c_str());
-  headers_ = api_->slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
   if (!headers_) return false;
 
   Set(CURLOPT_NOSIGNAL, 1L);
@@ -261,15 +259,12 @@ CURLcode FetchOperation::Perform(const std::string& url) {
   stop_ = Stop::None;
   error_[0] = '\0';
   Set(CURLOPT_URL, url.c_str());
-  return api_->easy_perform(curl_);
+  return curl_easy_perform(curl_);
 }
 
 int FetchOperation::Run() {
   job_.content.clear();
-  // The first download loads libcurl, unless the program's start has already done so.
-  api_ = net::Curl().Get();
-  if (!api_) return Fail(net::Curl().Error(), 2);
-  if (!Open()) return Fail(api_->easy_strerror(CURLE_OUT_OF_MEMORY), 2);
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
   if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1);
@@ -277,7 +272,7 @@ int FetchOperation::Run() {
     std::string_view location;
     if (!FindLocation(rawHeaders_, location)) return Fail(net::kNoLocation, 2);
     std::string target;
-    switch (ResolveRedirect(*api_, address, location, target)) {
+    switch (ResolveRedirect(address, location, target)) {
       case RedirectTarget::Unparseable: return Fail(net::kBadRedirectUrl, 2);
       case RedirectTarget::NotHttp: return Fail(net::kRedirectNotHttp, 2);
       case RedirectTarget::Ok: break;
@@ -311,7 +306,7 @@ int FetchOperation::Fail(std::string_view text, int code) {
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
-  std::string text = error_[0] != '\0' ? std::string(error_) : api_->easy_strerror(res);
+  std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
   if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
   return text;
 }
@@ -378,7 +373,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
 
 void FetchOperation::ReserveContent() {
   curl_off_t announced = -1;
-  if (api_->easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced <= 0)
     return;
   // Never more than the job can keep, whatever the server announces.

@@ -30,10 +30,6 @@ inline constexpr std::string_view kRedirectNotHttp =
     "Error: the redirected URL does not reference a HTTP resource.";
 inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
 inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
-// When the download library cannot be used; the first two are followed by its file name.
-inline constexpr std::string_view kCurlMissing = "Error: cannot load the download library ";
-inline constexpr std::string_view kCurlTooOld = "Error: the download library lacks functions: ";
-inline constexpr std::string_view kCurlInitFailed = "Error: the download library failed to start";
 // Found at the start of a raw header line, exactly in this case.
 inline constexpr std::string_view kLocationHeader = "Location: ";
 

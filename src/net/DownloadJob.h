@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Window.h"
 
@@ -81,6 +82,13 @@ public:
   HWnd page;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
+  // Of the answer the fetch ended with: its status code (0 when none came) and the lines of
+  // its head, status line first, without line ends.
+  long httpStatus = 0;
+  std::vector<std::string> responseHeaders;
+  // Why the page did not come, as a sentence for the user: a network failure, or an answer
+  // with an error status (then status may still read "Download complete"). Empty otherwise.
+  std::string failureReason;
 
   void SetUrl(std::string value) { url = std::move(value); }
   void SetKeyword(std::string value) { keyword = std::move(value); }

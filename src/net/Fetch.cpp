@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
@@ -34,30 +36,84 @@ void SendText(const std::atomic<bool>& cancel, const HWnd& window, const std::st
                     reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-enum class RedirectTarget { Ok, Unparseable, NotHttp };
+// A part of an address (CURLUPART_SCHEME, CURLUPART_HOST, ...), lower case; empty when the
+// address cannot be parsed.
+std::string PartOf(const std::string& url, CURLUPart part) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+  char* value = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+                     CURLUE_OK ||
+      curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK)
+    return {};
+  std::string result = ToLower(value);
+  curl_free(value);
+  return result;
+}
 
-// Resolves the Location value against the address that was asked for.
-RedirectTarget ResolveRedirect(const std::string& base, std::string_view location,
-                               std::string& target) {
+// Resolves the Location value against the address that was asked for; false when the result
+// is no address.
+bool ResolveRedirect(const std::string& base, std::string_view location, std::string& target) {
   const std::string value = EncodeAddress(TrimRight(location));
-  if (value.empty()) return RedirectTarget::Unparseable;
+  if (value.empty()) return false;
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  if (!url) return RedirectTarget::Unparseable;
+  if (!url) return false;
   const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
   curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
-  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
-    return RedirectTarget::Unparseable;
-  char* scheme = nullptr;
   char* full = nullptr;
-  RedirectTarget result = RedirectTarget::Unparseable;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
-    result = std::strcmp(scheme, "http") == 0 ? RedirectTarget::Ok : RedirectTarget::NotHttp;
-    target = full;
-  }
-  curl_free(scheme);
+  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
+    return false;
+  target = full;
   curl_free(full);
-  return result;
+  return true;
+}
+
+net::Failure FailureOf(CURLcode res) {
+  switch (res) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return net::Failure::Resolve;
+    case CURLE_COULDNT_CONNECT: return net::Failure::Connect;
+    case CURLE_PROXY: return net::Failure::Proxy;
+    case CURLE_OPERATION_TIMEDOUT: return net::Failure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION: return net::Failure::Certificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED: return net::Failure::Secure;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return net::Failure::Lost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS: return net::Failure::BadAnswer;
+    default: return net::Failure::Other;
+  }
+}
+
+// The lines of a response head, without line ends and without the blank line that ends it.
+std::vector<std::string> HeadLines(std::string_view head) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < head.size()) {
+    std::size_t end = head.find('\n', at);
+    if (end == std::string_view::npos) end = head.size();
+    std::string_view line = head.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    at = end + 1;
+  }
+  return lines;
 }
 
 // The value of the first "Location: " header line, if there is one.
@@ -138,9 +194,10 @@ private:
 
   bool Open();
   CURLcode Perform(const std::string& url);
-  int Fail(std::string_view text, int code);
+  int Fail(std::string_view text, int code, net::Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
+  void SetReason(net::Failure failure);
   void Phase(int code) { session_->OnStatusCallback(code); }
   void ReportPendingCloses();
   void CloseHandle();
@@ -173,6 +230,7 @@ private:
   std::string format_;
   std::string progress_;
   std::string rawHeaders_;
+  std::string url_;  // of the request running
   long code_ = 0;
   bool inHeaders_ = false;
   bool redirected_ = false;
@@ -227,6 +285,12 @@ bool FetchOperation::Open() {
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
   Set(CURLOPT_ERRORBUFFER, error_);
+  // Certificates are always checked. SSL_CERT_FILE and SSL_CERT_DIR each take the place of
+  // the system's file or folder of trusted certificates, as in OpenSSL programs.
+  Set(CURLOPT_SSL_VERIFYPEER, 1L);
+  Set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
   Set(CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
 
@@ -254,7 +318,10 @@ bool FetchOperation::Open() {
 
 CURLcode FetchOperation::Perform(const std::string& url) {
   rawHeaders_.clear();
+  url_ = url;
   code_ = 0;
+  job_.httpStatus = 0;
+  job_.responseHeaders.clear();
   inHeaders_ = false;
   stop_ = Stop::None;
   error_[0] = '\0';
@@ -264,25 +331,32 @@ CURLcode FetchOperation::Perform(const std::string& url) {
 
 int FetchOperation::Run() {
   job_.content.clear();
-  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2);
+  job_.failureReason.clear();
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, net::Failure::Other);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
-  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1);
+  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
   if (stop_ == Stop::Redirect) {
     std::string_view location;
-    if (!FindLocation(rawHeaders_, location)) return Fail(net::kNoLocation, 2);
+    if (!FindLocation(rawHeaders_, location))
+      return Fail(net::kNoLocation, 2, net::Failure::Redirect);
     std::string target;
-    switch (ResolveRedirect(address, location, target)) {
-      case RedirectTarget::Unparseable: return Fail(net::kBadRedirectUrl, 2);
-      case RedirectTarget::NotHttp: return Fail(net::kRedirectNotHttp, 2);
-      case RedirectTarget::Ok: break;
-    }
+    if (!ResolveRedirect(address, location, target))
+      return Fail(net::kBadRedirectUrl, 2, net::Failure::Redirect);
+    // A redirect keeps to the scheme the fetch began with: a secure fetch is never
+    // continued in the clear.
+    const std::string scheme = PartOf(address, CURLUPART_SCHEME);
+    if (PartOf(target, CURLUPART_SCHEME) != scheme)
+      return Fail(scheme == "https" ? net::kRedirectNotHttps : net::kRedirectNotHttp, 2,
+                  net::Failure::Redirect);
     redirected_ = true;
     res = Perform(target);
-    if (stop_ == Stop::BadStatus) return Fail(net::kBadStatusCode, 2);
+    if (stop_ == Stop::BadStatus)
+      return Fail(net::kBadStatusCode, 2,
+                  code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
   }
-  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2);
-  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2);
+  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
+  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureOf(res));
   return Complete();
 }
 
@@ -296,16 +370,26 @@ int FetchOperation::Complete() {
   CloseHandle();
   ReportPendingCloses();
   job_.status = kDownloadComplete;
+  if (job_.httpStatus >= 400) SetReason(net::Failure::ErrorStatus);
   return 0;
 }
 
-int FetchOperation::Fail(std::string_view text, int code) {
+int FetchOperation::Fail(std::string_view text, int code, net::Failure failure) {
   job_.status = std::string(text);
+  SetReason(failure);
   ReportPendingCloses();
   return code;
 }
 
+void FetchOperation::SetReason(net::Failure failure) {
+  const std::string_view text = net::FailureText(failure);
+  job_.failureReason = failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus)
+                                                             : std::string(text);
+}
+
 std::string FetchOperation::ErrorText(CURLcode res) const {
+  if (res == CURLE_PEER_FAILED_VERIFICATION)
+    return FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
   std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
   if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
   return text;
@@ -331,6 +415,8 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   if (line != "\r\n" && line != "\n") return line.size();
   inHeaders_ = false;
   if (code_ >= 100 && code_ < 200) return line.size();  // the real response follows
+  job_.httpStatus = code_;
+  job_.responseHeaders = HeadLines(rawHeaders_);
   Phase(kStatusReceived);
   if (redirected_) {
     if (code_ != 200) stop_ = Stop::BadStatus;

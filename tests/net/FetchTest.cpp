@@ -350,3 +350,101 @@ TEST_F(FetchTest, LongestServedPrefixWins) {
 
 }  // namespace
 }  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST_F(FetchTest, TheAnswersStatusAndHeadAreKept) {
+  FakeWeb::Page busy{503, "busy"};
+  busy.headers = {"Retry-After: 120", "X-Served-By: fake"};
+  web.Serve("http://busy.example/", busy);
+  web.Serve("http://ok.example/", {200, "ok"});
+  web.Serve("http://moved.example/", FakeWeb::Redirect(302, "http://ok.example/"));
+  struct Case {
+    std::string url;
+    long status;
+    std::vector<std::string> head;
+  };
+  for (const Case& c : {
+           Case{"http://busy.example/", 503,
+                {"HTTP/1.1 503 Service Unavailable", "Content-Length: 4", "Connection: close",
+                 "Retry-After: 120", "X-Served-By: fake"}},
+           // The redirect's own head is not the answer the fetch ended with.
+           Case{"http://moved.example/", 200,
+                {"HTTP/1.1 200 OK", "Content-Length: 2", "Connection: close"}},
+       }) {
+    JobRef job = Job(c.url);
+    ASSERT_EQ(RunFetch(job), 0) << c.url;
+    EXPECT_EQ(job->httpStatus, c.status) << c.url;
+    EXPECT_EQ(job->responseHeaders, c.head) << c.url;
+  }
+}
+
+struct ReasonCase {
+  std::string name;
+  std::string proxy;  // "web": the fake web; "refusing": a port nobody listens on
+  std::string url;
+  long httpStatus;
+  std::string reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class FetchReasonTest : public FetchTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
+  const ReasonCase& c = GetParam();
+  SetFetchTimeoutsForTesting(5000, 1);
+  FakeWeb::Page silent;
+  silent.silent = true;
+  FakeWeb::Page cut{200, std::string(2000, 's')};
+  cut.closeAfter = 1000;
+  web.Serve("http://silent.example/", silent);
+  web.Serve("http://cut.example/", cut);
+  web.Serve("http://gone.example/", {404, "<html>gone</html>"});
+  web.Serve("http://down.example/", {500, "<html>down</html>"});
+  web.Serve("http://locked.example/", {401, "locked"});
+  web.Serve("http://moved.example/", FakeWeb::Page{302, "moved"});
+  web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
+  web.Serve("http://ok.example/", {200, "ok"});
+  const std::string proxyUrl =
+      c.proxy == "web"        ? web.ProxyUrl()
+      : c.proxy == "refusing" ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
+                              : c.proxy;
+  test::ScopedProxy through(proxyUrl);
+  JobRef job = Job(c.url);
+  RunFetch(job);
+  EXPECT_EQ(job->failureReason, c.reason);
+  EXPECT_EQ(job->httpStatus, c.httpStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetchReasonTest,
+    ::testing::Values(
+        ReasonCase{"ProxyNameUnknown", "http://proxy.invalid:3128", "http://ok.example/", 0,
+                   "Could not resolve the server's name: check the network or the proxy "
+                   "settings."},
+        ReasonCase{"ServerNameUnknown", "", "http://server.invalid/", 0,
+                   "Could not resolve the server's name: check the network or the proxy "
+                   "settings."},
+        ReasonCase{"Refused", "refusing", "http://ok.example/", 0,
+                   "Could not connect to the server: check the network or the proxy settings."},
+        ReasonCase{"Silent", "web", "http://silent.example/", 0,
+                   "The server did not answer in time: try again later."},
+        ReasonCase{"DroppedMidBody", "web", "http://cut.example/", 200,
+                   "The connection to the server was lost before the page arrived: try again."},
+        ReasonCase{"NotFound", "web", "http://gone.example/", 404,
+                   "The server answered with an error (HTTP status 404)."},
+        ReasonCase{"ServerError", "web", "http://down.example/", 500,
+                   "The server answered with an error (HTTP status 500)."},
+        ReasonCase{"Password", "web", "http://locked.example/", 401,
+                   "The server asks for a password, which cannot be given here."},
+        ReasonCase{"RedirectWithoutLocation", "web", "http://moved.example/", 302,
+                   "The server sent the request on to an address that is not followed."},
+        ReasonCase{"SecondRedirect", "web", "http://twice.example/", 302,
+                   "The server sent the request on to an address that is not followed."},
+        ReasonCase{"Success", "web", "http://ok.example/", 200, ""}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ts

@@ -281,7 +281,7 @@ ScopedProxy::ScopedProxy(const std::string& proxyUrl) {
     saved_.push_back({name, value != nullptr, value ? value : ""});
     ::unsetenv(name);
   }
-  ::setenv("http_proxy", proxyUrl.c_str(), 1);
+  if (!proxyUrl.empty()) ::setenv("http_proxy", proxyUrl.c_str(), 1);
 }
 
 ScopedProxy::~ScopedProxy() {

@@ -63,8 +63,8 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
-// Points http_proxy at proxyUrl and clears the other proxy variables for its lifetime, so a
-// developer's own proxy settings cannot take over; restores them afterwards.
+// Points http_proxy at proxyUrl (none when empty) and clears the other proxy variables for
+// its lifetime, so a developer's own proxy settings cannot take over; restores them afterwards.
 class ScopedProxy {
 public:
   explicit ScopedProxy(const std::string& proxyUrl);

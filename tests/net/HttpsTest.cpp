@@ -1,0 +1,199 @@
+// Fetch over TLS through the fake web's CONNECT proxy: the tunnel and the request in it,
+// scripted answers, certificates that do and do not verify, where trust comes from,
+// redirects between secure addresses, and the proxy variables.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "net/Fetch.h"
+#include "net/NetTestUtil.h"
+#include "net/NetTexts.h"
+#include "support/FakeWeb.h"
+#include "support/TestUtil.h"
+
+namespace ts {
+namespace {
+
+using test::FakeWeb;
+using test::MakeJob;
+using test::RunFetch;
+using ::testing::HasSubstr;
+
+class HttpsTest : public ::testing::Test {
+protected:
+  HttpsTest() { SetFetchTimeoutsForTesting(5000, 5); }
+  ~HttpsTest() override {
+    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
+    ResetFetchTimeouts();
+  }
+  JobRef Job(const std::string& url) { return MakeJob(url, page.GetSafeHwnd()); }
+
+  FakeWeb web;
+  test::ScopedProxy proxy{web};
+  test::RecordingPage page;
+};
+
+TEST_F(HttpsTest, GoesThroughATunnelToTheHostWithTheHeaderBlock) {
+  web.Serve("https://duckduckgo.com/ac/", {200, "[\"two words\", []]"});
+  JobRef job = Job("https://duckduckgo.com/ac/?q=two words&type=list");
+  ASSERT_EQ(RunFetch(job), 0) << job->GetStatus();
+  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
+  EXPECT_EQ(job->GetContent(), "[\"two words\", []]");
+  EXPECT_EQ(web.Tunnels(), std::vector<std::string>{"duckduckgo.com:443"});
+  EXPECT_EQ(web.Requests(),
+            std::vector<std::string>{"https://duckduckgo.com/ac/?q=two%20words&type=list"});
+  const std::string request = web.LastRequest();
+  EXPECT_EQ(request.rfind("GET /ac/?q=two%20words&type=list HTTP/1.1\r\n", 0), 0u) << request;
+  EXPECT_THAT(request, HasSubstr("\r\nHost: duckduckgo.com\r\n"));
+  EXPECT_TRUE(request.ends_with(std::string(net::kHeaderBlock) + "\r\n")) << request;
+  // The same phases as in the clear, the handshake inside "Connecting".
+  const std::vector<std::string> texts = page.Texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), "Looking up server");
+  EXPECT_TRUE(page.Has("Connected to server"));
+  EXPECT_TRUE(page.Has("17 bytes transferred"));
+  EXPECT_EQ(texts.back(), "Connection closed");
+}
+
+TEST_F(HttpsTest, ScriptedAnswersArriveAsInTheClear) {
+  FakeWeb::Page busy{429, "slow down"};
+  busy.headers = {"Retry-After: 30"};
+  FakeWeb::Page pieces{200, std::string(3000, 'p')};
+  pieces.pieceSize = 700;
+  pieces.pieceDelayMs = 5;
+  FakeWeb::Page cut{200, std::string(2000, 'c')};
+  cut.closeAfter = 900;
+  web.Serve("https://api.bing.com/busy", busy);
+  web.Serve("https://api.bing.com/pieces", pieces);
+  web.Serve("https://api.bing.com/cut", cut);
+  struct Case {
+    std::string path;
+    long httpStatus;
+    std::string content;
+    std::string_view status;  // empty: one that is not "Download complete"
+    std::string header;       // a line the head must hold
+  };
+  for (const Case& c : {
+           Case{"busy", 429, "slow down", kDownloadComplete, "Retry-After: 30"},
+           Case{"pieces", 200, std::string(3000, 'p'), kDownloadComplete, "Content-Length: 3000"},
+           Case{"cut", 200, std::string(900, 'c'), {}, "Content-Length: 2000"},
+       }) {
+    JobRef job = Job("https://api.bing.com/" + c.path);
+    RunFetch(job);
+    EXPECT_EQ(job->httpStatus, c.httpStatus) << c.path;
+    EXPECT_EQ(job->GetContent(), c.content) << c.path;
+    if (c.status.empty())
+      EXPECT_NE(job->GetStatus(), kDownloadComplete) << c.path;
+    else
+      EXPECT_EQ(job->GetStatus(), c.status) << c.path;
+    EXPECT_THAT(job->responseHeaders, ::testing::Contains(c.header)) << c.path;
+  }
+}
+
+TEST_F(HttpsTest, SilentServerBehindTheTunnelTimesOut) {
+  SetFetchTimeoutsForTesting(5000, 1);
+  FakeWeb::Page silent;
+  silent.silent = true;
+  web.Serve("https://duckduckgo.com/", silent);
+  JobRef job = Job("https://duckduckgo.com/ac/");
+  EXPECT_EQ(RunFetch(job), 2);
+  EXPECT_EQ(job->failureReason, net::FailureText(net::Failure::Timeout));
+  EXPECT_TRUE(page.Has("Request sent to server"));
+}
+
+TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsRefusedAndNothingIsAsked) {
+  web.Serve("https://duckduckgo.com/", {200, "secret"});
+  for (const auto certificate : {FakeWeb::Certificate::UnknownIssuer, FakeWeb::Certificate::Expired,
+                                 FakeWeb::Certificate::OtherHost}) {
+    web.SetCertificate("duckduckgo.com", certificate);
+    JobRef job = Job("https://duckduckgo.com/ac/?q=x");
+    EXPECT_EQ(RunFetch(job), 2);
+    EXPECT_EQ(job->GetStatus(), "The certificate of duckduckgo.com could not be verified");
+    EXPECT_EQ(job->failureReason, net::FailureText(net::Failure::Certificate));
+    EXPECT_EQ(job->GetContent(), "");
+    EXPECT_EQ(job->httpStatus, 0);
+  }
+  // One handshake each, and no retry that skips the check: no request ever reached the host.
+  EXPECT_EQ(web.Tunnels().size(), 3u);
+  EXPECT_TRUE(web.Requests().empty());
+}
+
+TEST_F(HttpsTest, TrustComesFromTheSystemStoreOrTheCertificateVariables) {
+  web.Serve("https://duckduckgo.com/", {200, "ok"});
+  struct Case {
+    const char* name;
+    std::string file, dir;  // SSL_CERT_FILE, SSL_CERT_DIR; empty: unset
+    bool trusted;
+  };
+  for (const Case& c : {
+           Case{"system store only", "", "", false},
+           Case{"SSL_CERT_FILE", FakeWeb::CaFile(), "", true},
+           Case{"SSL_CERT_DIR", "", FakeWeb::CaDir(), true},
+           Case{"SSL_CERT_FILE without the CA", "/etc/hostname", "", false},
+       }) {
+    test::ScopedProxy only(web.ProxyUrl());
+    if (!c.file.empty()) ::setenv("SSL_CERT_FILE", c.file.c_str(), 1);
+    if (!c.dir.empty()) ::setenv("SSL_CERT_DIR", c.dir.c_str(), 1);
+    JobRef job = Job("https://duckduckgo.com/");
+    RunFetch(job);
+    EXPECT_EQ(job->GetStatus() == kDownloadComplete, c.trusted) << c.name << ": " << job->GetStatus();
+  }
+}
+
+struct RedirectCase {
+  std::string name;
+  std::string location;  // of https://first.example/start
+  std::string_view status;
+  std::string content;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpsRedirectTest : public HttpsTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(HttpsRedirectTest, FollowsOneRedirectThatStaysSecure) {
+  const RedirectCase& c = GetParam();
+  web.Serve("https://first.example/start", FakeWeb::Redirect(302, c.location));
+  web.Serve("https://first.example/moved", {200, "moved here"});
+  web.Serve("https://second.example/", {200, "second page"});
+  web.Serve("https://second.example/again", FakeWeb::Redirect(301, "https://third.example/"));
+  web.Serve("http://second.example/", {200, "in the clear"});
+  JobRef job = Job("https://first.example/start");
+  RunFetch(job);
+  EXPECT_EQ(job->GetStatus(), c.status);
+  EXPECT_EQ(job->GetContent(), c.content);
+  EXPECT_EQ(web.Requests(), c.requests);
+}
+
+const std::string kStart = "https://first.example/start";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpsRedirectTest,
+    ::testing::Values(
+        RedirectCase{"ToHttps", "https://second.example/x", kDownloadComplete, "second page",
+                     {kStart, "https://second.example/x"}},
+        RedirectCase{"Relative", "/moved", kDownloadComplete, "moved here",
+                     {kStart, "https://first.example/moved"}},
+        RedirectCase{"TwoHops", "https://second.example/again", net::kBadStatusCode, "",
+                     {kStart, "https://second.example/again"}},
+        RedirectCase{"ToHttp", "http://second.example/", net::kRedirectNotHttps, "", {kStart}},
+        RedirectCase{"ToFtp", "ftp://second.example/", net::kRedirectNotHttps, "", {kStart}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
+  web.Serve("http://127.0.0.1:", {200, "direct"});
+  const std::string url = "http://127.0.0.1:" + std::to_string(web.Port()) + "/page";
+  for (const bool bypass : {false, true}) {
+    if (bypass) ::setenv("no_proxy", "127.0.0.1", 1);
+    JobRef job = Job(url);
+    ASSERT_EQ(RunFetch(job), 0) << job->GetStatus();
+    // Through a proxy the request line holds the whole address; directly only the path.
+    const std::string line = bypass ? "GET /page HTTP/1.1\r\n" : "GET " + url + " HTTP/1.1\r\n";
+    EXPECT_EQ(web.LastRequest().rfind(line, 0), 0u) << web.LastRequest();
+  }
+}
+
+}  // namespace
+}  // namespace ts

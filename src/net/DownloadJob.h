@@ -62,8 +62,9 @@ public:
   // what failed. Returns 0, 1 (access denied) or 2. Runs on the worker thread.
   int Fetch();
 
-  // Page side (user-interface thread): sets abort and silences a running session; after the
-  // worker has released the job it only marks the job withdrawn.
+  // Page side (user-interface thread): sets abort and silences a running session, and Fetch
+  // ends its transfer at once; after the worker has released the job it only marks the job
+  // withdrawn.
   void RequestAbort();
   // Worker side: the job is finished with; after this no one uses it but to read flags.
   void Release();

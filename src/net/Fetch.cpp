@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultStallSeconds = 60;
+constexpr int kWaitMs = 20;
 std::atomic<int> g_connectMs{kDefaultConnectMs};
 std::atomic<int> g_stallSeconds{kDefaultStallSeconds};
 
@@ -194,6 +195,8 @@ private:
 
   bool Open();
   CURLcode Perform(const std::string& url);
+  // The page has aborted the job, or the program is ending.
+  bool Cancelled() const;
   int Fail(std::string_view text, int code, net::Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
@@ -223,6 +226,7 @@ private:
 
   DownloadJob& job_;
   std::unique_ptr<CDownloadSession> session_;
+  CURLM* multi_ = nullptr;  // holds the connection between a redirect and its target
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
   char error_[CURL_ERROR_SIZE] = {};
@@ -253,6 +257,8 @@ FetchOperation::~FetchOperation() {
 void FetchOperation::CloseHandle() {
   if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
+  if (multi_) curl_multi_cleanup(multi_);
+  multi_ = nullptr;
   if (headers_) curl_slist_free_all(headers_);
   headers_ = nullptr;
 }
@@ -268,8 +274,9 @@ bool FetchOperation::Open() {
   generation_ = net::TransferGeneration();
   format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
                                         : job_.progressFormat;
+  multi_ = curl_multi_init();
   curl_ = curl_easy_init();
-  if (!curl_) return false;
+  if (!multi_ || !curl_) return false;
   headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
   headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
   if (!headers_) return false;
@@ -326,7 +333,25 @@ CURLcode FetchOperation::Perform(const std::string& url) {
   stop_ = Stop::None;
   error_[0] = '\0';
   Set(CURLOPT_URL, url.c_str());
-  return curl_easy_perform(curl_);
+  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  // libcurl's own wait may last a second when nothing arrives; this one is short, so that an
+  // abort ends the transfer at once whatever the server does.
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (running > 0 && !Cancelled()) {
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(multi_, nullptr, 0, kWaitMs, nullptr);
+  }
+  int left = 0;
+  if (const CURLMsg* message = curl_multi_info_read(multi_, &left);
+      message && message->msg == CURLMSG_DONE)
+    result = message->data.result;
+  curl_multi_remove_handle(multi_, curl_);
+  return result;
+}
+
+bool FetchOperation::Cancelled() const {
+  return job_.abort.load() || net::TransferCutShort(generation_);
 }
 
 int FetchOperation::Run() {
@@ -335,6 +360,7 @@ int FetchOperation::Run() {
   if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, net::Failure::Other);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
+  if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
   if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
   if (stop_ == Stop::Redirect) {
     std::string_view location;
@@ -351,6 +377,7 @@ int FetchOperation::Run() {
                   net::Failure::Redirect);
     redirected_ = true;
     res = Perform(target);
+    if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
     if (stop_ == Stop::BadStatus)
       return Fail(net::kBadStatusCode, 2,
                   code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
@@ -519,8 +546,8 @@ size_t FetchOperation::Write(char* data, size_t size, size_t count, void* self) 
 }
 
 int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  // Non-zero cuts the transfer short: the program is ending.
-  return net::TransferCutShort(static_cast<FetchOperation*>(self)->generation_) ? 1 : 0;
+  // Non-zero ends the transfer, also in the middle of a burst of data.
+  return static_cast<FetchOperation*>(self)->Cancelled() ? 1 : 0;
 }
 
 int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }

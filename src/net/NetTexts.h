@@ -31,6 +31,8 @@ inline constexpr std::string_view kRedirectNotHttp =
 inline constexpr std::string_view kRedirectNotHttps =
     "Error: the redirected URL does not reference a HTTPS resource.";
 inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
+// Ends an aborted fetch; no page shows it.
+inline constexpr std::string_view kAborted = "Error: the download was aborted";
 inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
 // Shown for a certificate that does not verify, with the server's name for %s.
 inline constexpr std::string_view kCertificateNotVerified =

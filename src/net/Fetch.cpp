@@ -102,6 +102,16 @@ net::Failure FailureOf(CURLcode res) {
   }
 }
 
+// The value of the first header line called name (in any case), trimmed.
+std::string HeaderValue(const std::vector<std::string>& lines, std::string_view name) {
+  for (const std::string& line : lines) {
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
+      return Trim(std::string_view(line).substr(name.size() + 1));
+  }
+  return {};
+}
+
 // The lines of a response head, without line ends and without the blank line that ends it.
 std::vector<std::string> HeadLines(std::string_view head) {
   std::vector<std::string> lines;
@@ -396,6 +406,9 @@ int FetchOperation::Complete() {
   // Closing the handle closes a connection the server kept alive; its phases count too.
   CloseHandle();
   ReportPendingCloses();
+  // Decoded once, here: from now on every page is UTF-8.
+  job_.content = DecodePage(job_.content, HeaderValue(job_.responseHeaders, "Content-Type"),
+                            stop_ == Stop::Limit);
   job_.status = kDownloadComplete;
   if (job_.httpStatus >= 400) SetReason(net::Failure::ErrorStatus);
   return 0;

@@ -1,5 +1,6 @@
 // Fetch against the local fake web: request bytes, phase and progress texts, pieces, the
-// byte limit, redirects, status codes and network failures.
+// byte limit, redirects (in the clear and secure), status codes, the answer's head and the
+// reasons given for failures.
 #include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
   }
 
   FakeWeb web;
-  test::ScopedProxy proxy{web.ProxyUrl()};
+  test::ScopedProxy proxy{web};
   test::RecordingPage page;
 };
 
@@ -205,20 +206,22 @@ struct RedirectCase {
   std::string_view status;
   std::string content;
   std::vector<std::string> requests;
+  std::string scheme = "http";  // of every address the case serves, and of the job's
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
 
 class FetchRedirectTest : public FetchTest, public ::testing::WithParamInterface<RedirectCase> {};
 
-TEST_P(FetchRedirectTest, FollowsAtMostOnePlainHttpRedirect) {
+TEST_P(FetchRedirectTest, FollowsAtMostOneRedirectThatKeepsItsScheme) {
   const RedirectCase& c = GetParam();
-  web.Serve("http://first.example/", c.first);
-  web.Serve("http://second.example/", {c.secondStatus, "second page"});
-  web.Serve("http://second.example/again", FakeWeb::Redirect(302, "http://third.example/"));
-  web.Serve("http://third.example/", {200, "third page"});
-  web.Serve("http://first.example/moved", {200, "moved here"});
-  JobRef job = Job("http://first.example/start");
+  const std::string s = c.scheme + "://";
+  web.Serve(s + "first.example/", c.first);
+  web.Serve(s + "second.example/", {c.secondStatus, "second page"});
+  web.Serve(s + "second.example/again", FakeWeb::Redirect(302, s + "third.example/"));
+  web.Serve(s + "third.example/", {200, "third page"});
+  web.Serve(s + "first.example/moved", {200, "moved here"});
+  JobRef job = Job(s + "first.example/start");
   const int result = RunFetch(job);
   EXPECT_EQ(job->GetStatus(), c.status);
   EXPECT_EQ(result, c.status == kDownloadComplete ? 0 : 2);
@@ -236,6 +239,7 @@ FakeWeb::Page WithHeader(int status, std::string line) {
 }
 
 const std::string kStart = "http://first.example/start";
+const std::string kSecureStart = "https://first.example/start";
 
 FakeWeb::Page KeptAlive(FakeWeb::Page page) {
   page.keepAlive = true;
@@ -275,7 +279,19 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"EmptyLocation", WithHeader(302, "Location: "), 200, net::kBadRedirectUrl,
                      "", {kStart}},
         RedirectCase{"NotARedirect", FakeWeb::Redirect(307, "http://second.example/"), 200,
-                     kDownloadComplete, "moved", {kStart}}),
+                     kDownloadComplete, "moved", {kStart}},
+        RedirectCase{"HttpsToHttps", FakeWeb::Redirect(302, "https://second.example/x"), 200,
+                     kDownloadComplete, "second page", {kSecureStart, "https://second.example/x"},
+                     "https"},
+        RedirectCase{"HttpsRelative", FakeWeb::Redirect(302, "/moved"), 200, kDownloadComplete,
+                     "moved here", {kSecureStart, "https://first.example/moved"}, "https"},
+        RedirectCase{"HttpsTwoHops", FakeWeb::Redirect(302, "https://second.example/again"), 200,
+                     net::kBadStatusCode, "", {kSecureStart, "https://second.example/again"},
+                     "https"},
+        RedirectCase{"HttpsToHttp", FakeWeb::Redirect(302, "http://second.example/"), 200,
+                     net::kRedirectNotHttps, "", {kSecureStart}, "https"},
+        RedirectCase{"HttpsToFtp", FakeWeb::Redirect(301, "ftp://second.example/"), 200,
+                     net::kRedirectNotHttps, "", {kSecureStart}, "https"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

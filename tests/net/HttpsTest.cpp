@@ -1,6 +1,6 @@
 // Fetch over TLS through the fake web's CONNECT proxy: the tunnel and the request in it,
-// scripted answers, certificates that do and do not verify, where trust comes from,
-// redirects between secure addresses, and the proxy variables.
+// scripted answers, certificates that do and do not verify, where trust comes from, and
+// the proxy variables. Secure redirects are with the others in FetchTest.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -140,47 +140,6 @@ TEST_F(HttpsTest, TrustComesFromTheSystemStoreOrTheCertificateVariables) {
     EXPECT_EQ(job->GetStatus() == kDownloadComplete, c.trusted) << c.name << ": " << job->GetStatus();
   }
 }
-
-struct RedirectCase {
-  std::string name;
-  std::string location;  // of https://first.example/start
-  std::string_view status;
-  std::string content;
-  std::vector<std::string> requests;
-};
-
-void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
-
-class HttpsRedirectTest : public HttpsTest, public ::testing::WithParamInterface<RedirectCase> {};
-
-TEST_P(HttpsRedirectTest, FollowsOneRedirectThatStaysSecure) {
-  const RedirectCase& c = GetParam();
-  web.Serve("https://first.example/start", FakeWeb::Redirect(302, c.location));
-  web.Serve("https://first.example/moved", {200, "moved here"});
-  web.Serve("https://second.example/", {200, "second page"});
-  web.Serve("https://second.example/again", FakeWeb::Redirect(301, "https://third.example/"));
-  web.Serve("http://second.example/", {200, "in the clear"});
-  JobRef job = Job("https://first.example/start");
-  RunFetch(job);
-  EXPECT_EQ(job->GetStatus(), c.status);
-  EXPECT_EQ(job->GetContent(), c.content);
-  EXPECT_EQ(web.Requests(), c.requests);
-}
-
-const std::string kStart = "https://first.example/start";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HttpsRedirectTest,
-    ::testing::Values(
-        RedirectCase{"ToHttps", "https://second.example/x", kDownloadComplete, "second page",
-                     {kStart, "https://second.example/x"}},
-        RedirectCase{"Relative", "/moved", kDownloadComplete, "moved here",
-                     {kStart, "https://first.example/moved"}},
-        RedirectCase{"TwoHops", "https://second.example/again", net::kBadStatusCode, "",
-                     {kStart, "https://second.example/again"}},
-        RedirectCase{"ToHttp", "http://second.example/", net::kRedirectNotHttps, "", {kStart}},
-        RedirectCase{"ToFtp", "ftp://second.example/", net::kRedirectNotHttps, "", {kStart}}),
-    [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
   web.Serve("http://127.0.0.1:", {200, "direct"});

@@ -27,21 +27,7 @@ const std::vector<std::string> kPhases = {
     "Receiving response from server", "Received response from server"};
 const std::vector<std::string> kClosing = {"Closing connection", "Connection closed"};
 
-class FetchTest : public ::testing::Test {
-protected:
-  FetchTest() { SetFetchTimeoutsForTesting(5000, 5); }
-  ~FetchTest() override {
-    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
-    ResetFetchTimeouts();
-  }
-  JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
-    return MakeJob(url, page.GetSafeHwnd(), format, byteLimit);
-  }
-
-  FakeWeb web;
-  test::ScopedProxy proxy{web};
-  test::RecordingPage page;
-};
+class FetchTest : public test::FetchFixture {};
 
 TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
   web.Serve("http://host.example/", {200, "x"});

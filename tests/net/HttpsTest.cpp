@@ -16,23 +16,10 @@ namespace ts {
 namespace {
 
 using test::FakeWeb;
-using test::MakeJob;
 using test::RunFetch;
 using ::testing::HasSubstr;
 
-class HttpsTest : public ::testing::Test {
-protected:
-  HttpsTest() { SetFetchTimeoutsForTesting(5000, 5); }
-  ~HttpsTest() override {
-    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
-    ResetFetchTimeouts();
-  }
-  JobRef Job(const std::string& url) { return MakeJob(url, page.GetSafeHwnd()); }
-
-  FakeWeb web;
-  test::ScopedProxy proxy{web};
-  test::RecordingPage page;
-};
+class HttpsTest : public test::FetchFixture {};
 
 TEST_F(HttpsTest, GoesThroughATunnelToTheHostWithTheHeaderBlock) {
   web.Serve("https://duckduckgo.com/ac/", {200, "[\"two words\", []]"});

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "net/Fetch.h"
 #include "support/TestUtil.h"
 
 namespace ts::test {
@@ -51,6 +52,13 @@ JobRef MakeJob(const std::string& url, const HWnd& page, const std::string& prog
   job->SetProgressFormat(progressFormat);
   job->byteLimit = byteLimit;
   return job;
+}
+
+FetchFixture::FetchFixture() { SetFetchTimeoutsForTesting(5000, 5); }
+
+FetchFixture::~FetchFixture() {
+  WaitUntil([] { return RunningWorkers() == 0; }, 15000);
+  ResetFetchTimeouts();
 }
 
 }  // namespace ts::test

@@ -112,33 +112,13 @@ std::string HeaderValue(const std::vector<std::string>& lines, std::string_view 
   return {};
 }
 
-// The lines of a response head, without line ends and without the blank line that ends it.
-std::vector<std::string> HeadLines(std::string_view head) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < head.size()) {
-    std::size_t end = head.find('\n', at);
-    if (end == std::string_view::npos) end = head.size();
-    std::string_view line = head.substr(at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) lines.emplace_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
-
-// The value of the first "Location: " header line, if there is one.
-bool FindLocation(std::string_view rawHeaders, std::string_view& value) {
-  std::size_t at = 0;
-  while ((at = Find(rawHeaders, net::kLocationHeader, at)) != std::string_view::npos) {
-    if (at > 0 && rawHeaders[at - 1] == '\n') {
-      const std::size_t begin = at + net::kLocationHeader.size();
-      std::size_t end = rawHeaders.find_first_of("\r\n", begin);
-      if (end == std::string_view::npos) end = rawHeaders.size();
-      value = rawHeaders.substr(begin, end - begin);
-      return true;
-    }
-    ++at;
+// The value of the first header line that starts "Location: " (exactly so), if any.
+bool FindLocation(const std::vector<std::string>& lines, std::string_view& value) {
+  for (const std::string& line : lines) {
+    if (!line.starts_with(net::kLocationHeader)) continue;
+    value = std::string_view(line).substr(net::kLocationHeader.size());
+    value = value.substr(0, value.find('\r'));
+    return true;
   }
   return false;
 }
@@ -243,7 +223,6 @@ private:
   int generation_ = 0;
   std::string format_;
   std::string progress_;
-  std::string rawHeaders_;
   std::string url_;  // of the request running
   long code_ = 0;
   bool inHeaders_ = false;
@@ -334,7 +313,6 @@ bool FetchOperation::Open() {
 }
 
 CURLcode FetchOperation::Perform(const std::string& url) {
-  rawHeaders_.clear();
   url_ = url;
   code_ = 0;
   job_.httpStatus = 0;
@@ -374,7 +352,7 @@ int FetchOperation::Run() {
   if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
   if (stop_ == Stop::Redirect) {
     std::string_view location;
-    if (!FindLocation(rawHeaders_, location))
+    if (!FindLocation(job_.responseHeaders, location))
       return Fail(net::kNoLocation, 2, net::Failure::Redirect);
     std::string target;
     if (!ResolveRedirect(address, location, target))
@@ -447,16 +425,20 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   if (!inHeaders_) {
     if (!line.starts_with("HTTP/")) return line.size();
     inHeaders_ = true;
-    rawHeaders_.clear();
+    job_.responseHeaders.clear();
     code_ = StatusCodeOf(line);
     Phase(kStatusReceiving);
   }
-  rawHeaders_.append(line);
-  if (line != "\r\n" && line != "\n") return line.size();
+  std::string_view text = line;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  if (!text.empty()) {
+    job_.responseHeaders.emplace_back(text);
+    return line.size();
+  }
   inHeaders_ = false;
   if (code_ >= 100 && code_ < 200) return line.size();  // the real response follows
   job_.httpStatus = code_;
-  job_.responseHeaders = HeadLines(rawHeaders_);
   Phase(kStatusReceived);
   if (redirected_) {
     if (code_ != 200) stop_ = Stop::BadStatus;

@@ -322,7 +322,10 @@ void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
   Stream secure{fd, ssl};
   std::string inner;
   // A client that refuses the certificate ends the handshake here.
-  if (SSL_accept(ssl) == 1 && ReadHead(secure, inner)) Respond(secure, inner, "https://");
+  if (SSL_accept(ssl) == 1 && ReadHead(secure, inner)) {
+    Respond(secure, inner, "https://");
+    SSL_shutdown(ssl);  // closes as a server does, so a cut body shows as one
+  }
   SSL_free(ssl);
 }
 

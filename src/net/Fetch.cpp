@@ -190,6 +190,7 @@ private:
   int Fail(std::string_view text, int code, net::Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
+  net::Failure FailureFor(CURLcode res) const;
   void SetReason(net::Failure failure);
   void Phase(int code) { session_->OnStatusCallback(code); }
   void ReportPendingCloses();
@@ -371,7 +372,7 @@ int FetchOperation::Run() {
                   code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
   }
   if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
-  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureOf(res));
+  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
   return Complete();
 }
 
@@ -397,6 +398,13 @@ int FetchOperation::Fail(std::string_view text, int code, net::Failure failure) 
   SetReason(failure);
   ReportPendingCloses();
   return code;
+}
+
+net::Failure FetchOperation::FailureFor(CURLcode res) const {
+  // libcurl reports a proxy that refused the tunnel as a failed read.
+  long tunnelStatus = 0;
+  curl_easy_getinfo(curl_, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+  return tunnelStatus >= 300 ? net::Failure::Proxy : FailureOf(res);
 }
 
 void FetchOperation::SetReason(net::Failure failure) {

@@ -409,6 +409,7 @@ TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
   web.Serve("http://moved.example/", FakeWeb::Page{302, "moved"});
   web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
   web.Serve("http://ok.example/", {200, "ok"});
+  web.RefuseTunnel("blocked.example", 403);
   const std::string proxyUrl =
       c.proxy == "web"        ? web.ProxyUrl()
       : c.proxy == "refusing" ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
@@ -431,6 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "settings."},
         ReasonCase{"Refused", "refusing", "http://ok.example/", 0,
                    "Could not connect to the server: check the network or the proxy settings."},
+        ReasonCase{"TunnelRefused", "web", "https://blocked.example/", 0,
+                   "The proxy refused the connection: check the proxy settings."},
         ReasonCase{"Silent", "web", "http://silent.example/", 0,
                    "The server did not answer in time: try again later."},
         ReasonCase{"DroppedMidBody", "web", "http://cut.example/", 200,

@@ -124,6 +124,7 @@ struct FakeWeb::Impl {
   bool stopping = false;
   std::map<std::string, Page> pages;
   std::map<std::string, Certificate> certificates;
+  std::map<std::string, int> refusals;
   std::vector<std::string> requests;
   std::vector<std::string> tunnels;
   std::string lastRequest;
@@ -199,6 +200,11 @@ void FakeWeb::Serve(const std::string& prefix, Page page) {
 void FakeWeb::SetCertificate(const std::string& host, Certificate certificate) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->certificates[host] = certificate;
+}
+
+void FakeWeb::RefuseTunnel(const std::string& host, int status) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->refusals[host] = status;
 }
 
 int FakeWeb::Port() const { return impl_->port; }
@@ -307,15 +313,20 @@ void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
   const std::string authority = TargetOf(head);
   const std::string host = HostOf(authority);
   Certificate certificate = Certificate::Trusted;
+  int status = 200;
   {
     std::lock_guard<std::mutex> lock(mutex);
     tunnels.push_back(authority);
     const auto it = certificates.find(host);
     if (it != certificates.end()) certificate = it->second;
+    const auto refused = refusals.find(host);
+    if (refused != refusals.end()) status = refused->second;
   }
   Stream plain{fd};
-  const std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
-  if (!plain.SendAll(established.data(), established.size())) return;
+  const std::string answer = status == 200 ? "HTTP/1.1 200 Connection established\r\n\r\n"
+                                           : "HTTP/1.1 " + std::to_string(status) + " " +
+                                                 ReasonOf(status) + "\r\nContent-Length: 0\r\n\r\n";
+  if (!plain.SendAll(answer.data(), answer.size()) || status != 200) return;
   SSL* ssl = SSL_new(tls::ContextFor(host, certificate));
   if (!ssl) return;
   SSL_set_fd(ssl, fd);

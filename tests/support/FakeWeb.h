@@ -65,6 +65,8 @@ public:
   void Serve(const std::string& prefix, Page page);
   // The certificate host shows from now on (Trusted unless set).
   void SetCertificate(const std::string& host, Certificate certificate);
+  // A CONNECT to host is answered with status (403, 407, ...) and no tunnel from now on.
+  void RefuseTunnel(const std::string& host, int status);
 
   int Port() const;
   // "http://127.0.0.1:<port>", for http_proxy.

@@ -108,6 +108,15 @@ struct Store {
         !QFile::copy(QString::fromStdString(caFile), QString::fromStdString(caDir + hashed)))
       Fail("the CA folder");
   }
+
+  ~Store() {
+    for (const auto& [key, context] : contexts) SSL_CTX_free(context);
+    for (const Authority& authority : {trusted, unknown}) {
+      X509_free(authority.certificate);
+      EVP_PKEY_free(authority.key);
+    }
+    EVP_PKEY_free(serverKey);
+  }
 };
 
 Store& TheStore() {

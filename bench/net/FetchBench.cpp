@@ -1,8 +1,8 @@
 // Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
-// address, the cost of the progress messages the design asks for (one per 512 bytes), and
+// address, the cost of the progress reports the design asks for (one per 512 bytes), and
 // how soon an aborted fetch ends its transfer.
 // The benchmarks run on a worker thread; the main thread is the user-interface thread that
-// handles the page's messages, as in the program.
+// receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <spawn.h>
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,17 +36,18 @@ const char* const kSilentAddress = "http://bench.example/silent";
 const char* const kDripAddress = "http://bench.example/drip";
 
 // Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
-class BenchPage : public ts::CWnd {
+class BenchPage : public QObject {
 public:
-  BenchPage() { AttachWindow(); }
-  ts::LRESULT WindowProc(ts::UINT message, ts::WPARAM, ts::LPARAM lParam) override {
-    if (message != ts::WM_STATUSTEXT) return 0;
-    lastLength = std::strlen(reinterpret_cast<const char*>(lParam));
-    ++count;
-    return 1;
+  void Watch(ts::net::DownloadJob& job) {
+    connect(&job, &ts::net::DownloadJob::statusText, this,
+            [this](const QString& text) {
+              lastLength = static_cast<std::size_t>(text.size());
+              count.fetch_add(1);
+            },
+            Qt::QueuedConnection);
   }
   std::size_t lastLength = 0;
-  long count = 0;
+  std::atomic<long> count{0};
 };
 
 BenchPage* g_page = nullptr;
@@ -81,14 +83,14 @@ void Curl(benchmark::State& state) {
 
 void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {
   for (auto _ : state) {
-    ts::DownloadJob job;
-    job.SetUrl(kAddress);
-    if (toPage) job.page = g_page->GetSafeHwnd();
+    ts::net::DownloadJob job;
+    job.url = kAddress;
+    if (toPage) g_page->Watch(job);
     const auto start = Clock::now();
     job.Fetch();
     const double t = Seconds(Clock::now() - start);
-    if (job.GetStatus() != ts::kDownloadComplete || job.GetContent().size() != kBodySize)
-      state.SkipWithError(job.GetStatus().c_str());
+    if (job.status != ts::net::kDownloadComplete || job.content.size() != kBodySize)
+      state.SkipWithError(job.status.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -101,15 +103,15 @@ void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silen
 // while a slow body flows.
 void AbortOnce(benchmark::State& state, const char* address, std::vector<double>& samples) {
   for (auto _ : state) {
-    auto job = std::make_shared<ts::DownloadJob>();
-    job->SetUrl(address);
+    auto job = std::make_shared<ts::net::DownloadJob>();
+    job->url = address;
     std::thread fetch([job] { job->Fetch(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // under way by now
     const auto start = Clock::now();
     job->RequestAbort();
     fetch.join();
     const double t = Seconds(Clock::now() - start);
-    if (job->GetStatus() != ts::net::kAborted) state.SkipWithError(job->GetStatus().c_str());
+    if (job->status != ts::net::kAborted) state.SkipWithError(job->status.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -122,11 +124,14 @@ void AbortWhileFlowing(benchmark::State& state) { AbortOnce(state, kDripAddress,
 
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
+  ts::net::DownloadJob reporter;
+  g_page->Watch(reporter);
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (int i = 0; i < kRoundTrips; ++i)
-      ts::SendMessage(g_page->GetSafeHwnd(), ts::WM_STATUSTEXT, ts::STATUSTEXT_WPARAM,
-                      reinterpret_cast<ts::LPARAM>(text.c_str()));
+    const long before = g_page->count.load();
+    // Reported from this worker, received on the user-interface thread.
+    for (int i = 0; i < kRoundTrips; ++i) reporter.ReportStatus(text);
+    while (g_page->count.load() - before < kRoundTrips) std::this_thread::yield();
     const double t = Seconds(Clock::now() - start);
     state.SetIterationTime(t / kRoundTrips);
     g_roundTrip.push_back(t / kRoundTrips);

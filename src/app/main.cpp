@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <csignal>
 
-#include "app/CMainApp.h"
+#include "app/Program.h"
 #include "app/Texts.h"
+#include "controls/MessageBox.h"
 #include "core/AppInfo.h"
 #include "net/DownloadJob.h"
-#include "platform/MessageBox.h"
 
 int main(int argc, char** argv) {
   // A peer that closes its connection must not end the program.
@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::kDesktopAppId));
   if (!curlReady) {
     // Before the window, which writes settings as it is built.
-    ts::AfxMessageBox(ts::app::kSocketsFailed, ts::MB_OK);
+    ts::controls::ShowMessage(ts::app::kSocketsFailed);
     return 1;
   }
   // The window hides itself in the tray; only the main window's end ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  ts::CMainApp theApp;
-  theApp.InitInstance();
+  ts::app::Program program;
+  program.Run();
   // Only once no download is left running on it.
-  if (ts::RunningWorkers() == 0) curl_global_cleanup();
+  if (ts::net::RunningWorkers() == 0) curl_global_cleanup();
   return 0;
 }

@@ -15,6 +15,8 @@
 namespace ts {
 namespace {
 
+using namespace net;
+
 using test::FakeWeb;
 using test::RunFetch;
 using ::testing::HasSubstr;
@@ -24,9 +26,9 @@ class HttpsTest : public test::FetchFixture {};
 TEST_F(HttpsTest, GoesThroughATunnelToTheHostWithTheHeaderBlock) {
   web.Serve("https://duckduckgo.com/ac/", {200, "[\"two words\", []]"});
   JobRef job = Job("https://duckduckgo.com/ac/?q=two words&type=list");
-  ASSERT_EQ(RunFetch(job), 0) << job->GetStatus();
-  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-  EXPECT_EQ(job->GetContent(), "[\"two words\", []]");
+  ASSERT_EQ(RunFetch(job), 0) << job->status;
+  EXPECT_EQ(job->status, kDownloadComplete);
+  EXPECT_EQ(job->content, "[\"two words\", []]");
   EXPECT_EQ(web.Tunnels(), std::vector<std::string>{"duckduckgo.com:443"});
   EXPECT_EQ(web.Requests(),
             std::vector<std::string>{"https://duckduckgo.com/ac/?q=two%20words&type=list"});
@@ -69,11 +71,11 @@ TEST_F(HttpsTest, ScriptedAnswersArriveAsInTheClear) {
     JobRef job = Job("https://api.bing.com/" + c.path);
     RunFetch(job);
     EXPECT_EQ(job->httpStatus, c.httpStatus) << c.path;
-    EXPECT_EQ(job->GetContent(), c.content) << c.path;
+    EXPECT_EQ(job->content, c.content) << c.path;
     if (c.status.empty())
-      EXPECT_NE(job->GetStatus(), kDownloadComplete) << c.path;
+      EXPECT_NE(job->status, kDownloadComplete) << c.path;
     else
-      EXPECT_EQ(job->GetStatus(), c.status) << c.path;
+      EXPECT_EQ(job->status, c.status) << c.path;
     EXPECT_THAT(job->responseHeaders, ::testing::Contains(c.header)) << c.path;
   }
 }
@@ -96,9 +98,9 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsRefusedAndNothingIsAsked) {
     web.SetCertificate("duckduckgo.com", certificate);
     JobRef job = Job("https://duckduckgo.com/ac/?q=x");
     EXPECT_EQ(RunFetch(job), 2);
-    EXPECT_EQ(job->GetStatus(), "The certificate of duckduckgo.com could not be verified");
+    EXPECT_EQ(job->status, "The certificate of duckduckgo.com could not be verified");
     EXPECT_EQ(job->failureReason, net::FailureText(net::Failure::Certificate));
-    EXPECT_EQ(job->GetContent(), "");
+    EXPECT_EQ(job->content, "");
     EXPECT_EQ(job->httpStatus, 0);
   }
   // One handshake each, and no retry that skips the check: no request ever reached the host.
@@ -124,7 +126,7 @@ TEST_F(HttpsTest, TrustComesFromTheSystemStoreOrTheCertificateVariables) {
     if (!c.dir.empty()) ::setenv("SSL_CERT_DIR", c.dir.c_str(), 1);
     JobRef job = Job("https://duckduckgo.com/");
     RunFetch(job);
-    EXPECT_EQ(job->GetStatus() == kDownloadComplete, c.trusted) << c.name << ": " << job->GetStatus();
+    EXPECT_EQ(job->status == kDownloadComplete, c.trusted) << c.name << ": " << job->status;
   }
 }
 
@@ -134,7 +136,7 @@ TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
   for (const bool bypass : {false, true}) {
     if (bypass) ::setenv("no_proxy", "127.0.0.1", 1);
     JobRef job = Job(url);
-    ASSERT_EQ(RunFetch(job), 0) << job->GetStatus();
+    ASSERT_EQ(RunFetch(job), 0) << job->status;
     // Through a proxy the request line holds the whole address; directly only the path.
     const std::string line = bypass ? "GET /page HTTP/1.1\r\n" : "GET " + url + " HTTP/1.1\r\n";
     EXPECT_EQ(web.LastRequest().rfind(line, 0), 0u) << web.LastRequest();

@@ -1,36 +1,53 @@
 #pragma once
-// A page window that records what its fetches send it, a way to run one fetch as a worker
-// would, and the fixture of the download tests.
+// A page that records the status texts of the jobs it watches, a way to run one fetch as a
+// worker would, and the fixture of the download tests.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/DownloadJob.h"
-#include "platform/Window.h"
 #include "support/FakeWeb.h"
 
 namespace ts::test {
 
-class RecordingPage : public CWnd {
+class RecordingPage : public QObject {
 public:
-  RecordingPage() { AttachWindow(); }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Records the job's texts as they are reported, on the worker's thread.
+  void Watch(net::DownloadJob& job);
   std::vector<std::string> Texts() const;
   std::size_t Count() const;
   bool Has(const std::string& text) const;
-  void Close() { DetachWindow(); }
+
+protected:
+  void Record(const QString& text);
 
 private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> texts_;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_texts;
 };
 
-// Fetches job on a worker, serving the page's messages until it ends; returns Fetch's result.
-int RunFetch(const JobRef& job);
-JobRef MakeJob(const std::string& url, const HWnd& page, const std::string& progressFormat = {},
-               int byteLimit = 0);
+// A job with the worker frame of the fetching pages: fetch, then report unless aborted.
+class ReportingJob : public net::DownloadJob {
+  Q_OBJECT
+
+public:
+  void Run() {
+    Fetch();
+    if (!Aborted()) emit finished(QString::fromStdString(keyword + "|" + status));
+  }
+
+signals:
+  void finished(const QString& result);
+};
+
+// Fetches job on a worker, serving the event loop until it ends; returns Fetch's result.
+int RunFetch(const net::JobRef& job);
+// A job for url; page (if any) watches it.
+net::JobRef MakeJob(const std::string& url, RecordingPage* page,
+                    const std::string& progressFormat = {}, int byteLimit = 0);
 
 // A fake web reached through the proxy variables (and trusted), short time-outs, and a page
 // for the jobs' texts; at the end it waits for every worker.
@@ -38,8 +55,8 @@ class FetchFixture : public ::testing::Test {
 protected:
   FetchFixture();
   ~FetchFixture() override;
-  JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
-    return MakeJob(url, page.GetSafeHwnd(), format, byteLimit);
+  net::JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
+    return MakeJob(url, &page, format, byteLimit);
   }
 
   FakeWeb web;

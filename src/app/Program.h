@@ -1,0 +1,21 @@
+#pragma once
+// The whole program: starts the services it needs, runs the main window, and ends cleanly
+// after it closes.
+#include "app/TrayIcon.h"
+
+namespace ts::app {
+
+class Program {
+public:
+  Program() = default;
+  // Runs the program until its main window ends.
+  void Run();
+
+  // How long the program waits at the end for downloads still running.
+  static constexpr int kWorkerWaitMs = 1500;
+
+private:
+  TrayIcon m_tray;  // one for the program; outlives the main window
+};
+
+}  // namespace ts::app

@@ -27,6 +27,8 @@ void MergedList::Assign(std::vector<MergedRow> rows) {
     if (static_cast<int>(row.positions.size()) != m_services) continue;
     const QString key = KeyOf(row.phrase);
     if (key.isEmpty() || m_index.contains(key)) continue;
+    const auto first = std::find_if(row.positions.begin(), row.positions.end(), [](int p) { return p > 0; });
+    row.shownFrom = static_cast<int>(first - row.positions.begin());
     m_index.insert(key, static_cast<int>(m_rows.size()));
     m_rows.push_back(std::move(row));
   }
@@ -44,15 +46,19 @@ MergedList::Outcome MergedList::Add(int service, const std::string& phrase, int 
   if (at < 0) {
     m_index.insert(key, static_cast<int>(m_rows.size()));
     MergedRow row{QString::fromStdString(phrase).trimmed().toStdString(),
-                  std::vector<int>(static_cast<std::size_t>(m_services), 0)};
+                  std::vector<int>(static_cast<std::size_t>(m_services), 0), service};
     row.positions[static_cast<std::size_t>(service)] = position;
     m_rows.push_back(std::move(row));
     return Outcome::Added;
   }
-  int& best =
-      m_rows[static_cast<std::size_t>(at)].positions[static_cast<std::size_t>(service)];
+  MergedRow& row = m_rows[static_cast<std::size_t>(at)];
+  int& best = row.positions[static_cast<std::size_t>(service)];
   if (best != 0 && best <= position) return Outcome::Unchanged;
   best = position;
+  if (service <= row.shownFrom) {
+    row.phrase = QString::fromStdString(phrase).trimmed().toStdString();
+    row.shownFrom = service;
+  }
   return Outcome::Improved;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The answers of one search merged into one row per distinct phrase. Phrases are the same
 // when they differ only in letter case and in blanks (runs of white space count as one, none
-// at the ends); a row shows the phrase as it first arrived. Every row keeps, per chosen
+// at the ends); a row shows the phrase as the first chosen service that suggested it gave it
+// at its best position, so the text does not depend on which answer came first. Every row keeps, per chosen
 // service, the best (lowest) position at which that service suggested it, 0 for never.
 #include <QString>
 #include <string>
@@ -13,6 +14,7 @@ namespace ts::suggest {
 struct MergedRow {
   std::string phrase;
   std::vector<int> positions;  // one per service column, 1-based, 0: not suggested
+  int shownFrom = 0;           // the service whose text is shown
 
   int Services() const;
   int Best() const;  // the lowest position of any service; 0 when there is none

@@ -12,19 +12,21 @@ namespace ts::suggest {
 const std::vector<Service>& BuiltInServices() {
   static const std::vector<Service> services{
       {"Google", "https://suggestqueries.google.com/complete/search?client=firefox&hl={lang}&q={q}",
-       2, 150},
+       2, 150, "https://www.google.com/search?q={q}&hl={lang}"},
       {"YouTube",
        "https://suggestqueries.google.com/complete/search?client=firefox&hl={lang}&q={q}&ds=yt", 2,
-       150},
-      {"Bing", "https://api.bing.com/osjson.aspx?query={q}&mkt={lang}-{region}", 2, 150},
+       150, "https://www.youtube.com/results?search_query={q}"},
+      {"Bing", "https://api.bing.com/osjson.aspx?query={q}&mkt={lang}-{region}", 2, 150,
+       "https://www.bing.com/search?q={q}&mkt={lang}-{region}"},
       // Its region codes are lower case: "us-en".
-      {"DuckDuckGo", "https://duckduckgo.com/ac/?q={q}&type=list&kl={region_lc}-{lang}", 2, 200},
+      {"DuckDuckGo", "https://duckduckgo.com/ac/?q={q}&type=list&kl={region_lc}-{lang}", 2, 200,
+       "https://duckduckgo.com/?q={q}&kl={region_lc}-{lang}"},
       {"Wikipedia",
        "https://{lang}.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search={q}", 2,
-       100},
+       100, "https://{lang}.wikipedia.org/w/index.php?search={q}"},
       {"Amazon",
        "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q={q}",
-       2, 150},
+       2, 150, "https://www.amazon.com/s?k={q}"},
   };
   return services;
 }
@@ -54,8 +56,14 @@ bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) 
   service.addressTemplate = Trim(store.GetProfileString(section, "Address", service.addressTemplate));
   service.perHost = store.GetProfileInt(section, "Per Host", service.perHost);
   service.pauseMs = store.GetProfileInt(section, "Pause", service.pauseMs);
+  service.searchTemplate = Trim(store.GetProfileString(section, "Search", service.searchTemplate));
   if (std::string why = AddressProblem(service.addressTemplate); !why.empty()) {
     problem = why;
+    return false;
+  }
+  if (std::string why = AddressProblem(service.searchTemplate);
+      !service.searchTemplate.empty() && !why.empty()) {
+    problem = "its \"Search\" cannot be used: " + why;
     return false;
   }
   if (service.perHost < 1 || service.perHost > kMaxPerHost) {
@@ -89,16 +97,28 @@ ServiceTable LoadServices(ProfileStore& store) {
       table.problems.push_back("The added service \"" + name + "\" is left out: its name cannot be used.");
       continue;
     }
-    take(Service{name, std::string(), 2, 150});
+    take(Service{name, std::string(), 2, 150, std::string()});
   }
   return table;
 }
 
-std::string ServiceAddress(const Service& service, std::string_view phrase, const Market& market) {
-  std::string address = ReplaceAll(service.addressTemplate, "{q}", EncodeQueryValue(phrase));
+namespace {
+
+std::string Fill(const std::string& addressTemplate, std::string_view phrase, const Market& market) {
+  std::string address = ReplaceAll(addressTemplate, "{q}", EncodeQueryValue(phrase));
   address = ReplaceAll(address, "{lang}", EncodeQueryValue(market.language));
   address = ReplaceAll(address, "{region_lc}", EncodeQueryValue(ToLower(market.region)));
   return ReplaceAll(address, "{region}", EncodeQueryValue(market.region));
+}
+
+}  // namespace
+
+std::string ServiceAddress(const Service& service, std::string_view phrase, const Market& market) {
+  return Fill(service.addressTemplate, phrase, market);
+}
+
+std::string SearchAddress(const Service& service, std::string_view phrase, const Market& market) {
+  return service.searchTemplate.empty() ? std::string() : Fill(service.searchTemplate, phrase, market);
 }
 
 std::string HostOf(std::string_view address) {

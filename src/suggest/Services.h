@@ -9,6 +9,7 @@
 //   Address=https://ac.ecosia.org/autocomplete?q={q}&type=list
 //   Per Host=2                    requests in flight at once to its host (1 to 8)
 //   Pause=200                     milliseconds between the starts of requests to its host
+//   Search=https://www.ecosia.org/search?q={q}   where "Open in" shows a phrase (may be empty)
 //
 // An address holds {q} (the phrase, encoded as a query value) and may hold {lang} ("en"),
 // {region} ("US") and {region_lc} ("us"). Every service answers with the OpenSearch
@@ -26,6 +27,7 @@ struct Service {
   std::string addressTemplate;
   int perHost = 2;
   int pauseMs = 150;
+  std::string searchTemplate;  // the service's web search; {q} as in the address
 };
 
 // Language and region of the searches, "en-US".
@@ -56,6 +58,8 @@ std::string AddressProblem(std::string_view addressTemplate);
 
 // The address that asks the service about phrase.
 std::string ServiceAddress(const Service& service, std::string_view phrase, const Market& market);
+// The address of the service's web search for phrase; empty when it has none.
+std::string SearchAddress(const Service& service, std::string_view phrase, const Market& market);
 // The host part of an address, lower case; empty when it has none.
 std::string HostOf(std::string_view address);
 

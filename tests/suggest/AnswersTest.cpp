@@ -44,22 +44,23 @@ TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
 
 TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   MergedList list(3);
-  list.AddAnswer(0, {"Red Shoes", "red  shoes women", "blue shoes"});
   list.AddAnswer(1, {"red shoes women", " RED SHOES ", "red\tshoes"});
+  list.AddAnswer(0, {"Red Shoes", "red  shoes women", "blue shoes"});
   list.AddAnswer(0, {"x", "y", "z", "red shoes"});  // a later, worse position changes nothing
   list.AddAnswer(2, {"green", "red shoes women"});
   list.AddAnswer(2, {"red shoes women"});  // a better one does
 
   const auto& rows = list.Rows();
   ASSERT_EQ(rows.size(), 7u);
-  EXPECT_EQ(rows[0].phrase, "Red Shoes");  // as it first arrived
-  EXPECT_EQ(rows[0].positions, (std::vector<int>{1, 2, 0}));
-  EXPECT_EQ(rows[0].Services(), 2);
-  EXPECT_EQ(rows[0].Best(), 1);
-  EXPECT_EQ(rows[1].phrase, "red  shoes women");
-  EXPECT_EQ(rows[1].positions, (std::vector<int>{2, 1, 1}));
+  // Each shows the text of the first service that suggested it, whichever answer came first.
+  EXPECT_EQ(rows[0].phrase, "red  shoes women");
+  EXPECT_EQ(rows[0].positions, (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(rows[1].phrase, "Red Shoes");
+  EXPECT_EQ(rows[1].positions, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(rows[1].Services(), 2);
+  EXPECT_EQ(rows[1].Best(), 1);
   EXPECT_EQ(rows[2].positions, (std::vector<int>{3, 0, 0}));
-  EXPECT_EQ(list.Find("RED SHOES WOMEN"), 1);
+  EXPECT_EQ(list.Find("RED SHOES WOMEN"), 0);
   EXPECT_EQ(list.Find("nothing"), -1);
   EXPECT_EQ(list.Add(5, "out of range", 1), MergedList::Outcome::Unchanged);
   EXPECT_EQ(list.Add(0, "   ", 1), MergedList::Outcome::Unchanged);

@@ -78,6 +78,7 @@ struct FakeWeb::Impl {
   bool stopping = false;
   std::map<std::string, Page> pages;
   std::vector<std::string> requests;
+  std::vector<FakeWeb::Visit> visits;
   std::string lastRequest;
   std::set<int> openFds;
   // Each connection's handler, by number; finished ones are joined at the next accept, so
@@ -153,6 +154,11 @@ std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_str
 std::vector<std::string> FakeWeb::Requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->requests;
+}
+
+std::vector<FakeWeb::Visit> FakeWeb::Visits() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->visits;
 }
 
 std::string FakeWeb::LastRequest() const {
@@ -232,14 +238,21 @@ void FakeWeb::Impl::Handle(int fd) {
   if (end != std::string::npos) {
     head.resize(end + 4);
     Page page;
+    std::size_t visit = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
       const std::string url = AbsoluteUrl(head);
       requests.push_back(url);
+      visit = visits.size();
+      visits.push_back({url, std::chrono::steady_clock::now(), {}});
       lastRequest = head;
       page = PageFor(url);
     }
     Answer(fd, page);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      visits[visit].answered = std::chrono::steady_clock::now();
+    }
     // A kept-alive connection ends when the client closes it (or the server stops).
     if (page.keepAlive)
       while (::recv(fd, buffer, sizeof buffer, 0) > 0) {

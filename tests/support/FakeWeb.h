@@ -12,6 +12,7 @@
 // Content-Length and closes its connection (unless the page keeps it alive). Requests()
 // lists the absolute addresses in the order they arrived; LastRequest() is the raw text
 // (request line and headers) of the last.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ public:
   std::string ProxyUrl() const;
   std::vector<std::string> Requests() const;
   std::string LastRequest() const;
+  // When each request arrived and when its answer had been sent (or the connection ended),
+  // in arrival order; answered is unset while a request is being answered.
+  struct Visit {
+    std::string url;
+    std::chrono::steady_clock::time_point arrived;
+    std::chrono::steady_clock::time_point answered;
+  };
+  std::vector<Visit> Visits() const;
 
   // A loopback port on which nothing listens (connections are refused).
   static int UnusedPort();

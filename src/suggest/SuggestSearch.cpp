@@ -2,15 +2,22 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "net/DownloadJob.h"
 #include "suggest/OpenSearch.h"
 
 namespace ts::suggest {
 
-namespace {
+// Between the search and its workers: whom a worker tells, while there is someone.
+struct SuggestSearch::Relay {
+  std::mutex mutex;
+  SuggestSearch* search = nullptr;  // under mutex
+  std::atomic<int> workers{0};
+};
 
-constexpr int kMostThreads = 32;
+namespace {
 
 }  // namespace
 
@@ -35,7 +42,9 @@ Reply ReplyOfJob(Job& job) {
 
 Reply ReplyOf(DownloadJob& job) { return ReplyOfJob(job); }
 
-SuggestSearch::SuggestSearch(QObject* parent) : QObject(parent) {
+SuggestSearch::SuggestSearch(QObject* parent)
+    : QObject(parent), m_relay(std::make_shared<Relay>()) {
+  m_relay->search = this;
   m_wake.setSingleShot(true);
   // A coarse timer may fire early, which would cut a pause short.
   m_wake.setTimerType(Qt::PreciseTimer);
@@ -45,15 +54,17 @@ SuggestSearch::SuggestSearch(QObject* parent) : QObject(parent) {
 
 SuggestSearch::~SuggestSearch() {
   Abort();
-  m_pool.waitForDone();
+  std::lock_guard<std::mutex> lock(m_relay->mutex);
+  m_relay->search = nullptr;
 }
+
+int SuggestSearch::ActiveWorkers() const { return m_relay->workers.load(); }
 
 void SuggestSearch::Start(const std::vector<Service>& services,
                           const std::vector<std::string>& queries, const Market& market) {
   Abort();
   m_services = services;
   m_plan = RequestPlan();
-  int threads = 0;
   // Service by service, so the first answers of each arrive early.
   for (std::size_t q = 0; q < queries.size(); ++q)
     for (std::size_t s = 0; s < services.size(); ++s) {
@@ -61,8 +72,6 @@ void SuggestSearch::Start(const std::vector<Service>& services,
       m_plan.Add(HostOf(address), services[s].perHost, services[s].pauseMs,
                  PlannedRequest{static_cast<int>(s), queries[q], address});
     }
-  for (const Service& s : services) threads += s.perHost;
-  m_pool.setMaxThreadCount(std::clamp(threads, 1, kMostThreads));
   m_running = m_plan.Total() > 0;
   emit progressed(0, m_plan.Total());
   if (!m_running) {
@@ -92,15 +101,22 @@ void SuggestSearch::Launch(int id) {
   job->url = m_plan.Request(id).address;
   m_jobs[id] = job;
   const int generation = m_generation;
-  m_pool.start([this, job, id, generation] {
+  ++m_relay->workers;
+  StartWorker([relay = m_relay, job, id, generation] {
     job->Fetch();
     Reply reply = ReplyOf(*job);
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, generation, reply = std::move(reply)] {
-          if (generation == m_generation) OnReply(id, reply);
-        },
-        Qt::QueuedConnection);
+    {
+      // Held while posting, so the search cannot go away in between.
+      std::lock_guard<std::mutex> lock(relay->mutex);
+      if (SuggestSearch* search = relay->search)
+        QMetaObject::invokeMethod(
+            search,
+            [search, id, generation, reply = std::move(reply)] {
+              if (generation == search->m_generation) search->OnReply(id, reply);
+            },
+            Qt::QueuedConnection);
+    }
+    --relay->workers;
   });
 }
 

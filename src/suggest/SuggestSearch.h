@@ -6,15 +6,16 @@
 //   search.Start(services, QueriesFor(phrase, expand), market);
 //   ... search.Abort();
 //
-// Each request is a job that runs Fetch on a thread of the search's own pool and hands its
-// answer back by a queued call; the search then emits its signals on the user-interface
-// thread. Every answer carries the generation of its search: once Abort (or a new Start)
-// has moved the generation on, an answer still arriving is dropped, so nothing more of an
-// aborted search is shown. Abort also asks every running transfer to stop.
+// Each request is a job that runs Fetch on a worker thread (StartWorker, so the program's
+// end cuts it short and waits for it) and hands its answer back by a queued call; the search
+// then emits its signals on the user-interface thread. Every answer carries the generation
+// of its search: once Abort (or a new Start) has moved the generation on, an answer still
+// arriving is dropped, so nothing more of an aborted search is shown. Abort also asks every
+// running transfer to stop. A search that is destroyed first aborts; workers that end
+// later find no one to tell.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -44,7 +45,6 @@ class SuggestSearch : public QObject {
 
 public:
   explicit SuggestSearch(QObject* parent = nullptr);
-  // Aborts and waits for the workers, whose transfers stop at the abort.
   ~SuggestSearch() override;
 
   // Asks every service each query; an earlier search is aborted first.
@@ -57,7 +57,7 @@ public:
   // Requests whose transfer is under way (tests and the benchmark watch this).
   int InFlight() const { return static_cast<int>(m_jobs.size()); }
   // Worker threads still busy, also with transfers of an aborted search.
-  int ActiveWorkers() const { return m_pool.activeThreadCount(); }
+  int ActiveWorkers() const;
 
 signals:
   void answered(int service, const std::vector<std::string>& suggestions);
@@ -80,8 +80,8 @@ private:
   QTimer m_wake;
   int m_generation = 0;
   bool m_running = false;
-  // Last: destroyed first, though the destructor has already waited for it.
-  QThreadPool m_pool;
+  struct Relay;
+  std::shared_ptr<Relay> m_relay;
 };
 
 // The reply of a finished job.

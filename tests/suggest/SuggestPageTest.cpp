@@ -230,13 +230,20 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
     for (const FakeWeb::Visit& other : visits)
       if (other.arrived <= visits[i].arrived && other.answered > visits[i].arrived) ++inFlight;
     most = std::max(most, inFlight);
-    // Starts are a pause apart; the arrival may lag its start a little, never lead it.
-    if (i > 0) {
-      EXPECT_GE(visits[i].arrived - visits[i - 1].arrived, milliseconds(wikipedia.pauseMs - 25)) << i;
-    }
   }
   EXPECT_EQ(most, wikipedia.perHost);
   EXPECT_EQ(page->ShownPhrases(), Strings{"wiki answer"});
+
+  // Answered at once, the requests are paced by the pause alone. Each start is a pause after
+  // the one before (RequestPlan's tests check each); an arrival may lag its start on a busy
+  // machine, so here the whole run is checked: 36 pauses at least.
+  web_.Serve("http://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
+  Search(*page, "tarp", true);
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<FakeWeb::Visit> all = web_.Visits();
+  const std::vector<FakeWeb::Visit> fast(all.begin() + 37, all.end());
+  ASSERT_EQ(fast.size(), 37u);
+  EXPECT_GE(fast.back().arrived - fast.front().arrived, milliseconds(36 * wikipedia.pauseMs - 100));
 }
 
 TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
@@ -295,6 +302,19 @@ TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
   Find<QPushButton>(*page, "go")->click();
   // Without the abort the transfer would wait for the server for a minute.
   EXPECT_TRUE(test::WaitUntil([&] { return page->Search().ActiveWorkers() == 0; }, 10000));
+}
+
+TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
+  FakeWeb::Page hanging;
+  hanging.silent = true;
+  web_.Serve("http://", hanging);
+  auto page = NewPage();
+  Search(*page, "stuck", true);
+  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() >= 6; }));
+  // As the program ends: the pages go, then the workers get their two seconds.
+  page.reset();
+  EXPECT_TRUE(WaitForWorkers(2000));
+  test::Pump(50);
 }
 
 TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {

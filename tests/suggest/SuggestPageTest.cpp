@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -155,6 +156,19 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
                           "http://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" + encoded,
                           "http://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
                           "http://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded + "&ds=yt"));
+
+  // Another language and region: another search, the choice remembered.
+  auto* market = Find<QComboBox>(*page, "market");
+  market->setCurrentIndex(market->findText("de-DE"));
+  EXPECT_EQ(store_.GetProfileString("Suggest", "Market", ""), "de-DE");
+  Choose(*page, {"Bing", "Wikipedia"});
+  Search(*page, "c++");
+  ASSERT_TRUE(Finish(*page));
+  requests = web_.Requests();
+  requests.erase(requests.begin(), requests.begin() + 6);
+  std::sort(requests.begin(), requests.end());
+  EXPECT_THAT(requests, ElementsAre("http://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
+                                    "http://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
 }
 
 TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
@@ -326,7 +340,9 @@ TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {
   ASSERT_EQ(web_.Requests().size(), 1u);
   Search(*page, "other");
   ASSERT_TRUE(Finish(*page));
-  Search(*page, "CHAIR");
+  // Enter in the keyword box is Go.
+  Find<QComboBox>(*page, "keyword")->setEditText("CHAIR");
+  QTest::keyClick(Find<QComboBox>(*page, "keyword")->lineEdit(), Qt::Key_Return);
   EXPECT_FALSE(page->Search().Running());
   EXPECT_EQ(web_.Requests().size(), 2u);
   EXPECT_EQ(page->ShownPhrases(), (Strings{"office chair", "chair mat"}));

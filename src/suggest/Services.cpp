@@ -66,6 +66,11 @@ bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) 
     problem = "its \"Search\" cannot be used: " + why;
     return false;
   }
+  const std::string form = store.GetProfileString(section, "Form", kOpenSearchForm);
+  if (!EqualsNoCase(Trim(form), kOpenSearchForm)) {
+    problem = "its \"Form\" is not " + std::string(kOpenSearchForm);
+    return false;
+  }
   if (service.perHost < 1 || service.perHost > kMaxPerHost) {
     problem = "its \"Per Host\" is not between 1 and " + std::to_string(kMaxPerHost);
     return false;

@@ -10,10 +10,10 @@
 //   Per Host=2                    requests in flight at once to its host (1 to 8)
 //   Pause=200                     milliseconds between the starts of requests to its host
 //   Search=https://www.ecosia.org/search?q={q}   where "Open in" shows a phrase (may be empty)
+//   Form=opensearch               how its answer is read; the only form so far
 //
 // An address holds {q} (the phrase, encoded as a query value) and may hold {lang} ("en"),
-// {region} ("US") and {region_lc} ("us"). Every service answers with the OpenSearch
-// suggestions form, the only form there is so far.
+// {region} ("US") and {region_lc} ("us").
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +22,17 @@
 
 namespace ts::suggest {
 
+// How a service's answer is read.
+enum class AnswerForm { OpenSearch };
+inline constexpr const char* kOpenSearchForm = "opensearch";
+
 struct Service {
   std::string name;
   std::string addressTemplate;
   int perHost = 2;
   int pauseMs = 150;
   std::string searchTemplate;  // the service's web search; {q} as in the address
+  AnswerForm form = AnswerForm::OpenSearch;
 };
 
 // Language and region of the searches, "en-US".

@@ -159,7 +159,9 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
   } else if (reply.httpStatus != 0 && reply.httpStatus != 200) {
     emit problem(service, QString::fromStdString(name + " answered with HTTP status " +
                                                  std::to_string(reply.httpStatus) + "."));
-  } else if (std::vector<std::string> suggestions; ParseOpenSearch(reply.body, suggestions)) {
+  } else if (std::vector<std::string> suggestions;
+             m_services[static_cast<std::size_t>(service)].form == AnswerForm::OpenSearch &&
+             ParseOpenSearch(reply.body, suggestions)) {
     emit answered(service, suggestions);
   } else {
     emit problem(service, QString::fromStdString(NotASuggestionList(name) + "."));

@@ -90,6 +90,8 @@ TEST(SuggestServices, UnusableRowsAreLeftOutWithAReason) {
       {"Per Host", "0", "\"Per Host\" is not between 1 and 8"},
       {"Per Host", "9", "\"Per Host\" is not between 1 and 8"},
       {"Pause", "-1", "\"Pause\" is not between 0 and 10000"},
+      {"Form", "xml", "\"Form\" is not opensearch"},
+      {"Search", "www.amazon.com/s?k={q}", "\"Search\" cannot be used"},
   };
   for (const Case& c : cases) {
     MemoryProfileStore store;

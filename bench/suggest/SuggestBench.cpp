@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     ts::test::TempDataDir dir;
     SuggestPage page(store, dir.path());
+    page.EnsureBuilt();
     page.show();
     const auto start = Clock::now();
     Search(page, std::string(ts::test::kSamplePhrase) + " " + std::to_string(run));
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     ts::test::TempDataDir dir;
     SuggestPage page(store, dir.path());
+    page.EnsureBuilt();
     page.show();
     const std::size_t before = web.Requests().size();
     Search(page, "never answered " + std::to_string(run));
@@ -117,6 +119,6 @@ int main(int argc, char** argv) {
   }
   ts::bench::ReportRow("Suggest: Abort until no transfer is left", Median(aborts) * 1000, 0, "", "max",
                        100, "ms");
-  ts::WaitForWorkers(2000);
+  ts::net::WaitForWorkers(2000);
   return 0;
 }

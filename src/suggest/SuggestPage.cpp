@@ -1,31 +1,29 @@
 #include "suggest/SuggestPage.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "controls/CBigList.h"
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
+#include "controls/ResultList.h"
 #include "core/Csv.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "net/OpenAddress.h"
-#include "platform/MessageBox.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSearch.h"
 
@@ -41,11 +39,9 @@ std::string UseKey(const std::string& service) { return "Use " + service; }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The one place the tab asks the user something or tells of a fault.
 bool AskYes(const std::string& question) {
-  return AfxMessageBox(question, MB_YESNOCANCEL) == IDYES;
+  return controls::ShowMessage(question, controls::Buttons::YesNoCancel) == controls::Answer::Yes;
 }
-void Tell(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
 
 std::string WaitText(const std::string& service, int waitMs) {
   const int seconds = (waitMs + 999) / 1000;
@@ -56,7 +52,7 @@ std::string WaitText(const std::string& service, int waitMs) {
 }  // namespace
 
 SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent)
-    : QWidget(parent),
+    : TabPage(QString::fromLatin1(kCaption), parent),
       m_store(store),
       m_dataDir(std::move(dataDir)),
       m_table(LoadServices(store)),
@@ -68,8 +64,6 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
   };
   m_sorted->SetSource(m_model);
-  BuildWidgets();
-
   connect(m_search, &SuggestSearch::answered, this, &SuggestPage::OnAnswer);
   connect(m_search, &SuggestSearch::problem, this, &SuggestPage::OnProblem);
   connect(m_search, &SuggestSearch::slowedDown, this, &SuggestPage::OnSlowedDown);
@@ -80,11 +74,21 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
 // The search, a child, goes with the page: it aborts and waits for its workers.
 SuggestPage::~SuggestPage() = default;
 
+void SuggestPage::Build() {
+  BuildWidgets();
+  Initialise();
+}
+
 void SuggestPage::BuildWidgets() {
   auto* input = new QGroupBox(QStringLiteral("Type your main keyword(s) and click 'Go'"), this);
   m_keyword = new QComboBox(input);
   m_keyword->setEditable(true);
   m_keyword->setInsertPolicy(QComboBox::NoInsert);
+  // The text is what the user typed, as on the keyword tabs: no completion from the history,
+  // and Enter (the main window's Go) does not swap it for a matching entry.
+  m_keyword->setCompleter(nullptr);
+  disconnect(m_keyword->lineEdit(), &QLineEdit::editingFinished, m_keyword, nullptr);
+  disconnect(m_keyword->lineEdit(), &QLineEdit::returnPressed, m_keyword, nullptr);
   m_keyword->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_keyword->setObjectName(QStringLiteral("keyword"));
   m_go = new QPushButton(QString::fromLatin1(kGoText), input);
@@ -130,10 +134,10 @@ void SuggestPage::BuildWidgets() {
   // The keyword tabs' list look: their font and row colours, a highlight across the row.
   m_list = new QTableView(results);
   m_list->setObjectName(QStringLiteral("list"));
-  m_list->setFont(CBigList::ListFont());
+  m_list->setFont(controls::ResultList::ListFont());
   QPalette palette = m_list->palette();
-  palette.setColor(QPalette::Base, QColor(240, 255, 255));
-  palette.setColor(QPalette::AlternateBase, Qt::white);
+  palette.setColor(QPalette::Base, controls::kResultListEvenRow);
+  palette.setColor(QPalette::AlternateBase, controls::kResultListOddRow);
   m_list->setPalette(palette);
   m_list->setAlternatingRowColors(true);
   m_list->setModel(m_sorted);
@@ -173,28 +177,19 @@ void SuggestPage::BuildWidgets() {
   layout->addWidget(input);
   layout->addWidget(results, 1);
 
-  connect(m_go, &QPushButton::clicked, this, &SuggestPage::GoOrAbort);
-  connect(m_keyword->lineEdit(), &QLineEdit::returnPressed, this, &SuggestPage::GoOrAbort);
+  connect(m_go, &QPushButton::clicked, this, &SuggestPage::Go);
   connect(m_keyword, &QComboBox::activated, this, &SuggestPage::OnHistoryPicked);
   connect(m_menuButton, &QPushButton::clicked, this, &SuggestPage::ShowMenu);
   connect(m_wipe, &QPushButton::clicked, this, &SuggestPage::WipeCache);
   connect(m_list, &QTableView::doubleClicked, this, &SuggestPage::OnDoubleClick);
   connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    CommandsMenu()->popup(m_list->viewport()->mapToGlobal(at));
+    controls::ShowPopupMenu(CommandsMenu(), m_list->viewport()->mapToGlobal(at));
   });
 }
 
-void SuggestPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!m_initialised) {
-    Initialise();
-    return;
-  }
-  LoadHistory();
-}
+void SuggestPage::Enter() { LoadHistory(); }
 
 void SuggestPage::Initialise() {
-  m_initialised = true;
   for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
     m_serviceBoxes[i]->setChecked(m_store.GetProfileInt(kSection, UseKey(m_table.services[i].name), 1) != 0);
   const int market = m_market->findText(Q(m_store.GetProfileString(kSection, kMarketKey, "")));
@@ -209,7 +204,7 @@ void SuggestPage::Initialise() {
   if (settings::Read(m_store, settings::kClearCacheAtStart) == 0) {
     std::string message;
     if (m_cache.Load(m_dataDir + SuggestCache::kFileName, &message) == SuggestCache::LoadResult::Damaged)
-      Tell(message);
+      controls::ShowWarning(message);
   }
   LoadHistory();
   // The newest search shows again, as it was.
@@ -270,7 +265,7 @@ SearchKey SuggestPage::KeyFromWidgets() const {
   return key;
 }
 
-void SuggestPage::GoOrAbort() {
+void SuggestPage::Go() {
   if (m_search->Running()) {
     Abort();
     return;
@@ -362,7 +357,7 @@ void SuggestPage::OnHistoryPicked() {
   if (m_search->Running()) return;
   SearchKey key = KeyFromWidgets();
   std::vector<MergedRow> rows;
-  if (m_cache.Lookup(key, rows)) GoOrAbort();
+  if (m_cache.Lookup(key, rows)) Go();
 }
 
 void SuggestPage::OnDoubleClick() {
@@ -370,7 +365,7 @@ void SuggestPage::OnDoubleClick() {
   if (phrase.empty()) return;
   if (m_search->Running()) Abort();
   m_keyword->setEditText(Q(phrase));
-  GoOrAbort();
+  Go();
 }
 
 void SuggestPage::WipeCache() {
@@ -405,21 +400,21 @@ void SuggestPage::CopyList() {
     const CsvRecord cells = m_model->RowTexts(m_sorted->SourceRow(r));
     text += CsvLine({cells[0], cells[1]});
   }
-  QGuiApplication::clipboard()->setText(Q(text));
+  controls::CopyTextToClipboard(text);
 }
 
 void SuggestPage::CopySelection() {
   const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) QGuiApplication::clipboard()->setText(Q(phrase));
+  if (!phrase.empty()) controls::CopyTextToClipboard(phrase);
 }
 
 void SuggestPage::CopyToPad() {
   const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) emit addToPad(Q(phrase));
+  if (!phrase.empty()) emit addToPad(phrase);
 }
 
 void SuggestPage::CopyAllToPad() {
-  for (const std::string& phrase : ShownPhrases()) emit addToPad(Q(phrase));
+  for (const std::string& phrase : ShownPhrases()) emit addToPad(phrase);
 }
 
 void SuggestPage::OpenIn(const Service& service) {
@@ -440,39 +435,35 @@ void SuggestPage::ExportCsv() {
   for (int r = 0; r < m_sorted->rowCount(); ++r) records.push_back(m_model->RowTexts(m_sorted->SourceRow(r)));
   std::string error;
   if (!SaveWholeFile(path.toStdString(), CsvText(m_model->HeaderTexts(), records), &error))
-    Tell("The list could not be saved as " + path.toStdString() + ": " + error);
+    controls::ShowWarning("The list could not be saved as " + path.toStdString() + ": " + error);
 }
 
-QMenu* SuggestPage::CommandsMenu() {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+controls::Menu SuggestPage::CommandsMenu() {
   const bool hasPhrase = !CurrentPhrase().empty();
-  struct Item {
-    const char* text;
-    bool needsPhrase;
-    void (SuggestPage::*handler)();
+  auto item = [](std::string text, std::function<void()> handler, bool enabled = true) {
+    controls::MenuItem made;
+    made.text = std::move(text);
+    made.handler = std::move(handler);
+    made.enabled = enabled;
+    return made;
   };
-  static constexpr Item kItems[] = {
-      {"&Copy the List", false, &SuggestPage::CopyList},
-      {"Copy &Selection", true, &SuggestPage::CopySelection},
-      {"Copy to &kPad", true, &SuggestPage::CopyToPad},
-      {"Copy All to kPad", false, &SuggestPage::CopyAllToPad},
+  controls::Menu menu{
+      item("&Copy the List", [this] { CopyList(); }),
+      item("Copy &Selection", [this] { CopySelection(); }, hasPhrase),
+      item("Copy to &kPad", [this] { CopyToPad(); }, hasPhrase),
+      item("Copy All to kPad", [this] { CopyAllToPad(); }),
+      controls::MenuItem::Separator(),
   };
-  for (const Item& item : kItems)
-    menu->addAction(QString::fromLatin1(item.text), this, item.handler)->setEnabled(hasPhrase || !item.needsPhrase);
-  menu->addSeparator();
-  for (const Service& service : m_table.services) {
-    if (service.searchTemplate.empty()) continue;
-    menu->addAction(QStringLiteral("Open in ") + Q(service.name), this, [this, service] { OpenIn(service); })
-        ->setEnabled(hasPhrase);
-  }
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("Export CSV..."), this, &SuggestPage::ExportCsv);
+  for (const Service& service : m_table.services)
+    if (!service.searchTemplate.empty())
+      menu.push_back(item("Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
+  menu.push_back(controls::MenuItem::Separator());
+  menu.push_back(item("Export CSV...", [this] { ExportCsv(); }));
   return menu;
 }
 
 void SuggestPage::ShowMenu() {
-  CommandsMenu()->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+  controls::ShowPopupMenu(CommandsMenu(), m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
 }
 
 }  // namespace ts::suggest

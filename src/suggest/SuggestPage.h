@@ -3,18 +3,17 @@
 // merged into one list, optionally with the long tail (Expand), cached, exported.
 //
 //   auto* page = new SuggestPage(store, dataDir);
-//   connect(page, &SuggestPage::addToPad, pad, &Pad::AddWord);
-//   tabs->addTab(page, "Suggest");
+//   connect(page, &SuggestPage::addToPad, this, &MainWindow::AddToPad);
 //
-// The page reads its cache and the drop-down history when it is first shown and refreshes
-// the history whenever it is shown again (the history may be shared with the keyword tabs).
-// A finished search is saved at once.
-#include <QWidget>
+// The page builds its widgets and reads its cache and the drop-down history when its tab is
+// first shown, and reads the history again whenever the tab is entered (the history may be
+// shared with the keyword tabs). A finished search is saved at once.
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "controls/PopupMenu.h"
+#include "controls/TabPage.h"
 #include "core/ProfileStore.h"
 #include "suggest/Services.h"
 #include "suggest/SuggestCache.h"
@@ -22,7 +21,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -39,14 +37,20 @@ inline constexpr const char* kAbortText = "Abort!";
 inline constexpr const char* kResultsShown = "Double clicking an entry in the list will look up that entry.";
 inline constexpr const char* kNoSuggestions = "Sorry!, the services have no suggestions for this word(s)";
 inline constexpr const char* kAborted = "aborted";
+inline constexpr const char* kCaption = "Suggest";
 inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
 
-class SuggestPage : public QWidget {
+class SuggestPage : public controls::TabPage {
   Q_OBJECT
 
 public:
   SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent = nullptr);
   ~SuggestPage() override;
+
+  void Enter() override;
+  bool HasGoButton() const override { return true; }
+  // Go when idle, Abort while searching.
+  void Go() override;
 
   // Where "Export CSV..." writes; by default the user picks in a file dialog (empty: cancel).
   using PathChooser = std::function<QString(const QString& suggested)>;
@@ -58,21 +62,18 @@ public:
   std::vector<std::string> ShownPhrases() const;
   SuggestSearch& Search() { return *m_search; }
   const SuggestModel& Model() const { return *m_model; }
-  // The menu of the list's commands, its items enabled as they are now.
-  QMenu* CommandsMenu();
+  // The menu of the list's commands; the items that need a current phrase are greyed
+  // when there is none.
+  controls::Menu CommandsMenu();
 
 signals:
   // A phrase for the keyword pad.
-  void addToPad(const QString& phrase);
-
-public slots:
-  // Go when idle, Abort while searching.
-  void GoOrAbort();
+  void addToPad(const std::string& word);
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void Build() override;
 
-private slots:
+private:
   void OnAnswer(int service, const std::vector<std::string>& suggestions);
   void OnProblem(int service, const QString& text);
   void OnSlowedDown(int service, int waitMs);
@@ -88,7 +89,6 @@ private slots:
   void ExportCsv();
   void ShowMenu();
 
-private:
   void Initialise();
   void BuildWidgets();
   void LoadHistory();
@@ -107,7 +107,6 @@ private:
   std::string m_dataDir;
   ServiceTable m_table;
   SuggestCache m_cache;
-  bool m_initialised = false;
   PathChooser m_chooseCsvPath;
 
   // The search on the screen: its key and the problems its services had, each said once.

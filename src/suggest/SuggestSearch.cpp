@@ -2,20 +2,11 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
 #include "net/DownloadJob.h"
 #include "suggest/OpenSearch.h"
 
 namespace ts::suggest {
-
-// Between the search and its workers: whom a worker tells, while there is someone.
-struct SuggestSearch::Relay {
-  std::mutex mutex;
-  SuggestSearch* search = nullptr;  // under mutex
-  std::atomic<int> workers{0};
-};
 
 namespace {
 
@@ -28,7 +19,7 @@ namespace {
 template <typename Job>
 Reply ReplyOfJob(Job& job) {
   Reply reply;
-  reply.fetched = job.status == kDownloadComplete;
+  reply.fetched = job.status == net::kDownloadComplete;
   reply.body = std::move(job.content);
   if constexpr (requires { job.httpStatus; }) reply.httpStatus = job.httpStatus;
   if constexpr (requires { job.responseHeaders; })
@@ -40,11 +31,15 @@ Reply ReplyOfJob(Job& job) {
 
 }  // namespace
 
-Reply ReplyOf(DownloadJob& job) { return ReplyOfJob(job); }
+Reply ReplyOf(net::DownloadJob& job) { return ReplyOfJob(job); }
 
-SuggestSearch::SuggestSearch(QObject* parent)
-    : QObject(parent), m_relay(std::make_shared<Relay>()) {
-  m_relay->search = this;
+void SuggestRequest::Run() {
+  Fetch();
+  auto reply = std::make_shared<const Reply>(ReplyOf(*this));
+  if (!Aborted()) emit finished(reply);
+}
+
+SuggestSearch::SuggestSearch(QObject* parent) : QObject(parent) {
   m_wake.setSingleShot(true);
   // A coarse timer may fire early, which would cut a pause short.
   m_wake.setTimerType(Qt::PreciseTimer);
@@ -52,13 +47,10 @@ SuggestSearch::SuggestSearch(QObject* parent)
   m_clock.start();
 }
 
-SuggestSearch::~SuggestSearch() {
-  Abort();
-  std::lock_guard<std::mutex> lock(m_relay->mutex);
-  m_relay->search = nullptr;
-}
+// Workers still running report to no one: the search is their signals' context.
+SuggestSearch::~SuggestSearch() { Abort(); }
 
-int SuggestSearch::ActiveWorkers() const { return m_relay->workers.load(); }
+int SuggestSearch::ActiveWorkers() const { return m_workers->load(); }
 
 void SuggestSearch::Start(const std::vector<Service>& services,
                           const std::vector<std::string>& queries, const Market& market) {
@@ -97,26 +89,19 @@ void SuggestSearch::StartDue() {
 }
 
 void SuggestSearch::Launch(int id) {
-  auto job = std::make_shared<DownloadJob>();
+  auto job = std::make_shared<SuggestRequest>();
   job->url = m_plan.Request(id).address;
   m_jobs[id] = job;
   const int generation = m_generation;
-  ++m_relay->workers;
-  StartWorker([relay = m_relay, job, id, generation] {
-    job->Fetch();
-    Reply reply = ReplyOf(*job);
-    {
-      // Held while posting, so the search cannot go away in between.
-      std::lock_guard<std::mutex> lock(relay->mutex);
-      if (SuggestSearch* search = relay->search)
-        QMetaObject::invokeMethod(
-            search,
-            [search, id, generation, reply = std::move(reply)] {
-              if (generation == search->m_generation) search->OnReply(id, reply);
-            },
-            Qt::QueuedConnection);
-    }
-    --relay->workers;
+  connect(job.get(), &SuggestRequest::finished, this,
+          [this, id, generation](const std::shared_ptr<const Reply>& reply) {
+            if (generation == m_generation) OnReply(id, *reply);
+          },
+          Qt::QueuedConnection);
+  ++*m_workers;
+  net::StartWorker([job, workers = m_workers] {
+    job->Run();
+    --*workers;
   });
 }
 

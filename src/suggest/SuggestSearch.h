@@ -6,28 +6,25 @@
 //   search.Start(services, QueriesFor(phrase, expand), market);
 //   ... search.Abort();
 //
-// Each request is a job that runs Fetch on a worker thread (StartWorker, so the program's
-// end cuts it short and waits for it) and hands its answer back by a queued call; the search
-// then emits its signals on the user-interface thread. Every answer carries the generation
-// of its search: once Abort (or a new Start) has moved the generation on, an answer still
-// arriving is dropped, so nothing more of an aborted search is shown. Abort also asks every
-// running transfer to stop. A search that is destroyed first aborts; workers that end
-// later find no one to tell.
+// Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartWorker, so
+// the program's end cuts it short and waits for it) and reports by a queued signal whose
+// context is the search; the search then emits its own signals on the user-interface
+// thread. Every report is checked against the generation of its search: once Abort (or a
+// new Start) has moved the generation on, a report still arriving is dropped, so nothing
+// more of an aborted search is shown. Abort also stops every running transfer.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/DownloadJob.h"
 #include "suggest/RequestPlan.h"
 #include "suggest/Services.h"
-
-namespace ts {
-class DownloadJob;
-}
 
 namespace ts::suggest {
 
@@ -38,6 +35,18 @@ struct Reply {
   std::string retryAfter;  // the Retry-After value, if the answer had one
   std::string failure;     // why the transfer failed, for the user
   std::string body;
+};
+
+// One request of a search.
+class SuggestRequest : public net::DownloadJob {
+  Q_OBJECT
+
+public:
+  // Worker thread: fetches the address and, unless aborted, reports the reply.
+  void Run();
+
+signals:
+  void finished(std::shared_ptr<const ts::suggest::Reply> reply);
 };
 
 class SuggestSearch : public QObject {
@@ -75,16 +84,15 @@ private:
 
   std::vector<Service> m_services;
   RequestPlan m_plan;
-  std::map<int, std::shared_ptr<DownloadJob>> m_jobs;
+  std::map<int, std::shared_ptr<SuggestRequest>> m_jobs;
   QElapsedTimer m_clock;
   QTimer m_wake;
   int m_generation = 0;
   bool m_running = false;
-  struct Relay;
-  std::shared_ptr<Relay> m_relay;
+  std::shared_ptr<std::atomic<int>> m_workers = std::make_shared<std::atomic<int>>(0);
 };
 
 // The reply of a finished job.
-Reply ReplyOf(DownloadJob& job);
+Reply ReplyOf(net::DownloadJob& job);
 
 }  // namespace ts::suggest

@@ -3,11 +3,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -18,8 +15,9 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "net/DownloadJob.h"
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
 #include "net/OpenAddress.h"
-#include "platform/MessageBox.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSamples.h"
 #include "suggest/SuggestSearch.h"
@@ -37,7 +35,7 @@ using test::FakeWeb;
 // The job record of the download engine that reports status codes and headers.
 template <typename Job>
 constexpr bool HasHttpStatus = requires(Job& job) { job.httpStatus; };
-constexpr bool kJobHasHttpStatus = HasHttpStatus<DownloadJob>;
+constexpr bool kJobHasHttpStatus = HasHttpStatus<net::DownloadJob>;
 
 // Until the fake web answers HTTPS, the services are asked over HTTP at their own hosts and
 // paths, which a user's settings may do as well.
@@ -51,15 +49,18 @@ protected:
     for (const Service& s : BuiltInServices())
       store_.WriteProfileString(kServiceSectionPrefix + s.name, "Address", PlainHttp(s.addressTemplate));
     store_.WriteProfileString("Suggest", "Market", "en-US");
-    previousBox_ = SetMessageBoxResponder([this](const std::string& text, unsigned) {
-      boxes_.push_back(text);
+    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      boxes_.push_back(request.text);
       return answer_;
     });
   }
-  ~SuggestPageTest() override { SetMessageBoxResponder(previousBox_); }
+  ~SuggestPageTest() override { controls::SetMessageBoxHook(previousBox_); }
 
+  // As the main window shows a tab the first time.
   std::unique_ptr<SuggestPage> NewPage() {
     auto page = std::make_unique<SuggestPage>(store_, dir_.path());
+    page->EnsureBuilt();
+    page->Enter();
     page->resize(900, 600);
     page->show();
     return page;
@@ -107,17 +108,12 @@ protected:
     auto* list = Find<QTableView>(page, "list");
     list->setCurrentIndex(list->model()->index(row, 0));
   }
-  static void RunMenuItem(SuggestPage& page, const QString& text) {
-    QMenu* menu = page.CommandsMenu();
-    for (QAction* action : menu->actions())
-      if (action->text() == text) {
-        ASSERT_TRUE(action->isEnabled()) << text.toStdString();
-        action->trigger();
-        delete menu;
-        return;
-      }
-    delete menu;
-    FAIL() << "no menu item " << text.toStdString();
+  static void RunMenuItem(SuggestPage& page, const std::string& text) {
+    const controls::Menu menu = page.CommandsMenu();
+    const controls::MenuItem* item = controls::FindMenuItem(menu, text);
+    ASSERT_NE(item, nullptr) << text;
+    ASSERT_TRUE(item->enabled) << text;
+    item->handler();
   }
   // Rows as the list shows them: each row's cells.
   static std::vector<Strings> Cells(SuggestPage& page) {
@@ -136,9 +132,9 @@ protected:
   test::ScopedProxy proxy_;
   MemoryProfileStore store_;
   test::TempDataDir dir_;
-  MessageBoxResponder previousBox_;
+  controls::MessageBoxHook previousBox_;
   std::vector<std::string> boxes_;
-  int answer_ = IDYES;
+  controls::Answer answer_ = controls::Answer::Yes;
 };
 
 TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
@@ -327,7 +323,7 @@ TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
   ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() >= 6; }));
   // As the program ends: the pages go, then the workers get their two seconds.
   page.reset();
-  EXPECT_TRUE(WaitForWorkers(2000));
+  EXPECT_TRUE(net::WaitForWorkers(2000));
   test::Pump(50);
 }
 
@@ -340,9 +336,7 @@ TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {
   ASSERT_EQ(web_.Requests().size(), 1u);
   Search(*page, "other");
   ASSERT_TRUE(Finish(*page));
-  // Enter in the keyword box is Go.
-  Find<QComboBox>(*page, "keyword")->setEditText("CHAIR");
-  QTest::keyClick(Find<QComboBox>(*page, "keyword")->lineEdit(), Qt::Key_Return);
+  Search(*page, "CHAIR");
   EXPECT_FALSE(page->Search().Running());
   EXPECT_EQ(web_.Requests().size(), 2u);
   EXPECT_EQ(page->ShownPhrases(), (Strings{"office chair", "chair mat"}));
@@ -394,11 +388,11 @@ TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
   }
   settings::Write(store_, settings::kClearCacheAtStart, 0);
   auto page = NewPage();
-  answer_ = IDNO;
+  answer_ = controls::Answer::No;
   Find<QPushButton>(*page, "wipe")->click();
   EXPECT_THAT(boxes_, ElementsAre("Clear all cache?"));
   EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 1);
-  answer_ = IDYES;
+  answer_ = controls::Answer::Yes;
   Find<QPushButton>(*page, "wipe")->click();
   EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 0);
   EXPECT_TRUE(settings::LoadHistoryList(store_, kHistoryName).empty());
@@ -431,26 +425,24 @@ TEST_F(SuggestPageTest, ListCommands) {
   Search(*page, "pen");
   ASSERT_TRUE(Finish(*page));
   std::vector<std::string> pad;
-  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const QString& p) { pad.push_back(p.toStdString()); });
+  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const std::string& p) { pad.push_back(p); });
 
   // With no current row the commands that need one are greyed.
-  QMenu* menu = page->CommandsMenu();
   Strings greyed;
-  for (QAction* a : menu->actions())
-    if (!a->isSeparator() && !a->isEnabled()) greyed.push_back(a->text().toStdString());
-  delete menu;
+  for (const controls::MenuItem& item : page->CommandsMenu())
+    if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
   EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google", "Open in YouTube",
                                   "Open in Bing", "Open in DuckDuckGo", "Open in Wikipedia", "Open in Amazon"));
 
   RunMenuItem(*page, "&Copy the List");
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+  EXPECT_EQ(controls::ClipboardText(),
             "pen holder,1\r\nfountain pen,1\r\n\"pen, \"\"red\"\"\",1\r\n");
   RunMenuItem(*page, "Copy All to kPad");
   EXPECT_EQ(pad, (Strings{"pen holder", "fountain pen", "pen, \"red\""}));
 
   SelectRow(*page, 1);
   RunMenuItem(*page, "Copy &Selection");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "fountain pen");
+  EXPECT_EQ(controls::ClipboardText(), "fountain pen");
   RunMenuItem(*page, "Copy to &kPad");
   EXPECT_EQ(pad.back(), "fountain pen");
 

@@ -266,6 +266,7 @@ SearchKey SuggestPage::KeyFromWidgets() const {
 }
 
 void SuggestPage::Go() {
+  if (!IsBuilt()) return;  // no widgets to read yet
   if (m_search->Running()) {
     Abort();
     return;

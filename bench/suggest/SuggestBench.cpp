@@ -36,13 +36,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Until the fake web answers HTTPS the services are asked over HTTP at their own addresses.
-void AskOverHttp(ts::ProfileStore& store) {
-  for (const Service& s : BuiltInServices())
-    store.WriteProfileString(kServiceSectionPrefix + s.name, "Address",
-                             "http://" + s.addressTemplate.substr(8));
-  store.WriteProfileString("Suggest", "Market", "en-US");
-}
 
 // The plan's floor for an expanded search over every service: the slowest host's pauses.
 double FloorSeconds(ts::ProfileStore& store) {
@@ -73,13 +66,14 @@ int main(int argc, char** argv) {
   ts::test::FakeWeb web;
   for (const Service& s : BuiltInServices()) {
     const std::string host = HostOf(s.addressTemplate);
-    web.Serve("http://" + host + "/", ts::test::FakeWeb::Page(200, ts::test::SampleAnswers().at(s.name)));
+    web.Serve("https://" + host + "/", ts::test::FakeWeb::Page(200, ts::test::SampleAnswers().at(s.name)));
   }
   // Google and YouTube share a host; YouTube's addresses end in "&ds=yt" and get Google's
   // sample, which is fine for timing.
-  ts::test::ScopedProxy proxy(web.ProxyUrl());
+  // HTTPS through the fake web's proxy, trusting its test CA.
+  ts::test::ScopedProxy proxy(web);
   ts::MemoryProfileStore store;
-  AskOverHttp(store);
+  store.WriteProfileString("Suggest", "Market", "en-US");
   const double floor = FloorSeconds(store);
 
   std::vector<double> runs;
@@ -100,8 +94,8 @@ int main(int argc, char** argv) {
   // Abort against services that never answer: until no transfer is left, at most 3 s waited.
   ts::test::FakeWeb::Page hanging;
   hanging.silent = true;
-  web.Serve("http://", hanging);
-  for (const Service& s : BuiltInServices()) web.Serve("http://" + HostOf(s.addressTemplate) + "/", hanging);
+  web.Serve("https://", hanging);
+  for (const Service& s : BuiltInServices()) web.Serve("https://" + HostOf(s.addressTemplate) + "/", hanging);
   std::vector<double> aborts;
   for (int run = 0; run < kRuns; ++run) {
     ts::test::TempDataDir dir;

@@ -12,26 +12,15 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// The job's status, headers and failure reason come with the download engine's newer job
-// record; where a field is missing the reply goes without it.
-template <typename Job>
-Reply ReplyOfJob(Job& job) {
+Reply ReplyOf(net::DownloadJob& job) {
   Reply reply;
   reply.fetched = job.status == net::kDownloadComplete;
   reply.body = std::move(job.content);
-  if constexpr (requires { job.httpStatus; }) reply.httpStatus = job.httpStatus;
-  if constexpr (requires { job.responseHeaders; })
-    reply.retryAfter = RetryAfterHeader(job.responseHeaders);
-  if constexpr (requires { job.failureReason; }) reply.failure = job.failureReason;
-  if (!reply.fetched && reply.failure.empty()) reply.failure = job.status;
+  reply.httpStatus = job.httpStatus;
+  reply.retryAfter = RetryAfterHeader(job.responseHeaders);
+  reply.failure = job.failureReason.empty() && !reply.fetched ? job.status : job.failureReason;
   return reply;
 }
-
-}  // namespace
-
-Reply ReplyOf(net::DownloadJob& job) { return ReplyOfJob(job); }
 
 void SuggestRequest::Run() {
   Fetch();

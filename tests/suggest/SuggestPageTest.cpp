@@ -32,22 +32,10 @@ using ::testing::HasSubstr;
 using Strings = std::vector<std::string>;
 using test::FakeWeb;
 
-// The job record of the download engine that reports status codes and headers.
-template <typename Job>
-constexpr bool HasHttpStatus = requires(Job& job) { job.httpStatus; };
-constexpr bool kJobHasHttpStatus = HasHttpStatus<net::DownloadJob>;
-
-// Until the fake web answers HTTPS, the services are asked over HTTP at their own hosts and
-// paths, which a user's settings may do as well.
-std::string PlainHttp(const std::string& address) {
-  return "http://" + address.substr(std::string("https://").size());
-}
-
 class SuggestPageTest : public ::testing::Test {
 protected:
-  SuggestPageTest() : proxy_(web_.ProxyUrl()) {
-    for (const Service& s : BuiltInServices())
-      store_.WriteProfileString(kServiceSectionPrefix + s.name, "Address", PlainHttp(s.addressTemplate));
+  // The services are reached over HTTPS through the fake web's proxy, trusting its test CA.
+  SuggestPageTest() : proxy_(web_) {
     store_.WriteProfileString("Suggest", "Market", "en-US");
     previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes_.push_back(request.text);
@@ -146,12 +134,12 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   Strings requests = web_.Requests();
   std::sort(requests.begin(), requests.end());
   EXPECT_THAT(requests,
-              ElementsAre("http://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
-                          "http://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" + encoded,
-                          "http://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
-                          "http://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" + encoded,
-                          "http://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
-                          "http://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded + "&ds=yt"));
+              ElementsAre("https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
+                          "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" + encoded,
+                          "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
+                          "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" + encoded,
+                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
+                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded + "&ds=yt"));
 
   // Another language and region: another search, the choice remembered.
   auto* market = Find<QComboBox>(*page, "market");
@@ -163,8 +151,8 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   requests = web_.Requests();
   requests.erase(requests.begin(), requests.begin() + 6);
   std::sort(requests.begin(), requests.end());
-  EXPECT_THAT(requests, ElementsAre("http://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
-                                    "http://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
+  EXPECT_THAT(requests, ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
+                                    "https://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
 }
 
 TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
@@ -212,7 +200,7 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   // Slow answers, so the limit of requests in flight shows.
   FakeWeb::Page slow(200, R"(["x",["wiki answer"]])");
   slow.initialDelayMs = 250;
-  web_.Serve("http://en.wikipedia.org/", slow);
+  web_.Serve("https://en.wikipedia.org/", slow);
   const Service wikipedia = LoadServices(store_).services[4];
   ASSERT_EQ(wikipedia.name, "Wikipedia");
   auto page = NewPage();
@@ -247,7 +235,7 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   // Answered at once, the requests are paced by the pause alone. Each start is a pause after
   // the one before (RequestPlan's tests check each); an arrival may lag its start on a busy
   // machine, so here the whole run is checked: 36 pauses at least.
-  web_.Serve("http://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
+  web_.Serve("https://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
   Search(*page, "tarp", true);
   ASSERT_TRUE(Finish(*page));
   const std::vector<FakeWeb::Visit> all = web_.Visits();
@@ -257,7 +245,6 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
 }
 
 TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
-  if (!kJobHasHttpStatus) GTEST_SKIP() << "the download job does not report HTTP status codes yet";
   FakeWeb::Page busy(429, "slow down");
   busy.headers = {"Retry-After: 1"};
   Answer("Bing", "lamp", busy);
@@ -301,7 +288,6 @@ TEST_F(SuggestPageTest, AbortShowsNothingMoreOfThatSearch) {
 }
 
 TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
-  if (!kJobHasHttpStatus) GTEST_SKIP() << "the download job does not stop a transfer at an abort yet";
   FakeWeb::Page hanging;
   hanging.silent = true;
   Answer("Google", "void", hanging);
@@ -317,7 +303,7 @@ TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
 TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
   FakeWeb::Page hanging;
   hanging.silent = true;
-  web_.Serve("http://", hanging);
+  web_.Serve("https://", hanging);
   auto page = NewPage();
   Search(*page, "stuck", true);
   ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() >= 6; }));
@@ -325,6 +311,21 @@ TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
   page.reset();
   EXPECT_TRUE(net::WaitForWorkers(2000));
   test::Pump(50);
+}
+
+TEST_F(SuggestPageTest, ACertificateFromAnUnknownCaIsRefused) {
+  Answer("Google", "mug", R"(["mug",["coffee mug"]])");
+  Answer("DuckDuckGo", "mug", R"(["mug",["mug warmer"]])");
+  web_.SetCertificate("duckduckgo.com", FakeWeb::Certificate::UnknownIssuer);
+  auto page = NewPage();
+  Choose(*page, {"Google", "DuckDuckGo"});
+  Search(*page, "mug");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(page->ShownPhrases(), Strings{"coffee mug"});
+  // The download engine says why; the tab says which service.
+  EXPECT_THAT(Status(*page), HasSubstr("DuckDuckGo: The server's certificate is not trusted"));
+  // Refused in the handshake: no request reached the page behind it.
+  for (const std::string& request : web_.Requests()) EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));
 }
 
 TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {

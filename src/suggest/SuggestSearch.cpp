@@ -8,10 +8,6 @@
 
 namespace ts::suggest {
 
-namespace {
-
-}  // namespace
-
 Reply ReplyOf(net::DownloadJob& job) {
   Reply reply;
   reply.fetched = job.status == net::kDownloadComplete;

@@ -241,8 +241,8 @@ LRESULT CKeywordPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_KW_RESULTS:
         if (wParam == kResultsCarried && lParam) {
           const auto* results = reinterpret_cast<const KeywordResults*>(lParam);
-          m_words = results->Words();
-          m_counts = results->Counts();
+          m_words = results->words;
+          m_counts = results->counts;
           OnResults(results->keyword);
         } else if (wParam == kResultsFromCache) {
           m_words = m_hit.words;

@@ -11,19 +11,12 @@ void SuggestionWorker(const JobRef& job) {
   std::string status = job->GetStatus();
   bool aborted = job->abort;
   std::string content = job->GetContent();
-  // What the retry looks for, the Overture rule looks for too: a page that was read for it
-  // once is not read for it again. A second fetch is still to be looked at.
-  UnavailableSentence sentence = UnavailableSentence::Unchecked;
-  if (!aborted) {
-    if (IsUnavailablePage(content)) {
-      job->content.clear();
-      job->Fetch();
-      status = job->GetStatus();
-      aborted = job->abort;
-      content = job->GetContent();
-    } else {
-      sentence = UnavailableSentence::Absent;
-    }
+  if (!aborted && IsUnavailablePage(content)) {
+    job->content.clear();
+    job->Fetch();
+    status = job->GetStatus();
+    aborted = job->abort;
+    content = job->GetContent();
   }
   const HWnd page = job->page;
   const std::string url = job->GetUrl();
@@ -37,7 +30,7 @@ void SuggestionWorker(const JobRef& job) {
   SendMessageUnless(withdrawn, page, WM_SETTEXT, IDC_GO, reinterpret_cast<LPARAM>(kGoText));
   KeywordResults results;
   results.keyword = keyword;
-  switch (ReadSuggestionPage(url, status, std::move(content), results, sentence)) {
+  switch (ReadSuggestionPage(url, status, content, results)) {
     case SuggestionOutcome::Results:
       SendMessageUnless(withdrawn, page, WM_KW_RESULTS, kResultsCarried,
                         reinterpret_cast<LPARAM>(&results));

@@ -15,7 +15,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;  // phrase, count
 
 Rows RowsOf(const KeywordResults& r) {
   Rows rows;
-  for (std::size_t i = 0; i < r.size(); ++i) rows.emplace_back(r.Word(i), r.Count(i));
+  for (std::size_t i = 0; i < r.words.size(); ++i) rows.emplace_back(r.words[i], r.counts.at(i));
   return rows;
 }
 

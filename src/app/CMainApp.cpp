@@ -9,7 +9,6 @@
 
 #include "app/CSheet.h"
 #include "app/Texts.h"
-#include "controls/GroupBoxStyle.h"
 #include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "core/AppInfo.h"
@@ -64,7 +63,6 @@ bool CMainApp::InitInstance() {
   // threads for that and waited on them ten times, the longer the busier the machine; one
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  UseGroupBoxStyle();
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto sheet = std::make_unique<CSheet>(profile, GetDataDir(), m_tray);

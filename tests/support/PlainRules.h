@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/PlainText.h"
+#include "PlainText.h"
 
 namespace ts::plain {
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <climits>
 
 namespace ts {
@@ -18,13 +19,18 @@ std::string TrimRight(std::string_view text) {
   return std::string(text.substr(0, n));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
 
-std::string TrimChars(std::string_view text, std::string_view chars) {
-  std::size_t first = text.find_first_not_of(chars);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(chars);
-  return std::string(text.substr(first, last - first + 1));
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string_view TrimChars(std::string_view text, std::string_view chars) {
+  const std::size_t first = text.find_first_not_of(chars);
+  if (first == std::string_view::npos) return text.substr(text.size());
+  return text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
 static QString ToQ(std::string_view s) {
@@ -53,21 +59,21 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 std::string RemoveChars(std::string_view text, std::string_view chars) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (chars.find(c) == std::string_view::npos) out += c;
+  bool removed[256] = {};
+  for (char c : chars) removed[static_cast<unsigned char>(c)] = true;
+  std::string out(text);
+  std::erase_if(out, [&removed](char c) { return removed[static_cast<unsigned char>(c)]; });
   return out;
 }
 
 std::string StripTags(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool inTag = false;
-  for (char c : text) {
-    if (inTag) inTag = c != '>';
-    else if (c == '<') inTag = true;
-    else out += c;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t open = std::min(text.find('<', pos), text.size());
+    out.append(text, pos, open - pos);
+    const std::size_t close = text.find('>', open);
+    pos = close == std::string_view::npos ? text.size() : close + 1;
   }
   return out;
 }

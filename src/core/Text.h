@@ -13,8 +13,10 @@ inline bool IsSpace(char c) {
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
-// Trims any of the given characters at both ends.
-std::string TrimChars(std::string_view text, std::string_view chars);
+// Trim as a view into text, for a caller that copies only what it keeps.
+std::string_view TrimView(std::string_view text);
+// Trims any of the given characters at both ends; a view into text.
+std::string_view TrimChars(std::string_view text, std::string_view chars);
 
 // Case-insensitive comparison that folds case on Unicode, as the desktop does.
 int CompareNoCase(std::string_view a, std::string_view b);

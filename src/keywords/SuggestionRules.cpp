@@ -75,10 +75,14 @@ std::size_t DotOrNbspAtBack(std::string_view s) {
   return s.ends_with('.') || EndsWithLoneA0(s) ? 1 : 0;
 }
 
-std::string TrimDotsAndNbsp(std::string_view s) {
+std::string_view TrimDotsAndNbsp(std::string_view s) {
   while (std::size_t n = DotOrNbspAtFront(s)) s.remove_prefix(n);
   while (std::size_t n = DotOrNbspAtBack(s)) s.remove_suffix(n);
-  return std::string(s);
+  return s;
+}
+
+std::string_view CutFieldView(std::string_view s) {
+  return s.size() > kFieldLimit ? s.substr(0, kFieldCut) : s;
 }
 
 // Cleans a count and a phrase and keeps them, unless either is empty or the phrase is a
@@ -86,10 +90,10 @@ std::string TrimDotsAndNbsp(std::string_view s) {
 void AddPair(std::string_view count, std::string_view phrase, std::vector<std::string>& words,
              std::vector<std::string>& counts) {
   if (count.empty() || phrase.empty()) return;
-  std::string word = CutField(TrimDotsAndNbsp(Trim(phrase)));
+  const std::string_view word = CutFieldView(TrimDotsAndNbsp(TrimView(phrase)));
   if (word.empty() || word == "[" || word == "]") return;
-  words.push_back(std::move(word));
-  counts.push_back(CutField(TrimChars(Trim(count), ".")));
+  words.emplace_back(word);
+  counts.emplace_back(CutFieldView(TrimChars(TrimView(count), ".")));
 }
 
 std::optional<std::string> OverturePairText(std::string_view page, std::string_view url) {
@@ -134,10 +138,7 @@ std::optional<std::string> TeomaPairText(std::string_view page) {
 
 bool IsUnavailablePage(std::string_view content) { return Contains(content, kUnavailableText); }
 
-std::string CutField(std::string text) {
-  if (text.size() > kFieldLimit) text.resize(kFieldCut);
-  return text;
-}
+std::string CutField(std::string_view text) { return std::string(CutFieldView(text)); }
 
 EngineRule ChooseEngineRule(std::string_view url) {
   // Only the host decides, so a keyword that names an engine cannot pick the wrong rule.

@@ -41,6 +41,6 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
 bool IsUnavailablePage(std::string_view content);
 
 // Cuts a phrase or count longer than the field limit.
-std::string CutField(std::string text);
+std::string CutField(std::string_view text);
 
 }  // namespace ts::keywords

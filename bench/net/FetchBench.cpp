@@ -1,24 +1,22 @@
-// Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
-// address, and the cost of the progress messages the design asks for (one per 512 bytes).
-// The benchmarks run on a worker thread; the main thread is the user-interface thread that
-// handles the page's messages, as in the program.
+// Fetch of a 10 MB page from the local fake web, next to libcurl alone fetching the same
+// address in this process, and the cost of the progress messages the design asks for (one
+// per 512 bytes). The benchmarks run on a worker thread; the main thread is the
+// user-interface thread that handles the page's messages, as in the program.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <curl/curl.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "../common/BenchPage.h"
+#include "../common/Report.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,57 +28,43 @@ constexpr int kSlowRuns = 3;  // the runs that send 20480 messages each
 constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
 
-// Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
-class BenchPage : public ts::CWnd {
-public:
-  BenchPage() { AttachWindow(); }
-  ts::LRESULT WindowProc(ts::UINT message, ts::WPARAM, ts::LPARAM lParam) override {
-    if (message != ts::WM_STATUSTEXT) return 0;
-    lastLength = std::strlen(reinterpret_cast<const char*>(lParam));
-    ++count;
-    return 1;
-  }
-  std::size_t lastLength = 0;
-  long count = 0;
-};
-
-BenchPage* g_page = nullptr;
+ts::bench::BenchPage* g_page = nullptr;
 std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// On a shared machine the slower runs only add the neighbours' load.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void* received) {
+  *static_cast<std::size_t*>(received) += size * count;
+  return size * count;
 }
 
-bool RunCurlTool() {
-  const char* argv[] = {"curl", "-s", "-o", "/dev/null", kAddress, nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
+// The same transfer by libcurl alone, through the same proxy (it reads http_proxy itself).
 void Curl(benchmark::State& state) {
+  CURL* curl = curl_easy_init();
+  std::size_t received = 0;
+  curl_easy_setopt(curl, CURLOPT_URL, kAddress);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   for (auto _ : state) {
+    received = 0;
     const auto start = Clock::now();
-    if (!RunCurlTool()) state.SkipWithError("curl failed");
+    const CURLcode result = curl_easy_perform(curl);
     const double t = Seconds(Clock::now() - start);
+    if (result != CURLE_OK || received != kBodySize) state.SkipWithError(curl_easy_strerror(result));
     state.SetIterationTime(t);
     g_curl.push_back(t);
   }
+  curl_easy_cleanup(curl);
 }
 
-void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& samples) {
+void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {
   for (auto _ : state) {
     ts::DownloadJob job;
     job.SetUrl(kAddress);
-    job.page = g_page->GetSafeHwnd();
-    job.abort = aborted;
+    if (toPage) job.page = g_page->GetSafeHwnd();
     const auto start = Clock::now();
     job.Fetch();
     const double t = Seconds(Clock::now() - start);
@@ -91,8 +75,8 @@ void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& sampl
   }
 }
 
-void FetchWithMessages(benchmark::State& state) { FetchOnce(state, false, g_fetch); }
-void FetchAfterAbort(benchmark::State& state) { FetchOnce(state, true, g_silent); }
+void FetchWithMessages(benchmark::State& state) { FetchOnce(state, true, g_fetch); }
+void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silent); }
 
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
@@ -108,38 +92,22 @@ void MessageRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(Curl)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchAfterAbort)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchWithoutPage)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchWithMessages)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(MessageRoundTrip)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMicrosecond);
 
-void PrintTable() {
-  const double curl = Median(g_curl);
-  const double silent = Median(g_silent);
-  const double fetch = Median(g_fetch);
-  const double trip = Median(g_roundTrip);
+void ReportRows() {
+  const double curl = Fastest(g_curl);
+  const double silent = Fastest(g_silent);
+  const double fetch = Fastest(g_fetch);
+  const double trip = Fastest(g_roundTrip);
   const double pieces = static_cast<double>(kBodySize / ts::net::kPieceSize);
-  const double budget = pieces * trip + curl;
-  struct Row {
-    const char* figure;
-    double ours, baseline, target;
-  };
-  const Row rows[] = {
-      {"Fetch after abort (no messages) vs curl", silent, curl, 1.5},
-      {"Fetch with messages vs pieces x round trip + curl", fetch, budget, 1.2},
-  };
-  std::printf("\nmedians; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces,
-              trip * 1e6);
-  std::printf("%-52s %12s %12s %7s %7s %6s\n", "figure", "Termscout", "baseline", "ratio",
-              "target", "holds");
-  for (const Row& r : rows) {
-    if (r.ours <= 0 || r.baseline <= 0) {
-      std::printf("%-52s %12s\n", r.figure, "not run");
-      continue;
-    }
-    const double ratio = r.baseline > 0 ? r.ours / r.baseline : 0;
-    std::printf("%-52s %10.1fms %10.1fms %7.2f %7.2f %6s\n", r.figure, r.ours * 1e3,
-                r.baseline * 1e3, ratio, r.target, ratio <= r.target ? "yes" : "NO");
-  }
+  std::printf("fastest runs; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces, trip * 1e6);
+  if (curl <= 0 || silent <= 0 || fetch <= 0 || trip <= 0) return;
+  ts::bench::ReportRow("Fetch, 10 MB page, no page to tell", silent * 1e3, curl * 1e3,
+                       "libcurl alone, in process", "ratio", 1.5, "ms");
+  ts::bench::ReportRow("Fetch, 10 MB page, texts to a page", fetch * 1e3, (pieces * trip + curl) * 1e3,
+                       "pieces x round trip + libcurl alone", "ratio", 1.2, "ms");
 }
 
 }  // namespace
@@ -149,12 +117,13 @@ int main(int argc, char** argv) {
   ts::test::FakeWeb web;
   web.Serve(kAddress, {200, std::string(kBodySize, 'x')});
   ts::test::ScopedProxy proxy(web.ProxyUrl());
-  BenchPage page;
+  curl_global_init(CURL_GLOBAL_ALL);
+  ts::bench::BenchPage page;
   g_page = &page;
   benchmark::Initialize(&argc, argv);
   std::thread worker([&app] {
     benchmark::RunSpecifiedBenchmarks();
-    PrintTable();
+    ReportRows();
     QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
   });
   app.exec();

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  ts::bench::FirstPaint probe;
+  ts::bench::FirstPaint probe(true);
   ts::CMainApp theApp;
   theApp.InitInstance();
   return theApp.ExitCode();

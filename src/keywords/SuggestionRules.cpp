@@ -96,6 +96,8 @@ void AddPair(std::string_view count, std::string_view phrase, std::vector<std::s
   counts.emplace_back(CutFieldView(TrimChars(TrimView(count), ".")));
 }
 
+// Each rule gives its text as it stands before the common last step, the dropping of the
+// head; nothing when a marker it needs is missing.
 std::optional<std::string> OverturePairText(std::string_view page, std::string_view url) {
   const std::size_t start = page.find(kOvertureStart);
   if (start == npos) return std::nullopt;
@@ -107,7 +109,7 @@ std::optional<std::string> OverturePairText(std::string_view page, std::string_v
     text = ReplaceAll(text, kSecureCell, "|");
   }
   text = RemoveChars(StripTags(text), kWhitespace);
-  return std::string(DropHead(DecodeEntities(text, false)));
+  return DecodeEntities(text, false);
 }
 
 std::optional<std::string> LycosPairText(std::string_view page) {
@@ -118,7 +120,7 @@ std::optional<std::string> LycosPairText(std::string_view page) {
   if (!block) return std::nullopt;
   std::string text = ReplaceAll(*block, kLinkEnd, kNoCountPair);
   text = RemoveChars(StripTags(text), kWhitespace);
-  return std::string(DropHead(kNoCountPair + DecodeEntities(text, true)));
+  return kNoCountPair + DecodeEntities(text, true);
 }
 
 std::optional<std::string> TeomaPairText(std::string_view page) {
@@ -131,7 +133,7 @@ std::optional<std::string> TeomaPairText(std::string_view page) {
   text = ReplaceAll(text, kLinkEnd, kNoCountPair);
   text = ReplaceAll(StripTags(text), kTeomaComment, "");
   text = RemoveChars(text, kWhitespace);
-  return std::string(DropHead(kNoCountPair + DecodeEntities(text, true)));
+  return kNoCountPair + DecodeEntities(text, true);
 }
 
 }  // namespace
@@ -187,7 +189,8 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
       return SuggestionOutcome::NotParsed;
   }
   if (!pairText) return SuggestionOutcome::NoSuggestions;
-  ExtractPairs(*pairText, results.words, results.counts);
+  // Lycos and Teoma put a no-count pair in front, so dropping the head leaves its "-".
+  ExtractPairs(DropHead(*pairText), results.words, results.counts);
   return SuggestionOutcome::Results;
 }
 

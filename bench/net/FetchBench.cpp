@@ -3,7 +3,6 @@
 // per 512 bytes). The benchmarks run on a worker thread; the main thread is the
 // user-interface thread that handles the page's messages, as in the program.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "../common/BenchPage.h"
+#include "../common/CurlAlone.h"
 #include "../common/Report.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
@@ -36,28 +36,16 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // On a shared machine the slower runs only add the neighbours' load.
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-std::size_t Discard(char*, std::size_t size, std::size_t count, void* received) {
-  *static_cast<std::size_t*>(received) += size * count;
-  return size * count;
-}
-
-// The same transfer by libcurl alone, through the same proxy (it reads http_proxy itself).
 void Curl(benchmark::State& state) {
-  CURL* curl = curl_easy_init();
-  std::size_t received = 0;
-  curl_easy_setopt(curl, CURLOPT_URL, kAddress);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  ts::bench::CurlAlone curl(kAddress);
   for (auto _ : state) {
-    received = 0;
     const auto start = Clock::now();
-    const CURLcode result = curl_easy_perform(curl);
+    const long long received = curl.Fetch();
     const double t = Seconds(Clock::now() - start);
-    if (result != CURLE_OK || received != kBodySize) state.SkipWithError(curl_easy_strerror(result));
+    if (received != static_cast<long long>(kBodySize)) state.SkipWithError("libcurl alone failed");
     state.SetIterationTime(t);
     g_curl.push_back(t);
   }
-  curl_easy_cleanup(curl);
 }
 
 void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {

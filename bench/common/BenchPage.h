@@ -1,24 +1,26 @@
 #pragma once
-// A page for a Fetch to tell its progress to: it receives every text on the user-interface
-// thread and does the least a page could with it.
-#include <cstring>
+// A page for a Fetch to tell its progress to: it receives every text of a job on the
+// user-interface thread, as a page does, and does the least a page could with it.
+#include <QObject>
+#include <QString>
+#include <atomic>
 
-#include "platform/Messages.h"
-#include "platform/Window.h"
+#include "net/DownloadJob.h"
 
 namespace ts::bench {
 
-class BenchPage : public CWnd {
+class BenchPage : public QObject {
 public:
-  BenchPage() { AttachWindow(); }
-  LRESULT WindowProc(UINT message, WPARAM, LPARAM lParam) override {
-    if (message != WM_STATUSTEXT) return 0;
-    lastLength = std::strlen(reinterpret_cast<const char*>(lParam));
-    ++count;
-    return 1;
+  void Watch(net::DownloadJob& job) {
+    connect(&job, &net::DownloadJob::statusText, this,
+            [this](const QString& text) {
+              lastLength = static_cast<std::size_t>(text.size());
+              count.fetch_add(1);
+            },
+            Qt::QueuedConnection);
   }
   std::size_t lastLength = 0;
-  long count = 0;
+  std::atomic<long> count{0};
 };
 
 }  // namespace ts::bench

@@ -1,11 +1,11 @@
 // The keyword rules where a user could feel them. A 50 KB result page (about 250 rows) read
 // by each rule, against the fetch of that page from the local fake web; and each rule on a
-// 16 MB page against the same rule on 1 MB. A rule is timed as the worker runs it after its
-// fetch: its copy of the page out of the job, its look for Overture's unavailable sentence,
-// then the rule and the split.
+// 16 MB page against the same rule on 1 MB. A rule is timed as the search job runs it after
+// its fetch: its look for Overture's unavailable sentence, then the rule and the split.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -93,17 +93,16 @@ std::string UrlFor(EngineRule rule) {
 
 void BM_Rule(benchmark::State& state, EngineRule rule) {
   const auto size = static_cast<std::size_t>(state.range(0));
-  ts::DownloadJob job;
+  ts::net::DownloadJob job;
   job.content = size == kResultPage ? ResultPage(rule, size) : LongPage(rule, size);
-  job.status = ts::kDownloadComplete;
-  const std::string url = UrlFor(rule);
+  job.status = ts::net::kDownloadComplete;
+  job.url = UrlFor(rule);
   std::size_t rows = 0;
   for (auto _ : state) {
-    std::string content = job.GetContent();
-    benchmark::DoNotOptimize(IsUnavailablePage(content));
-    KeywordResults results;
-    benchmark::DoNotOptimize(ReadSuggestionPage(url, job.GetStatus(), content, results));
-    rows = results.words.size();
+    benchmark::DoNotOptimize(IsUnavailablePage(job.content));
+    auto results = std::make_shared<KeywordResults>();
+    benchmark::DoNotOptimize(ReadSuggestionPage(job.url, job.status, job.content, *results));
+    rows = results->words.size();
   }
   if (rows == 0) state.SkipWithError("the page gave no rows");
   state.counters["rows"] = static_cast<double>(rows);
@@ -127,11 +126,11 @@ ts::bench::BenchPage* g_page = nullptr;
 // progress texts told to a page that does next to nothing with them.
 void BM_Fetch(benchmark::State& state) {
   for (auto _ : state) {
-    ts::DownloadJob job;
-    job.SetUrl(kFetchAddress);
-    job.page = g_page->GetSafeHwnd();
+    ts::net::DownloadJob job;
+    job.url = kFetchAddress;
+    g_page->Watch(job);
     job.Fetch();
-    if (job.GetStatus() != ts::kDownloadComplete) state.SkipWithError(job.GetStatus().c_str());
+    if (job.status != ts::net::kDownloadComplete) state.SkipWithError(job.status.c_str());
   }
 }
 

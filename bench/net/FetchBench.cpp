@@ -1,7 +1,7 @@
 // Fetch of a 10 MB page from the local fake web, next to libcurl alone fetching the same
-// address in this process, and the cost of the progress messages the design asks for (one
+// address in this process, and the cost of the progress reports the design asks for (one
 // per 512 bytes). The benchmarks run on a worker thread; the main thread is the
-// user-interface thread that handles the page's messages, as in the program.
+// user-interface thread that receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBodySize = 10u * 1024u * 1024u;
 constexpr int kRuns = 7;
-constexpr int kSlowRuns = 3;  // the runs that send 20480 messages each
+constexpr int kSlowRuns = 3;  // the runs that report 20480 texts each
 constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
 
@@ -50,14 +50,14 @@ void Curl(benchmark::State& state) {
 
 void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {
   for (auto _ : state) {
-    ts::DownloadJob job;
-    job.SetUrl(kAddress);
-    if (toPage) job.page = g_page->GetSafeHwnd();
+    ts::net::DownloadJob job;
+    job.url = kAddress;
+    if (toPage) g_page->Watch(job);
     const auto start = Clock::now();
     job.Fetch();
     const double t = Seconds(Clock::now() - start);
-    if (job.GetStatus() != ts::kDownloadComplete || job.GetContent().size() != kBodySize)
-      state.SkipWithError(job.GetStatus().c_str());
+    if (job.status != ts::net::kDownloadComplete || job.content.size() != kBodySize)
+      state.SkipWithError(job.status.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -68,11 +68,14 @@ void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silen
 
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
+  ts::net::DownloadJob reporter;
+  g_page->Watch(reporter);
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (int i = 0; i < kRoundTrips; ++i)
-      ts::SendMessage(g_page->GetSafeHwnd(), ts::WM_STATUSTEXT, ts::STATUSTEXT_WPARAM,
-                      reinterpret_cast<ts::LPARAM>(text.c_str()));
+    const long before = g_page->count.load();
+    // Reported from this worker, received on the user-interface thread.
+    for (int i = 0; i < kRoundTrips; ++i) reporter.ReportStatus(text);
+    while (g_page->count.load() - before < kRoundTrips) std::this_thread::yield();
     const double t = Seconds(Clock::now() - start);
     state.SetIterationTime(t / kRoundTrips);
     g_roundTrip.push_back(t / kRoundTrips);

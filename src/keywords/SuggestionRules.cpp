@@ -172,7 +172,7 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
                                      std::string_view page, KeywordResults& results) {
   results.words.clear();
   results.counts.clear();
-  if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
+  if (status != net::kDownloadComplete) return SuggestionOutcome::ToolDown;
   std::optional<std::string> pairText;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:

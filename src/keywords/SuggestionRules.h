@@ -8,7 +8,7 @@
 
 namespace ts::keywords {
 
-// What a worker hands its tab with WM_KW_RESULTS: phrases and counts in page order.
+// What a search hands its tab when it has results: phrases and counts in page order.
 struct KeywordResults {
   std::string keyword;
   std::vector<std::string> words;
@@ -19,9 +19,9 @@ enum class EngineRule { None, Overture, Lycos, Teoma };
 
 // What the tab is told about a fetched page.
 enum class SuggestionOutcome {
-  Results,        // WM_KW_RESULTS (the lists may be empty)
-  NoSuggestions,  // WM_KW_NONE
-  ToolDown,       // WM_KW_TOOLDOWN
+  Results,        // the rows (the lists may be empty)
+  NoSuggestions,  // the engine has none
+  ToolDown,       // the engine did not answer
   NotParsed,      // the address matches no engine: nothing is reported
 };
 

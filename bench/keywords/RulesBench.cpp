@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../common/BenchPage.h"
+#include "../common/ResultPages.h"
 
 #include "keywords/Engines.h"
 #include "keywords/SuggestionRules.h"
@@ -20,68 +21,13 @@
 namespace {
 
 using namespace ts::keywords;
+using ts::bench::LongPage;
+using ts::bench::ResultPage;
 
 constexpr int64_t kResultPage = 50 << 10;
 constexpr int64_t kOneMb = 1 << 20;
 constexpr int64_t kSixteenMb = 16 << 20;
 const char* const kFetchAddress = "http://bench.example/result";
-
-// What the engines' pages put around their suggestions, and one suggestion row.
-struct Layout {
-  const char* head;
-  const char* row;  // %d: a number, for counts and phrases
-  const char* tail;
-};
-
-Layout LayoutOf(EngineRule rule) {
-  switch (rule) {
-    case EngineRule::Overture:
-      return {"<html><body><table><tr><td><font>Search Term</font>&nbsp;</td></tr>\n",
-              "<tr><td>\t%d</td><td>&nbsp;<a href=\"/s?q=digital+camera+%d\">digital camera &amp; "
-              "lens %d</a>&nbsp;</td></tr>\n",
-              "</table><p>footer</p></body></html>"};
-    case EngineRule::Lycos:
-      return {"<html><body><div class=\"refinebox\"><table><tr>\n",
-              "<td><a href=\"/main/default.asp?query=camera+%d\">camera &amp; lens&nbsp;%d</a></td>\n",
-              "</tr></table></div></body></html>"};
-    default:
-      return {"<html><img src=\"/i/resultsSectionHeadRefineText.gif\"><div class=\"txtBox\">\n",
-              "<!-- for now -LSK --><a href=\"/search?q=camera+%d\">camera &amp; lens %d</a><br>\n",
-              "<a>Show All Refinements</a></div><table><tr><td>results</td></tr></table></html>"};
-  }
-}
-
-std::string Row(const char* format, int n) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, n * 37 + 1, n, n);
-  return buffer;
-}
-
-// A result page of about size bytes: the engine's rows, then its end.
-std::string ResultPage(EngineRule rule, std::size_t size) {
-  const Layout layout = LayoutOf(rule);
-  std::string page = layout.head;
-  page.reserve(size + 512);
-  for (int n = 0; page.size() < size; ++n) page += Row(layout.row, n);
-  return page + layout.tail;
-}
-
-// Long pages of denser markup: a tag, entity or separator every 12 to 50 bytes.
-std::string LongPage(EngineRule rule, std::size_t size) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> gap(12, 50);
-  const char* const pieces[] = {"<td>", "</td>", "<a href=\"/x?q=1\">", "</a>", "<b>", "</b>",
-                                "&nbsp;", "&amp;", "|", "\n", "\t"};
-  std::string page = LayoutOf(rule).head;
-  page.reserve(size + 256);
-  std::size_t n = 0;
-  while (page.size() < size) {
-    const int run = gap(random);
-    for (int i = 0; i < run; ++i) page.push_back(static_cast<char>('a' + (n++ % 26)));
-    page += pieces[n % std::size(pieces)];
-  }
-  return page + LayoutOf(rule).tail;
-}
 
 std::string UrlFor(EngineRule rule) {
   switch (rule) {

@@ -263,7 +263,7 @@ TEST(SuggestionPage, EveryRuleReadsGeneratedPagesAsTheReferenceDoes) {
       const std::string page = GeneratedPage(random, engine.skeleton);
       KeywordResults results;
       plain::Reading read;
-      read.outcome = PlainOutcome(ReadSuggestionPage(engine.url, kDownloadComplete, page, results));
+      read.outcome = PlainOutcome(ReadSuggestionPage(engine.url, net::kDownloadComplete, page, results));
       read.rows = RowsOf(results);
       withRows += !read.rows.empty();
       ASSERT_EQ(read, plain::Read(engine.rule, page, engine.secure)) << engine.url << "\n" << page;

@@ -1,14 +1,18 @@
 // Fetch of a 10 MB page from the local fake web, next to libcurl alone fetching the same
-// address in this process, and the cost of the progress reports the design asks for (one
-// per 512 bytes). The benchmarks run on a worker thread; the main thread is the
-// user-interface thread that receives the page's reports, as in the program.
+// address in this process, the cost of the progress reports the design asks for (one per
+// 512 bytes), and how soon an aborted fetch ends its transfer.
+// The benchmarks run on a worker thread; the main thread is the user-interface thread that
+// receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../common/BenchPage.h"
@@ -27,9 +31,13 @@ constexpr int kRuns = 7;
 constexpr int kSlowRuns = 3;  // the runs that report 20480 texts each
 constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
+const char* const kSilentAddress = "http://bench.example/silent";
+const char* const kDripAddress = "http://bench.example/drip";
+// An aborted fetch's thread is gone within this many milliseconds.
+constexpr double kAbortBoundMs = 100;
 
 ts::bench::BenchPage* g_page = nullptr;
-std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip;
+std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip, g_abortWaiting, g_abortFlowing;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -66,6 +74,29 @@ void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& sample
 void FetchWithMessages(benchmark::State& state) { FetchOnce(state, true, g_fetch); }
 void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silent); }
 
+// From the abort to the end of the fetch's thread, while it waits on a silent server or
+// while a slow body flows.
+void AbortOnce(benchmark::State& state, const char* address, std::vector<double>& samples) {
+  for (auto _ : state) {
+    auto job = std::make_shared<ts::net::DownloadJob>();
+    job->url = address;
+    std::thread fetch([job] { job->Fetch(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // under way by now
+    const auto start = Clock::now();
+    job->RequestAbort();
+    fetch.join();
+    const double t = Seconds(Clock::now() - start);
+    if (job->status != ts::net::kAborted) state.SkipWithError(job->status.c_str());
+    state.SetIterationTime(t);
+    samples.push_back(t);
+  }
+}
+
+void AbortWhileWaiting(benchmark::State& state) {
+  AbortOnce(state, kSilentAddress, g_abortWaiting);
+}
+void AbortWhileFlowing(benchmark::State& state) { AbortOnce(state, kDripAddress, g_abortFlowing); }
+
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
   ts::net::DownloadJob reporter;
@@ -84,6 +115,8 @@ void MessageRoundTrip(benchmark::State& state) {
 
 BENCHMARK(Curl)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchWithoutPage)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(AbortWhileWaiting)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(AbortWhileFlowing)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchWithMessages)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(MessageRoundTrip)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMicrosecond);
 
@@ -99,16 +132,30 @@ void ReportRows() {
                        "libcurl alone, in process", "ratio", 1.5, "ms");
   ts::bench::ReportRow("Fetch, 10 MB page, texts to a page", fetch * 1e3, (pieces * trip + curl) * 1e3,
                        "pieces x round trip + libcurl alone", "ratio", 1.2, "ms");
+  // The slowest abort, as a user may meet any of them.
+  for (const auto& [figure, samples] : {std::pair{"Abort to thread end, silent server", &g_abortWaiting},
+                                        std::pair{"Abort to thread end, slow body", &g_abortFlowing}}) {
+    if (samples->empty()) continue;
+    ts::bench::ReportRow(figure, *std::max_element(samples->begin(), samples->end()) * 1e3,
+                         kAbortBoundMs, "bound", "max", kAbortBoundMs, "ms");
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   QCoreApplication app(argc, argv);
   ts::test::FakeWeb web;
   web.Serve(kAddress, {200, std::string(kBodySize, 'x')});
+  ts::test::FakeWeb::Page silent;
+  silent.silent = true;
+  web.Serve(kSilentAddress, silent);
+  ts::test::FakeWeb::Page drip{200, std::string(kBodySize, 'd')};
+  drip.pieceSize = 1000;
+  drip.pieceDelayMs = 2;
+  web.Serve(kDripAddress, drip);
   ts::test::ScopedProxy proxy(web.ProxyUrl());
-  curl_global_init(CURL_GLOBAL_ALL);
   ts::bench::BenchPage page;
   g_page = &page;
   benchmark::Initialize(&argc, argv);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "../common/BenchPage.h"
+#include "../common/OnWorker.h"
 #include "../common/ResultPages.h"
 
 #include "keywords/Engines.h"
@@ -96,13 +96,7 @@ int main(int argc, char** argv) {
   ts::bench::BenchPage page;
   g_page = &page;
   benchmark::Initialize(&argc, argv);
-  // The benchmarks run on a worker, as a fetch does; this thread handles the page's texts.
-  std::thread worker([&app] {
-    benchmark::RunSpecifiedBenchmarks();
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-  });
-  app.exec();
-  worker.join();
+  ts::bench::RunBenchmarksOnWorker(app);
   benchmark::Shutdown();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../common/BenchPage.h"
+#include "../common/OnWorker.h"
 #include "../common/CurlAlone.h"
 #include "../common/Report.h"
 #include "net/DownloadJob.h"
@@ -159,13 +160,7 @@ int main(int argc, char** argv) {
   ts::bench::BenchPage page;
   g_page = &page;
   benchmark::Initialize(&argc, argv);
-  std::thread worker([&app] {
-    benchmark::RunSpecifiedBenchmarks();
-    ReportRows();
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-  });
-  app.exec();
-  worker.join();
+  ts::bench::RunBenchmarksOnWorker(app, ReportRows);
   benchmark::Shutdown();
   return 0;
 }

@@ -205,7 +205,7 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& re
   m_goButton->setText(kGoText);
   switch (outcome) {
     case SuggestionOutcome::Results:
-      ShowResults(results.keyword, results.Words(), results.Counts());
+      ShowResults(results.keyword, results.words, results.counts);
       break;
     case SuggestionOutcome::NoSuggestions:
       ShowNoSuggestions(results.keyword);

@@ -278,7 +278,8 @@ void MainWindow::ActivatePage(int index) {
 void MainWindow::FocusFirstInput() {
   controls::TabPage* page = ActivePage();
   if (!page || !page->IsBuilt()) return;
-  if (QWidget* input = FirstInputControl(page, m_tabs->tabBar())) input->setFocus(Qt::TabFocusReason);
+  if (QWidget* input = FirstInputControl(page, m_tabs->tabBar()))
+    input->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::StepTab(int delta) {

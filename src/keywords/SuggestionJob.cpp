@@ -9,11 +9,11 @@ void SuggestionJob::Run() {
     Fetch();
   }
   if (Aborted()) return;
-  auto results = std::make_shared<KeywordResults>();
-  results->keyword = keyword;
+  KeywordResults results;
+  results.keyword = keyword;
   const SuggestionOutcome outcome =
-      ReadSuggestionPage(url, status, content, *results);
-  emit finished(outcome, std::move(results));
+      ReadSuggestionPage(url, status, content, results);
+  emit finished(outcome, results.keyword, results.words, results.counts);
 }
 
 }  // namespace ts::keywords

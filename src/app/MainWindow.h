@@ -32,6 +32,9 @@ class SitePopPage;
 namespace ts::pad {
 class PadPage;
 }
+namespace ts::suggest {
+class SuggestPage;
+}
 
 namespace ts::app {
 
@@ -118,6 +121,7 @@ class MainWindow : public QWidget {
   keywords::KeywordPage* m_overtureUk = nullptr;
   keywords::KeywordPage* m_lycos = nullptr;
   keywords::KeywordPage* m_teoma = nullptr;
+  suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
   pad::PadPage* m_pad = nullptr;

@@ -31,10 +31,11 @@ namespace {
 
 // Every tab in its place when all pages are there.
 const std::vector<std::string> kFirstStartOrder = {"Help!",   "Overture", "Ov.UK",    "Lycos",
-                                                   "Teoma",   "Link Pop", "Site Pop", "kPad",
-                                                   "Options", "More"};
-const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK", "Lycos",   "Teoma", "Link Pop",
-                                              "Site Pop", "kPad",  "Options", "Help!", "More"};
+                                                   "Teoma",   "Suggest",  "Link Pop", "Site Pop",
+                                                   "kPad",    "Options",  "More"};
+const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK",    "Lycos", "Teoma",
+                                              "Suggest",  "Link Pop", "Site Pop", "kPad",
+                                              "Options",  "Help!",    "More"};
 
 std::vector<std::string> TabTexts(const MainWindow& sheet) {
   std::vector<std::string> texts;

@@ -10,6 +10,7 @@
 #include "core/FileIo.h"
 #include "keywords/KeywordPage.h"
 #include "pad/PadPage.h"
+#include "suggest/SuggestPage.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {
@@ -70,6 +71,15 @@ TEST_F(PadInMainWindow, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysA
   EXPECT_EQ(sheet->ActiveIndex(), other);
   EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"from file", "blue widgets", "red widgets"}));
   EXPECT_EQ(sheet->Pad().List()->GetItemCount(), 3);
+}
+
+TEST_F(PadInMainWindow, SuggestTabSendsItsPhrasesToThePad) {
+  auto sheet = MakeSheet();
+  sheet->Create();
+  auto* suggest = sheet->findChild<suggest::SuggestPage*>();
+  ASSERT_NE(suggest, nullptr);
+  emit suggest->addToPad("coffee grinder burr");
+  EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"coffee grinder burr"}));
 }
 
 TEST_F(PadInMainWindow, KeywordTabCommandsFillThePadAndTheKeywordTabStaysActive) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/Window.h"
 
@@ -81,6 +82,10 @@ public:
   HWnd page;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
+  // When set, the body goes here piece by piece, unchanged (zero bytes too), instead of into
+  // content, and the 32 MB cap is the sink's to keep; announced is the Content-Length, -1
+  // when the server sent none. Returning false ends the transfer as failed.
+  std::function<bool(std::string_view piece, long long announced)> bodySink;
 
   void SetUrl(std::string value) { url = std::move(value); }
   void SetKeyword(std::string value) { keyword = std::move(value); }

@@ -30,6 +30,7 @@ inline constexpr std::string_view kRedirectNotHttp =
     "Error: the redirected URL does not reference a HTTP resource.";
 inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
 inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
+inline constexpr std::string_view kSinkStopped = "Error: the download was not taken";
 // When the download library cannot be used; the first two are followed by its file name.
 inline constexpr std::string_view kCurlMissing = "Error: cannot load the download library ";
 inline constexpr std::string_view kCurlTooOld = "Error: the download library lacks functions: ";

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 
 namespace ts::sitepop {
 
@@ -29,14 +30,27 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
+// A table, because every row of a million-row list passes through here.
+constexpr auto kListDomainChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+  return table;
+}();
+
 bool IsListDomain(std::string_view domain) {
   if (domain.empty() || domain.size() > kMaxDomain) return false;
-  return std::all_of(domain.begin(), domain.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
-  });
+  return std::all_of(domain.begin(), domain.end(),
+                     [](char c) { return kListDomainChars[static_cast<unsigned char>(c)]; });
 }
 
 std::string ListDomainOf(std::string_view site) {
+  std::string domain;
+  ListDomainInto(site, domain);
+  return domain;
+}
+
+void ListDomainInto(std::string_view site, std::string& domain) {
   std::string_view host = Trim(site);
   if (const std::size_t scheme = host.find("://"); scheme != std::string_view::npos)
     host.remove_prefix(scheme + 3);
@@ -46,7 +60,6 @@ std::string ListDomainOf(std::string_view site) {
   host = host.substr(0, host.find(':'));
   while (!host.empty() && host.back() == '.') host.remove_suffix(1);
 
-  std::string domain;
   if (IsAscii(host)) {
     domain.assign(host);
     std::transform(domain.begin(), domain.end(), domain.begin(),
@@ -58,7 +71,7 @@ std::string ListDomainOf(std::string_view site) {
                  .toStdString();
   }
   if (domain.starts_with(kWww)) domain.erase(0, kWww.size());
-  return IsListDomain(domain) ? domain : std::string();
+  if (!IsListDomain(domain)) domain.clear();
 }
 
 std::string RegistrableDomainOf(std::string_view domain) {

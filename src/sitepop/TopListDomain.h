@@ -9,6 +9,8 @@ namespace ts::sitepop {
 // The list form of what a user typed: a bare site, or an address with scheme, user, port,
 // path or query, which are dropped. Empty when no host can be read from it.
 std::string ListDomainOf(std::string_view site);
+// The same into domain, whose storage is reused: for reading a million rows.
+void ListDomainInto(std::string_view site, std::string& domain);
 
 // The part of a list-form domain that can be registered (the public suffix list's rule):
 // "b.co.uk" for "a.b.co.uk"; empty for a public suffix itself ("co.uk", "com").

@@ -1,5 +1,8 @@
 #include "sitepop/TopListIndex.h"
 
+#include <sys/mman.h>
+#include <xxhash.h>
+
 #include <QIODevice>
 #include <bit>
 #include <cstring>
@@ -11,95 +14,118 @@ namespace {
 // The file is written and read in the machine's order, which must be little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr char kMagic[8] = {'T', 'S', 'L', 'I', 'D', 'X', '1', '\n'};
+constexpr char kMagic[8] = {'T', 'S', 'L', 'I', 'D', 'X', '3', '\n'};
 constexpr std::uint64_t kHeaderSize = 64;
 constexpr std::uint64_t kSlotSize = 8;
-constexpr std::uint64_t kRowSize = 16;
+constexpr std::size_t kRecordHead = 9;  // rank, links, name length
+constexpr std::size_t kMaxName = 255;
 
 struct Header {
   char magic[8];
   std::uint32_t slotCount;
-  std::uint32_t rows;
   std::uint32_t distinct;
-  std::uint32_t reserved;
   std::int64_t downloadedAtMs;
-  std::uint64_t namesSize;
-  char unused[24];
+  std::uint64_t recordsSize;
+  char unused[32];
 };
 static_assert(sizeof(Header) == kHeaderSize);
 
-// Fixed here, not taken from the standard library, because the file outlives the program
-// that wrote it.
-std::uint64_t HashOf(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
+// XXH3's output is fixed by its specification, so a file outlives the program that wrote it
+// (the standard library's hash may change with it).
+std::uint64_t HashOf(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
 
-std::uint32_t ReadU32(const unsigned char* at) {
+std::uint32_t ReadU32(const void* at) {
   std::uint32_t value;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
 
-// At most half the slots in use, so probes stay short.
-std::uint32_t SlotCountFor(std::size_t rows) {
-  return std::bit_ceil(static_cast<std::uint32_t>(std::max<std::size_t>(rows * 2, 8)));
+// Two slots for every three in use keeps probes short.
+std::uint32_t SlotCountFor(std::size_t rows) { return static_cast<std::uint32_t>(rows + rows / 2 + 8); }
+
+// The home slot of a hash: its lower half scaled onto the table, without a division.
+std::uint32_t HomeSlot(std::uint64_t hash, std::uint32_t slotCount) {
+  return static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(hash)} * slotCount) >> 32);
+}
+
+std::string_view NameAt(const char* records, std::uint32_t start) {
+  return {records + start + kRecordHead, static_cast<unsigned char>(records[start + 8])};
 }
 
 }  // namespace
 
+IndexBuilder::IndexBuilder(std::size_t expectedRows) {
+  // A row takes its head and about twenty characters of name.
+  records_.reserve(expectedRows * (kRecordHead + 20));
+  starts_.reserve(expectedRows);
+  hashes_.reserve(expectedRows);
+}
+
 void IndexBuilder::Add(std::string_view domain, ListRow row) {
-  rows_.push_back({row, static_cast<std::uint32_t>(names_.size()),
-                   static_cast<std::uint32_t>(domain.size())});
-  names_.append(domain);
+  if (domain.size() > kMaxName) return;
+  starts_.push_back(static_cast<std::uint32_t>(records_.size()));
   hashes_.push_back(HashOf(domain));
+  char head[kRecordHead];
+  std::memcpy(head, &row.rank, 4);
+  std::memcpy(head + 4, &row.links, 4);
+  head[8] = static_cast<char>(domain.size());
+  records_.append(head, kRecordHead);
+  records_.append(domain);
 }
 
 bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
                            std::size_t* distinct) const {
-  const std::uint32_t slotCount = SlotCountFor(rows_.size());
-  const std::uint32_t mask = slotCount - 1;
+  const std::uint32_t slotCount = SlotCountFor(starts_.size());
   std::vector<std::uint32_t> table(std::size_t{slotCount} * 2, 0);
+  // Rows go in by the order of their home slots, so the part of the table being filled stays
+  // in the cache: a counting sort on the top bits of the slot hash, stable, so that a domain's
+  // first row still comes first.
+  struct Entry {
+    std::uint32_t slotHash;
+    std::uint32_t tag;
+    std::uint32_t start;
+  };
+  constexpr int kBucketBits = 12;
+  auto bucketOf = [this](std::size_t i) { return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits); };
+  std::vector<std::uint32_t> next((1u << kBucketBits) + 1, 0);
+  for (std::size_t i = 0; i < starts_.size(); ++i) ++next[bucketOf(i) + 1];
+  for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+  std::vector<Entry> order(starts_.size());
+  for (std::size_t i = 0; i < starts_.size(); ++i)
+    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(hashes_[i]),
+                                  static_cast<std::uint32_t>(hashes_[i] >> 32), starts_[i]};
+
   std::uint32_t used = 0;
-  for (std::uint32_t i = 0; i < rows_.size(); ++i) {
-    const std::uint32_t tag = static_cast<std::uint32_t>(hashes_[i] >> 32);
-    const std::string_view name(names_.data() + rows_[i].nameOffset, rows_[i].nameLength);
-    std::uint32_t at = static_cast<std::uint32_t>(hashes_[i]) & mask;
+  for (const Entry& entry : order) {
+    std::uint32_t at = HomeSlot(entry.slotHash, slotCount);
     bool duplicate = false;
-    for (; table[2 * at + 1] != 0; at = (at + 1) & mask) {
-      const Row& other = rows_[table[2 * at + 1] - 1];
-      if (table[2 * at] == tag &&
-          name == std::string_view(names_.data() + other.nameOffset, other.nameLength)) {
+    for (; table[2 * at + 1] != 0; at = at + 1 == slotCount ? 0 : at + 1) {
+      if (table[2 * at] == entry.tag &&
+          NameAt(records_.data(), entry.start) == NameAt(records_.data(), table[2 * at + 1] - 1)) {
         duplicate = true;
         break;
       }
     }
     if (duplicate) continue;
-    table[2 * at] = tag;
-    table[2 * at + 1] = i + 1;
+    table[2 * at] = entry.tag;
+    table[2 * at + 1] = entry.start + 1;
     ++used;
   }
 
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.slotCount = slotCount;
-  header.rows = static_cast<std::uint32_t>(rows_.size());
   header.distinct = used;
   header.downloadedAtMs = downloadedAtMs;
-  header.namesSize = names_.size();
+  header.recordsSize = records_.size();
   if (distinct) *distinct = used;
 
   auto write = [&device](const void* data, std::uint64_t size) {
     return device.write(static_cast<const char*>(data), static_cast<qint64>(size)) ==
            static_cast<qint64>(size);
   };
-  static_assert(sizeof(Row) == kRowSize);
   return write(&header, sizeof header) && write(table.data(), table.size() * 4) &&
-         write(rows_.data(), rows_.size() * kRowSize) && write(names_.data(), names_.size());
+         write(records_.data(), records_.size());
 }
 
 bool TopListIndex::Open(const QString& path, QString* error) {
@@ -116,14 +142,15 @@ bool TopListIndex::Open(const QString& path, QString* error) {
   data_ = file_.map(0, file_.size());
   if (!data_) return fail(file_.errorString());
   size_ = size;
+  // Lookups land anywhere in the file: read only the page asked for, not its neighbours.
+  ::madvise(const_cast<unsigned char*>(data_), size_, MADV_RANDOM);
   Header header;
   std::memcpy(&header, data_, sizeof header);
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
     return fail(QStringLiteral("the file is not a list index"));
-  const std::uint64_t expected = kHeaderSize + std::uint64_t{header.slotCount} * kSlotSize +
-                                 std::uint64_t{header.rows} * kRowSize + header.namesSize;
-  if (!std::has_single_bit(header.slotCount) || header.distinct > header.rows ||
-      header.rows >= header.slotCount || expected != size)
+  const std::uint64_t expected =
+      kHeaderSize + std::uint64_t{header.slotCount} * kSlotSize + header.recordsSize;
+  if (header.slotCount == 0 || header.distinct >= header.slotCount || expected != size)
     return fail(QStringLiteral("the file is damaged"));
   return true;
 }
@@ -149,30 +176,25 @@ std::uint32_t TopListIndex::Domains() const {
 std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
   if (!data_) return std::nullopt;
   const std::uint32_t slotCount = ReadU32(data_ + offsetof(Header, slotCount));
-  const std::uint32_t rowCount = ReadU32(data_ + offsetof(Header, rows));
   const unsigned char* table = data_ + kHeaderSize;
-  const unsigned char* rows = table + std::uint64_t{slotCount} * kSlotSize;
-  const unsigned char* names = rows + std::uint64_t{rowCount} * kRowSize;
-  const std::uint64_t namesSize = size_ - static_cast<std::uint64_t>(names - data_);
+  const char* records = reinterpret_cast<const char*>(table + std::uint64_t{slotCount} * kSlotSize);
+  const std::uint64_t recordsSize = size_ - kHeaderSize - std::uint64_t{slotCount} * kSlotSize;
 
   const std::uint64_t hash = HashOf(domain);
   const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-  const std::uint32_t mask = slotCount - 1;
-  // The table is never full, so an empty slot always ends the probe; the count bounds a
-  // damaged file all the same.
-  std::uint32_t at = static_cast<std::uint32_t>(hash) & mask;
-  for (std::uint32_t probes = 0; probes < slotCount; ++probes, at = (at + 1) & mask) {
+  std::uint32_t at = HomeSlot(hash, slotCount);
+  // The table is never full, so an empty slot ends every probe; the count bounds a damaged
+  // file all the same.
+  for (std::uint32_t probes = 0; probes < slotCount; ++probes, at = at + 1 == slotCount ? 0 : at + 1) {
     const unsigned char* slot = table + std::uint64_t{at} * kSlotSize;
-    const std::uint32_t row = ReadU32(slot + 4);
-    if (row == 0 || row > rowCount) return std::nullopt;
+    const std::uint32_t start = ReadU32(slot + 4);
+    if (start == 0) return std::nullopt;
     if (ReadU32(slot) != tag) continue;
-    const unsigned char* entry = rows + std::uint64_t{row - 1} * kRowSize;
-    const std::uint64_t offset = ReadU32(entry + 8);
-    const std::uint64_t length = ReadU32(entry + 12);
-    if (offset + length > namesSize) return std::nullopt;
-    if (domain != std::string_view(reinterpret_cast<const char*>(names + offset), length))
-      continue;
-    return ListRow{ReadU32(entry), ReadU32(entry + 4)};
+    if (start - 1 + kRecordHead > recordsSize) return std::nullopt;
+    const std::string_view name = NameAt(records, start - 1);
+    if (name.data() + name.size() > records + recordsSize) return std::nullopt;
+    if (domain != name) continue;
+    return ListRow{ReadU32(records + start - 1), ReadU32(records + start + 3)};
   }
   return std::nullopt;
 }

@@ -3,8 +3,9 @@
 // lookup reads a few pages of it and a start reads none.
 //
 // Layout (little-endian): a 64-byte header; a hash table of slots, each the upper half of
-// the domain's 64-bit FNV-1a hash and its row number + 1 (0: empty), probed linearly; the
-// rows (rank, links, where the name starts, its length) in list order; the names.
+// the domain's 64-bit XXH3 hash and where its record starts + 1 (0: empty), probed
+// linearly; the records in list order, each rank and links (32 bits each), the name's length
+// (8 bits) and the name. A lookup thus reads one slot and one record.
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -25,22 +26,20 @@ struct ListRow {
 // Collects a list's rows, then writes its lookup file.
 class IndexBuilder {
 public:
+  // expectedRows only saves regrowing the storage.
+  explicit IndexBuilder(std::size_t expectedRows = 0);
   // domain must already be in list form. A domain added twice keeps its first row, which
   // in a ranked list is the better one.
   void Add(std::string_view domain, ListRow row);
-  std::size_t Rows() const { return rows_.size(); }
   // Writes the file; the number of distinct domains goes to distinct. False when the
   // device fails.
   bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, std::size_t* distinct = nullptr) const;
 
+  std::size_t Rows() const { return starts_.size(); }
+
 private:
-  struct Row {
-    ListRow values;
-    std::uint32_t nameOffset;
-    std::uint32_t nameLength;
-  };
-  std::string names_;
-  std::vector<Row> rows_;
+  std::string records_;
+  std::vector<std::uint32_t> starts_;
   std::vector<std::uint64_t> hashes_;
 };
 

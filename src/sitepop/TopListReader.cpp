@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view kRankColumn = "GlobalRank";
 constexpr std::string_view kDomainColumn = "Domain";
 constexpr std::string_view kLinksColumn = "RefSubNets";
+constexpr std::string_view kWww = "www.";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kMaxColumns = 64;
 
 std::string_view Unquoted(std::string_view field) {
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
@@ -22,10 +22,11 @@ std::string_view Unquoted(std::string_view field) {
   return field;
 }
 
-// Splits at commas into at most fields.size() fields; returns how many there were.
-std::size_t SplitFields(std::string_view line, std::array<std::string_view, kMaxColumns>& fields) {
+// Splits at commas into at most wanted fields; returns how many there were.
+std::size_t SplitFields(std::string_view line, std::array<std::string_view, kMaxColumns>& fields,
+                        std::size_t wanted = kMaxColumns) {
   std::size_t count = 0;
-  while (count < fields.size()) {
+  while (count < wanted) {
     const std::size_t comma = line.find(',');
     fields[count++] = Unquoted(line.substr(0, comma));
     if (comma == std::string_view::npos) break;
@@ -96,7 +97,7 @@ bool ListReader::Finish(std::size_t minimumRows) {
 }
 
 bool ListReader::Header(std::string_view line) {
-  std::array<std::string_view, kMaxColumns> fields;
+  std::array<std::string_view, kMaxColumns>& fields = fields_;
   const std::size_t count = SplitFields(line, fields);
   auto column = [&](std::string_view name, std::size_t& index) {
     const auto found = std::find(fields.begin(), fields.begin() + count, name);
@@ -108,6 +109,7 @@ bool ListReader::Header(std::string_view line) {
                              std::pair{kLinksColumn, &linksColumn_}}) {
     if (!column(name, *index)) return Fail("its header row has no " + std::string(name) + " column");
   }
+  columns_ = std::max({rankColumn_, domainColumn_, linksColumn_}) + 1;
   headerRead_ = true;
   return true;
 }
@@ -124,25 +126,25 @@ bool ListReader::Line(std::string_view line) {
   if (++rows_ > kMaxListRows)
     return Fail("it has more than " + std::to_string(kMaxListRows) + " rows");
 
-  std::array<std::string_view, kMaxColumns> fields;
-  const std::size_t count = SplitFields(line, fields);
   ListRow row;
-  std::string_view name;
-  bool ok;
-  if (list_ == TopList::Tranco) {
-    name = fields[1];
-    ok = count >= 2 && ReadNumber(fields[0], row.rank);
-  } else {
-    name = fields[domainColumn_];
-    ok = count > std::max({rankColumn_, domainColumn_, linksColumn_}) &&
-         ReadNumber(fields[rankColumn_], row.rank) && ReadNumber(fields[linksColumn_], row.links);
-  }
-  const std::string domain = ok ? ListDomainOf(name) : std::string();
-  if (domain.empty() || row.rank == 0) {
+  bool ok = SplitFields(line, fields_, columns_) == columns_ &&
+            ReadNumber(fields_[rankColumn_], row.rank) && row.rank != 0;
+  if (ok && list_ == TopList::Majestic) ok = ReadNumber(fields_[linksColumn_], row.links);
+  if (!ok) {
     ++badRows_;
     return true;
   }
-  builder_.Add(domain, row);
+  // Nearly every row is in list form already; only the others need the full rule.
+  std::string_view name = fields_[domainColumn_];
+  if (!IsListDomain(name) || name.back() == '.' || name.starts_with(kWww)) {
+    ListDomainInto(name, domain_);
+    if (domain_.empty()) {
+      ++badRows_;
+      return true;
+    }
+    name = domain_;
+  }
+  builder_.Add(name, row);
   return true;
 }
 

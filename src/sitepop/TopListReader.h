@@ -4,6 +4,7 @@
 // Tranco: lines "rank,domain". Majestic: a header row naming the columns, of which
 // GlobalRank, Domain and RefSubNets are read wherever they stand. A row that cannot be read
 // is counted and skipped; Finish() refuses a text with too few rows or too many bad ones.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ enum class TopList { Tranco, Majestic };
 inline constexpr std::size_t kMaxListRows = 2'000'000;
 // A text beyond this is not the list either (a zip can inflate to far more than it holds).
 inline constexpr std::size_t kMaxListBytes = 512u * 1024u * 1024u;
+// Majestic has a dozen columns; its header may name this many.
+inline constexpr std::size_t kMaxColumns = 64;
 // The lists' lines are short; a long one means the text is something else.
 inline constexpr std::size_t kMaxListLine = 4096;
 
@@ -44,9 +47,13 @@ private:
   IndexBuilder& builder_;
   std::string carry_;  // a line cut by the end of a piece
   bool headerRead_ = false;
+  // Tranco's columns are rank and domain; Majestic's are found in its header.
   std::size_t rankColumn_ = 0;
   std::size_t domainColumn_ = 1;
   std::size_t linksColumn_ = 0;
+  std::size_t columns_ = 2;  // how many a row needs
+  std::array<std::string_view, kMaxColumns> fields_;
+  std::string domain_;
   std::size_t bytes_ = 0;
   std::size_t rows_ = 0;
   std::size_t badRows_ = 0;

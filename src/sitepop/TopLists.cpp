@@ -1,5 +1,6 @@
 #include "sitepop/TopLists.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::int64_t kClockSlackMs = 24LL * 60 * 60 * 1000;
 constexpr qint64 kReadPiece = 1 << 20;
+constexpr std::size_t kListRows = 1'000'000;
 
 bool ReadZipEntry(const std::string& path, ListReader& reader, std::string& error) {
   int code = 0;
@@ -61,19 +63,16 @@ bool ReadPlainFile(const std::string& path, ListReader& reader, std::string& err
     error = "it cannot be read (" + file.errorString().toStdString() + ")";
     return false;
   }
-  std::string piece(kReadPiece, '\0');
-  qint64 got;
-  while ((got = file.read(piece.data(), kReadPiece)) > 0) {
-    if (!reader.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
-      error = reader.Error();
-      return false;
-    }
-  }
-  if (got < 0) {
+  if (file.size() == 0) return true;  // Finish() says it is empty
+  const uchar* data = file.map(0, file.size());
+  if (!data) {
     error = "it cannot be read (" + file.errorString().toStdString() + ")";
     return false;
   }
-  return true;
+  const bool read = reader.Feed(std::string_view(reinterpret_cast<const char*>(data),
+                                                 static_cast<std::size_t>(file.size())));
+  if (!read) error = reader.Error();
+  return read;
 }
 
 // Writes the file, makes sure it is on disk and opens it as the program will.
@@ -90,6 +89,8 @@ bool WriteAndCheck(const IndexBuilder& builder, const std::string& path,
     error = "its lookup file cannot be written (" + file.errorString().toStdString() + ")";
     return false;
   }
+  // The program reads it a page at a time from now on; the cache need not keep it whole.
+  ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
   file.close();
   TopListIndex check;
   QString why;
@@ -118,7 +119,7 @@ std::string DownloadFileName(TopList list) {
 
 bool InstallList(const ListSource& source, const std::string& downloadPath,
                  const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error) {
-  IndexBuilder builder;
+  IndexBuilder builder(kListRows);
   ListReader reader(source.list, builder);
   const bool read = source.list == TopList::Tranco ? ReadZipEntry(downloadPath, reader, error)
                                                    : ReadPlainFile(downloadPath, reader, error);

@@ -2,6 +2,7 @@
 // Small generated top-site lists in the lists' own forms, for the tests and the benchmark.
 #include <zip.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -28,8 +29,9 @@ inline std::vector<Site> GeneratedSites(std::size_t count, unsigned seed = 1) {
     std::string name = "s" + std::to_string(i) + "-";
     for (int letters = 3 + static_cast<int>(random() % 8); letters > 0; --letters)
       name += static_cast<char>('a' + random() % 26);
-    sites.push_back({name + "." + kSuffixes[random() % std::size(kSuffixes)],
-                     static_cast<unsigned>(random() % 500000)});
+    // Links fall with the rank, about as the real list's do.
+    const auto links = static_cast<unsigned>(500000.0 / std::pow(double(i + 1), 0.6) + random() % 100);
+    sites.push_back({name + "." + kSuffixes[random() % std::size(kSuffixes)], links});
   }
   return sites;
 }
@@ -57,11 +59,12 @@ inline std::string MajesticCsv(const std::vector<Site>& sites,
   for (std::size_t i = 0; i < sites.size(); ++i) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string& column = columns[c];
-      std::string value = "7";
-      if (column == "GlobalRank") value = std::to_string(i + 1);
-      if (column == "Domain" || column == "IDN_Domain") value = sites[i].domain;
-      if (column == "TLD" || column == "IDN_TLD") value = sites[i].domain.substr(sites[i].domain.rfind('.') + 1);
-      if (column == "RefSubNets") value = std::to_string(sites[i].links);
+      // Every column filled as the real list fills it, so the rows are as long.
+      std::string value = std::to_string(sites[i].links + sites[i].links / 3);  // RefIPs
+      if (column.ends_with("Rank")) value = std::to_string(i + 1);
+      if (column.ends_with("Domain")) value = sites[i].domain;
+      if (column.ends_with("TLD")) value = sites[i].domain.substr(sites[i].domain.rfind('.') + 1);
+      if (column.ends_with("RefSubNets")) value = std::to_string(sites[i].links);
       text += (c ? "," : "") + value;
     }
     text += "\n";

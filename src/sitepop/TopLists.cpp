@@ -118,7 +118,9 @@ std::string DownloadFileName(TopList list) {
 }
 
 bool InstallList(const ListSource& source, const std::string& downloadPath,
-                 const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error) {
+                 const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error,
+                 const std::atomic<bool>* stop) {
+  auto stopped = [stop] { return stop && stop->load(); };
   IndexBuilder builder(kListRows);
   ListReader reader(source.list, builder);
   const bool read = source.list == TopList::Tranco ? ReadZipEntry(downloadPath, reader, error)
@@ -128,10 +130,11 @@ bool InstallList(const ListSource& source, const std::string& downloadPath,
     error = reader.Error();
     return false;
   }
+  if (stopped()) return false;
   const std::string fresh = indexPath + ".new";
-  if (!WriteAndCheck(builder, fresh, downloadedAtMs, error) ||
+  if (!WriteAndCheck(builder, fresh, downloadedAtMs, error) || stopped() ||
       std::rename(fresh.c_str(), indexPath.c_str()) != 0) {
-    if (error.empty()) error = "its lookup file cannot be put in place";
+    if (error.empty() && !stopped()) error = "its lookup file cannot be put in place";
     std::remove(fresh.c_str());
     return false;
   }

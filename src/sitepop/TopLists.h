@@ -2,6 +2,7 @@
 // The top-site lists as the program keeps them: one lookup file per list in the data
 // directory ("tranco.idx", "majestic.idx"), holding the list's rows and its download date.
 // A download is read and checked beside the file in use and replaces it only when sound.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,9 +37,10 @@ std::string DownloadFileName(TopList list);
 // Reads a finished download (Tranco's zip, Majestic's CSV), builds its lookup file beside
 // indexPath, checks it and only then puts it in indexPath's place. False, with error saying
 // why, when the download is damaged or cut short or the file cannot be written; indexPath
-// is then untouched.
+// is then untouched. Once stop is set the list is not put in place (error stays empty).
 bool InstallList(const ListSource& source, const std::string& downloadPath,
-                 const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error);
+                 const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error,
+                 const std::atomic<bool>* stop = nullptr);
 
 // True once a list downloaded at downloadedAtMs is a week old, or dated more than a day
 // ahead of the clock (which was then put back, so its age is unknown).

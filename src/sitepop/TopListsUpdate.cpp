@@ -60,8 +60,10 @@ void TopListsUpdate::abort() {
 
 void TopListsUpdate::Post(const std::shared_ptr<Run>& run,
                           std::function<void(TopListsUpdate& owner)> report) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // the program has ended
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
+      app,
       [run, report = std::move(report)] {
         if (run->aborted.load()) return;
         if (TopListsUpdate* owner = run->owner.data()) report(*owner);
@@ -135,8 +137,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   };
   {
     std::lock_guard<std::mutex> guard(run->mutex);
-    if (run->aborted.load()) return false;
     run->job = job;
+    if (run->aborted.load()) job->RequestAbort();
   }
   job->Fetch();
   {
@@ -147,15 +149,13 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   file.close();
   if (file.error() != QFileDevice::NoError) writeFailed = true;
 
+  // An empty reason: aborted, nothing to report.
   auto refuse = [&](const std::string& why) {
-    problem = why + kept;
+    problem = why.empty() ? why : why + kept;
     QFile::remove(QString::fromStdString(downloadPath));
     return false;
   };
-  if (run->aborted.load()) {
-    QFile::remove(QString::fromStdString(downloadPath));
-    return false;
-  }
+  if (run->aborted.load()) return refuse({});
   if (writeFailed)
     return refuse("The " + name + " list cannot be saved: " + file.errorString().toStdString() + ".");
   if (tooLarge)
@@ -171,8 +171,11 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     emit owner.progress(-1, text);
   });
   std::string why;
-  if (!InstallList(source, downloadPath, indexPath, QDateTime::currentMSecsSinceEpoch(), why))
+  if (!InstallList(source, downloadPath, indexPath, QDateTime::currentMSecsSinceEpoch(), why,
+                   &run->aborted)) {
+    if (run->aborted.load()) return refuse({});
     return refuse("The " + name + " list was refused: " + why + ".");
+  }
   QFile::remove(QString::fromStdString(downloadPath));
   return true;
 }

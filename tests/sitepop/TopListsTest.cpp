@@ -318,6 +318,22 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   EXPECT_EQ(lists.Find(TopList::Tranco, sites[3].domain).row.rank, 4u);
 }
 
+TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(InstallList(Source(TopList::Tranco), Download(TopList::Tranco),
+                           IndexPath(TopList::Tranco), kNow, error, &stop));
+  EXPECT_EQ(error, "");
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
+}
+
 TEST_F(Install, ASubdomainTakesItsParentsRow) {
   const std::vector<Site> sites = {{"example.com", 10},      {"blog.example.com", 20},
                                    {"example.co.uk", 30},    {"blogspot.com", 40},

@@ -4,6 +4,7 @@
 #include <xxhash.h>
 
 #include <QIODevice>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -26,7 +27,8 @@ struct Header {
   std::uint32_t distinct;
   std::int64_t downloadedAtMs;
   std::uint64_t recordsSize;
-  char unused[32];
+  std::uint32_t lastRank;
+  char unused[28];
 };
 static_assert(sizeof(Header) == kHeaderSize);
 
@@ -69,6 +71,7 @@ void IndexBuilder::Add(std::string_view domain, ListRow row) {
   std::memcpy(head, &row.rank, 4);
   std::memcpy(head + 4, &row.links, 4);
   head[8] = static_cast<char>(domain.size());
+  lastRank_ = std::max(lastRank_, row.rank);
   records_.append(head, kRecordHead);
   records_.append(domain);
 }
@@ -118,6 +121,7 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   header.distinct = used;
   header.downloadedAtMs = downloadedAtMs;
   header.recordsSize = records_.size();
+  header.lastRank = lastRank_;
   if (distinct) *distinct = used;
 
   auto write = [&device](const void* data, std::uint64_t size) {
@@ -171,6 +175,10 @@ std::int64_t TopListIndex::DownloadedAtMs() const {
 
 std::uint32_t TopListIndex::Domains() const {
   return data_ ? ReadU32(data_ + offsetof(Header, distinct)) : 0;
+}
+
+std::uint32_t TopListIndex::LastRank() const {
+  return data_ ? ReadU32(data_ + offsetof(Header, lastRank)) : 0;
 }
 
 std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {

@@ -41,6 +41,7 @@ private:
   std::string records_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint64_t> hashes_;
+  std::uint32_t lastRank_ = 0;
 };
 
 class TopListIndex {
@@ -57,6 +58,8 @@ public:
 
   std::int64_t DownloadedAtMs() const;
   std::uint32_t Domains() const;
+  // The largest rank in the list: a site outside it ranks below this.
+  std::uint32_t LastRank() const;
   // The row of exactly this list-form domain.
   std::optional<ListRow> Lookup(std::string_view domain) const;
 

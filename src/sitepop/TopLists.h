@@ -64,6 +64,7 @@ public:
   bool Has(TopList list) const { return Index(list).IsOpen(); }
   std::int64_t DownloadedAtMs(TopList list) const { return Index(list).DownloadedAtMs(); }
   std::uint32_t Domains(TopList list) const { return Index(list).Domains(); }
+  std::uint32_t LastRank(TopList list) const { return Index(list).LastRank(); }
   // True when a list is missing or stale.
   bool NeedsUpdate(std::int64_t nowMs) const;
 

@@ -111,6 +111,7 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
   ASSERT_TRUE(read.ok) << read.error;
   Open(read.builder);
   EXPECT_EQ(index_.Domains(), 5000u);
+  EXPECT_EQ(index_.LastRank(), 5300u);
   EXPECT_EQ(index_.DownloadedAtMs(), kNow);
 
   std::vector<std::string> listed;

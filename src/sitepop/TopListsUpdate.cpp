@@ -24,7 +24,7 @@ QString Megabytes(long long bytes) { return QString::number(bytes / 1048576.0, '
 struct TopListsUpdate::Run {
   std::atomic<bool> aborted{false};
   std::mutex mutex;
-  JobRef job;                      // the running fetch, under mutex
+  net::JobRef job;                 // the running fetch, under mutex
   QPointer<TopListsUpdate> owner;  // read on the user-interface thread only
 };
 
@@ -43,7 +43,7 @@ void TopListsUpdate::start() {
   if (m_run) return;
   m_run = std::make_shared<Run>();
   m_run->owner = this;
-  StartWorker([run = m_run, dataDir = m_dataDir, sources = m_sources] {
+  net::StartWorker([run = m_run, dataDir = m_dataDir, sources = m_sources] {
     Work(run, dataDir, sources);
   });
 }
@@ -110,8 +110,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   int shownPercent = -2;
   bool tooLarge = false;
   bool writeFailed = false;
-  auto job = std::make_shared<DownloadJob>();
-  job->SetUrl(source.url);
+  auto job = std::make_shared<net::DownloadJob>();
+  job->url = source.url;
   job->bodySink = [&](std::string_view piece, long long total) {
     if (run->aborted.load()) return false;
     const auto size = static_cast<long long>(piece.size());
@@ -145,7 +145,6 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     std::lock_guard<std::mutex> guard(run->mutex);
     run->job.reset();
   }
-  job->Release();
   file.close();
   if (file.error() != QFileDevice::NoError) writeFailed = true;
 
@@ -161,8 +160,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   if (tooLarge)
     return refuse("The " + name + " list was refused: it is larger than " +
                   std::to_string(kMaxDownloadBytes >> 20) + " MB.");
-  if (job->GetStatus() != kDownloadComplete)
-    return refuse("The " + name + " list could not be downloaded: " + job->GetStatus() + ".");
+  if (job->status != net::kDownloadComplete)
+    return refuse("The " + name + " list could not be downloaded: " + job->status + ".");
   if (announced >= 0 && received != announced)
     return refuse("The " + name + " list was refused: it arrived incomplete (" +
                   std::to_string(received) + " of " + std::to_string(announced) + " bytes).");

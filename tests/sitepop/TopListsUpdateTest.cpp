@@ -181,7 +181,7 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
       EXPECT_FALSE(update->isRunning());
     }
     const int signalsSoFar = seen.Signals();
-    EXPECT_TRUE(WaitUntil([] { return RunningWorkers() == 0; }, 2000)) << "destroy " << destroy;
+    EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000)) << "destroy " << destroy;
     ts::test::Pump(100);
     EXPECT_EQ(seen.Signals(), signalsSoFar);
     EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));

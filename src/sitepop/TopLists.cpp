@@ -182,4 +182,21 @@ SiteLookup TopLists::Find(TopList list, std::string_view site) const {
   }
 }
 
+SiteFigures TopLists::FiguresOf(std::string_view site) const {
+  auto figure = [](const SiteLookup& found, std::uint32_t value) {
+    std::string text = std::to_string(value);
+    if (found.fromParent) text += " (" + found.domain + ")";
+    return text;
+  };
+  SiteFigures figures{"-", "-"};
+  const SiteLookup ranked = Find(TopList::Tranco, site);
+  if (ranked.found)
+    figures.rank = figure(ranked, ranked.row.rank);
+  else if (Has(TopList::Tranco))
+    figures.rank = "> " + std::to_string(LastRank(TopList::Tranco));
+  const SiteLookup linked = Find(TopList::Majestic, site);
+  if (linked.found) figures.links = figure(linked, linked.row.links);
+  return figures;
+}
+
 }  // namespace ts::sitepop

@@ -53,6 +53,12 @@ struct SiteLookup {
   bool fromParent = false;  // the site itself is not listed; a domain it belongs to is
 };
 
+// What a site's row shows from the lists.
+struct SiteFigures {
+  std::string rank;   // Tranco's rank; "> N" below its last rank N; "-" without the list
+  std::string links;  // Majestic's referring subnets; "-" outside it or without it
+};
+
 // Both lists, opened from the data directory. User-interface thread.
 class TopLists {
 public:
@@ -71,6 +77,8 @@ public:
   // A typed site's row: its own domain's, else that of the nearest domain it belongs to,
   // stripping labels from the left down to the registrable domain.
   SiteLookup Find(TopList list, std::string_view site) const;
+  // A figure taken from a domain the site belongs to names it: "1234 (example.com)".
+  SiteFigures FiguresOf(std::string_view site) const;
 
 private:
   const TopListIndex& Index(TopList list) const;

@@ -28,6 +28,7 @@ class LinkPopPage;
 }
 namespace ts::sitepop {
 class SitePopPage;
+class TopListsService;
 }
 namespace ts::pad {
 class PadPage;
@@ -120,6 +121,7 @@ private:
   keywords::KeywordPage* m_teoma = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
+  sitepop::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
   pad::PadPage* m_pad = nullptr;
   OptionsPage* m_options = nullptr;
   AboutPage* m_about = nullptr;

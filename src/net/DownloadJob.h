@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ts {
 class FetchOperation;
@@ -61,7 +62,8 @@ public:
   // what failed. Returns 0, 1 (access denied) or 2. Runs on the worker thread.
   int Fetch();
 
-  // Any thread: sets abort and silences a running session.
+  // Any thread: sets abort and silences a running session; Fetch then ends its transfer at
+  // once.
   void RequestAbort();
   bool Aborted() const { return abort.load(); }
   // Worker side: a status text for the page (emits statusText).
@@ -74,6 +76,13 @@ public:
   std::string keyword;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
+  // Of the answer the fetch ended with: its status code (0 when none came) and the lines of
+  // its head, status line first, without line ends.
+  long httpStatus = 0;
+  std::vector<std::string> responseHeaders;
+  // Why the page did not come, as a sentence for the user: a network failure, or an answer
+  // with an error status (then status may still read "Download complete"). Empty otherwise.
+  std::string failureReason;
   // When set, the body goes here piece by piece, unchanged (zero bytes too), instead of into
   // content, and the 32 MB cap is the sink's to keep; announced is the Content-Length, -1
   // when the server sent none. Returning false ends the transfer as failed.

@@ -160,8 +160,10 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   if (tooLarge)
     return refuse("The " + name + " list was refused: it is larger than " +
                   std::to_string(kMaxDownloadBytes >> 20) + " MB.");
-  if (job->status != net::kDownloadComplete)
-    return refuse("The " + name + " list could not be downloaded: " + job->status + ".");
+  if (job->status != net::kDownloadComplete || job->httpStatus != 200) {
+    const std::string why = !job->failureReason.empty() ? job->failureReason : job->status + ".";
+    return refuse("The " + name + " list could not be downloaded: " + why);
+  }
   if (announced >= 0 && received != announced)
     return refuse("The " + name + " list was refused: it arrived incomplete (" +
                   std::to_string(received) + " of " + std::to_string(announced) + " bytes).");

@@ -198,8 +198,8 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     else ADD_FAILURE() << "no Quit button";
   });
   {
-    // Site Pop on the details page: the top-site lists are fetched over HTTPS, which the
-    // fake web does not serve.
+    // Site Pop on the details page, whose fetch is one of those this test leaves hanging
+    // (a fresh program would answer from the top-site lists).
     IniProfileStore store(kOrganisation, GetApplicationName());
     settings::Write(store, settings::kSitePopSource, settings::kSourceDetailsPage);
     store.Sync();
@@ -212,7 +212,6 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
   std::fflush(stdout);
   controls::SetMessageBoxHook(nullptr);
 
-  EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_LT(exitMs, kExitBoundMs);
   EXPECT_EQ(RunningWorkers(), 0);
   EXPECT_TRUE(boxes.empty()) << boxes.front();

@@ -30,8 +30,9 @@ namespace {
 using ts::test::FakeWeb;
 using ts::test::WaitUntil;
 
-const std::string kTranco = "http://tranco-list.eu/top-1m.csv.zip";
-const std::string kMajestic = "http://downloads.majestic.com/majestic_million.csv";
+// The real addresses, answered by the fake web's TLS side.
+const std::string kTranco = kTrancoUrl;
+const std::string kMajestic = kMajesticUrl;
 constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
 
 // Ten listed sites; rank n+1, links 1000 - n.
@@ -97,7 +98,7 @@ protected:
   }
 
   FakeWeb web;
-  ts::test::ScopedProxy proxy{web.ProxyUrl()};
+  ts::test::ScopedProxy proxy{web};
   ts::test::TempDataDir dir;
   MemoryProfileStore profile;
   std::unique_ptr<TopListsService> lists;
@@ -175,7 +176,10 @@ TEST_F(ListPages, ADownloadThatFailsSaysWhyAndChangesNoRow) {
   ASSERT_TRUE(WaitUntil([&] { return !page.IsFetching(); }, 20000));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("The Tranco list was refused: it is not a complete zip archive"), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[0].find("The Majestic list was refused"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("The Majestic list could not be downloaded: The server answered with an "
+                          "error (HTTP status 503)."),
+            std::string::npos)
+      << boxes[0];
   EXPECT_TRUE(page.Rows().empty());
   EXPECT_EQ(page.StatusLabel()->text().toStdString(), kListsUnavailable);
 }

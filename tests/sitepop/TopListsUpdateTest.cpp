@@ -22,9 +22,9 @@ using test::MajesticCsv;
 using test::Site;
 using test::TrancoCsv;
 
-// The real addresses, over plain HTTP to the fake web.
-const std::string kTranco = "http://tranco-list.eu/top-1m.csv.zip";
-const std::string kMajestic = "http://downloads.majestic.com/majestic_million.csv";
+// The real addresses, answered by the fake web's TLS side.
+const std::string kTranco = kTrancoUrl;
+const std::string kMajestic = kMajesticUrl;
 
 struct Seen {
   std::vector<int> percents;
@@ -69,7 +69,7 @@ protected:
   }
 
   FakeWeb web_;
-  ts::test::ScopedProxy proxy_{web_.ProxyUrl()};
+  ts::test::ScopedProxy proxy_{web_};
   ts::test::TempDataDir dir_;
   TopListsUpdate update_{dir_.path()};
   Seen seen_;
@@ -114,7 +114,7 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
   } cases[] = {
       {"truncated zip, moved away", {200, zip.substr(0, zip.size() / 2)}, {404, "<html>gone</html>"},
        "The Tranco list was refused: it is not a complete zip archive",
-       "The Majestic list was refused: its header row has no GlobalRank column"},
+       "The Majestic list could not be downloaded: The server answered with an error (HTTP status 404)."},
       {"connection dropped, column missing", dropped, {200, MajesticCsv(after, noDomain)},
        "The Tranco list could not be downloaded: ",
        "The Majestic list was refused: its header row has no Domain column"},
@@ -148,6 +148,16 @@ TEST_F(UpdateLists, WithoutAListInUseTheMessageSaysOnlyWhatFailed) {
   ASSERT_EQ(seen_.failed.size(), 1u);
   EXPECT_EQ(seen_.failed[0],
             "The Tranco list was refused: it is not a complete zip archive (Not a zip archive).");
+  EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
+}
+
+TEST_F(UpdateLists, AServerWhoseCertificateDoesNotVerifyIsNotTrusted) {
+  ServeBoth(GeneratedSites(20));
+  web_.SetCertificate("tranco-list.eu", FakeWeb::Certificate::UnknownIssuer);
+  RunToEnd();
+  ASSERT_EQ(seen_.failed.size(), 1u);
+  EXPECT_EQ(seen_.failed[0].rfind("The Tranco list could not be downloaded: The server's certificate", 0), 0u)
+      << seen_.failed[0];
   EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
 }
 

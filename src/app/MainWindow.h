@@ -33,6 +33,9 @@ class TopListsService;
 namespace ts::pad {
 class PadPage;
 }
+namespace ts::suggest {
+class SuggestPage;
+}
 
 namespace ts::app {
 
@@ -44,7 +47,7 @@ class TrayIcon;
 class MainWindow : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   // Uses a tray icon of its own on the desktop's notification area.
   MainWindow(ProfileStore& profile, std::string dataDir);
   // Uses the program-wide tray icon, which it does not own.
@@ -90,11 +93,11 @@ public:
   // Puts the word on the pad, building the pad first if needed; the active tab stays.
   void AddToPad(const std::string& word);
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
   void InstallTray();
@@ -119,6 +122,7 @@ private:
   keywords::KeywordPage* m_overtureUk = nullptr;
   keywords::KeywordPage* m_lycos = nullptr;
   keywords::KeywordPage* m_teoma = nullptr;
+  suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
   sitepop::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options

@@ -28,7 +28,7 @@ namespace ts::app {
 class OptionsPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // Without lists of the window's, the page keeps its own.
   explicit OptionsPage(ProfileStore& profile, QWidget* parent = nullptr,
                        sitepop::TopListsService* lists = nullptr);
@@ -59,10 +59,10 @@ public:
   int m_gotoBackupUrl = 0;
   int m_sitePopSource = 0;
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   // The values from the widgets: the check boxes always, the history size when it is an
   // integer (false, with a message, when it is not).
   bool ReadForm();

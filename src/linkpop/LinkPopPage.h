@@ -26,7 +26,7 @@ namespace ts::linkpop {
 class LinkPopPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // Without lists of the window's, the page keeps its own.
   LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
               sitepop::TopListsService* lists = nullptr);
@@ -61,10 +61,10 @@ public:
   QProgressBar* MajesticBar() const { return m_majesticBar; }
   QPushButton* MajesticDownloadButton() const { return m_majesticDownload; }
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   // The form's fields, read from and written to the widgets together. Reading fails on a
   // Bar Range that is not an integer: with a message unless quiet (for the fetches'
   // reports, which can come many times a second); the old value stays.

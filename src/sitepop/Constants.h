@@ -37,7 +37,8 @@ inline constexpr const char* kUpdateListsCaption = "&Update lists";
 inline constexpr const char* kListsUnavailable =
     "The top-site lists could not be downloaded. Options has \"Update lists\" to try again.";
 inline constexpr const char* kClearAllQuestion = "Delete all entries! Are you sure?";
-inline constexpr const char* kAlexaErrorMessage = "Unable to access the site statistics from Alexa!";
+inline constexpr const char* kAlexaErrorMessage =
+    "Unable to access the site statistics from Alexa!";
 inline constexpr const char* kListFullMessage =
     "The site list is full: it can hold at most 65535 sites. Delete some entries to add more.";
 

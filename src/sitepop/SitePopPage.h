@@ -29,7 +29,7 @@ namespace ts::sitepop {
 class SitePopPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // Without lists of the window's, the page keeps its own.
   SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
               TopListsService* lists = nullptr);
@@ -75,10 +75,10 @@ public:
   std::string SiteListPath() const;
   bool IsFetching() const;
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   void Delete();
   void ClearAll();
   void CopySelection();

@@ -14,8 +14,14 @@
 #include "net/DownloadJob.h"
 #include "core/AppInfo.h"
 #include "platform/MessageBox.h"
+#include "core/FileIo.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
+#include "core/SingleInstance.h"
+#include "keywords/Constants.h"
+#include "linkpop/Constants.h"
+#include "pad/Constants.h"
+#include "sitepop/Constants.h"
 #include "platform/Window.h"
 #include "res/Resources.h"
 
@@ -66,8 +72,21 @@ bool CMainApp::InitInstance() {
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   UseGroupBoxStyle();
   InitResources();
+  // A second start shows the running program's window instead of writing the same files.
+  const std::string dataDir = GetDataDir();
+  SingleInstance instance(dataDir);
+  if (instance.TryClaim() == SingleInstance::Claim::HeldElsewhere) {
+    if (instance.AskRunningToShow()) return false;
+    AfxMessageBox(kAlreadyRunningMessage, MB_OK | MB_ICONEXCLAMATION);
+    m_exitCode = 1;
+    return false;
+  }
+  MoveEarlierDataFiles(GetProgramDir(), dataDir,
+                       {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
+                        sitepop::kSiteListFile, pad::kPadFileName});
   IniProfileStore profile(kOrganisation, GetApplicationName());
-  auto sheet = std::make_unique<CSheet>(profile, GetDataDir(), m_tray);
+  auto sheet = std::make_unique<CSheet>(profile, dataDir, m_tray);
+  instance.OnShowRequested([&sheet] { PostCommand(sheet->GetSafeHwnd(), ID_SHOW); });
   // Loading libcurl costs as much as the rest of the start, so it waits until the window is
   // up (a download that came first would load it itself).
   AfterFirstPaint check([this, &sheet] { CheckSockets(*sheet); });
@@ -79,6 +98,11 @@ bool CMainApp::InitInstance() {
   sheet.reset();
   m_tray.Conceal();
   profile.Sync();
+  // Told once: which files kept their previous contents because a save failed.
+  if (const std::string failed = FailedSavesMessage(); !failed.empty()) {
+    AfxMessageBox(failed, MB_OK | MB_ICONEXCLAMATION);
+    m_exitCode = 1;
+  }
   if (WaitForWorkers(kWorkerWaitMs)) net::Curl().CleanUp();
   return false;
 }

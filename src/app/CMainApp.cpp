@@ -86,7 +86,9 @@ bool CMainApp::InitInstance() {
                         sitepop::kSiteListFile, pad::kPadFileName});
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto sheet = std::make_unique<CSheet>(profile, dataDir, m_tray);
-  instance.OnShowRequested([&sheet] { PostCommand(sheet->GetSafeHwnd(), ID_SHOW); });
+  instance.OnShowRequested([&sheet] {
+    if (sheet) PostCommand(sheet->GetSafeHwnd(), ID_SHOW);
+  });
   // Loading libcurl costs as much as the rest of the start, so it waits until the window is
   // up (a download that came first would load it itself).
   AfterFirstPaint check([this, &sheet] { CheckSockets(*sheet); });

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& url = kUrls[data[0] % std::size(kUrls)];
   const std::string_view page(reinterpret_cast<const char*>(data + 1), size - 1);
   KeywordResults results;
-  ReadSuggestionPage(url, ts::kDownloadComplete, std::string(page), results);
+  ReadSuggestionPage(url, ts::net::kDownloadComplete, std::string(page), results);
   // Every row lies inside the text it was cut from.
   for (const KeywordResults::Row& row : results.rows)
     if (std::size_t{row.wordAt} + row.wordSize > results.text.size() ||

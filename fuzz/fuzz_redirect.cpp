@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_first.assign(reinterpret_cast<const char*>(data), size);
     g_served = 0;
   }
-  ts::DownloadJob job;
-  job.SetUrl("http://origin.example/start?q=1");
+  ts::net::DownloadJob job;
+  job.url = "http://origin.example/start?q=1";
   const int code = job.Fetch();
   if (code < 0 || code > 2 || job.status.empty()) __builtin_trap();
-  if ((code == 0) != (job.status == ts::kDownloadComplete)) __builtin_trap();
+  if ((code == 0) != (job.status == ts::net::kDownloadComplete)) __builtin_trap();
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <cstdlib>
 
-#include "controls/CBigList.h"
+#include "controls/ResultList.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void BM_BigListFillAndPaint(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   std::vector<std::string> words(static_cast<std::size_t>(rows), "digital camera reviews");
   std::vector<std::string> counts(static_cast<std::size_t>(rows), "1,234");
-  ts::CBigList list;
+  ts::controls::ResultList list;
   list.resize(600, 400);
   for (auto _ : state) {
     list.Fill(words, counts);

@@ -59,7 +59,7 @@ void BM_Rule(benchmark::State& state, EngineRule rule) {
     std::string copy = page;
     KeywordResults results;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::kDownloadComplete, std::move(copy),
+    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::net::kDownloadComplete, std::move(copy),
                                                 results, UnavailableSentence::Absent));
     benchmark::DoNotOptimize(results.rows.data());
   }

@@ -1,13 +1,14 @@
 // Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
-// address, and the cost of the progress messages the design asks for (one per 512 bytes).
+// address, and the cost of the progress reports the design asks for (one per 512 bytes).
 // The benchmarks run on a worker thread; the main thread is the user-interface thread that
-// handles the page's messages, as in the program.
+// receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,17 +32,18 @@ constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
 
 // Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
-class BenchPage : public ts::CWnd {
+class BenchPage : public QObject {
 public:
-  BenchPage() { AttachWindow(); }
-  ts::LRESULT WindowProc(ts::UINT message, ts::WPARAM, ts::LPARAM lParam) override {
-    if (message != ts::WM_STATUSTEXT) return 0;
-    lastLength = std::strlen(reinterpret_cast<const char*>(lParam));
-    ++count;
-    return 1;
+  void Watch(ts::net::DownloadJob& job) {
+    connect(&job, &ts::net::DownloadJob::statusText, this,
+            [this](const QString& text) {
+              lastLength = static_cast<std::size_t>(text.size());
+              count.fetch_add(1);
+            },
+            Qt::QueuedConnection);
   }
   std::size_t lastLength = 0;
-  long count = 0;
+  std::atomic<long> count{0};
 };
 
 BenchPage* g_page = nullptr;
@@ -77,15 +79,15 @@ void Curl(benchmark::State& state) {
 
 void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& samples) {
   for (auto _ : state) {
-    ts::DownloadJob job;
-    job.SetUrl(kAddress);
-    job.page = g_page->GetSafeHwnd();
+    ts::net::DownloadJob job;
+    job.url = kAddress;
+    g_page->Watch(job);
     job.abort = aborted;
     const auto start = Clock::now();
     job.Fetch();
     const double t = Seconds(Clock::now() - start);
-    if (job.GetStatus() != ts::kDownloadComplete || job.GetContent().size() != kBodySize)
-      state.SkipWithError(job.GetStatus().c_str());
+    if (job.status != ts::net::kDownloadComplete || job.content.size() != kBodySize)
+      state.SkipWithError(job.status.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -96,11 +98,14 @@ void FetchAfterAbort(benchmark::State& state) { FetchOnce(state, true, g_silent)
 
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
+  ts::net::DownloadJob reporter;
+  g_page->Watch(reporter);
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (int i = 0; i < kRoundTrips; ++i)
-      ts::SendMessage(g_page->GetSafeHwnd(), ts::WM_STATUSTEXT, ts::STATUSTEXT_WPARAM,
-                      reinterpret_cast<ts::LPARAM>(text.c_str()));
+    const long before = g_page->count.load();
+    // Reported from this worker, received on the user-interface thread.
+    for (int i = 0; i < kRoundTrips; ++i) reporter.ReportStatus(text);
+    while (g_page->count.load() - before < kRoundTrips) std::this_thread::yield();
     const double t = Seconds(Clock::now() - start);
     state.SetIterationTime(t / kRoundTrips);
     g_roundTrip.push_back(t / kRoundTrips);

@@ -3,8 +3,8 @@
 // Resident memory after all of them is compared with where it stood after the first 100.
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "../common/Report.h"
-#include "controls/CBigList.h"
-#include "keywords/CKeywordPage.h"
+#include "controls/ResultList.h"
+#include "keywords/KeywordPage.h"
 #include "keywords/Constants.h"
 #include "net/DownloadJob.h"
-#include "platform/MessageBox.h"
-#include "platform/Page.h"
+#include "controls/MessageBox.h"
 #include "core/ProfileStore.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
@@ -28,6 +27,7 @@ namespace {
 
 using namespace ts;
 using namespace ts::keywords;
+using ts::net::RunningWorkers;
 
 constexpr int kSearches = 1000;
 constexpr int kSettled = 100;
@@ -60,7 +60,7 @@ std::string LinkList() {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  SetMessageBoxResponder([](const std::string&, unsigned) { return IDOK; });
+  controls::SetMessageBoxHook([](const controls::MessageRequest&) { return controls::Answer::Ok; });
 
   test::FakeWeb web;
   const std::string overture = OverturePage();
@@ -74,22 +74,24 @@ int main(int argc, char** argv) {
 
   MemoryProfileStore profile;
   test::TempDataDir dir;
-  std::vector<std::unique_ptr<CKeywordPage>> pages;
-  for (const char* engine : {kOverture, kOvertureUk, kLycos, kTeoma})
-    pages.push_back(std::make_unique<CKeywordPage>(profile, dir.path(), engine));
-  CPropertySheet sheet("Termscout");
-  for (auto& page : pages) sheet.AddPage(page.get());
-  sheet.Create();
-  sheet.Dialog()->resize(640, 480);
-  sheet.Dialog()->show();
-  if (!QTest::qWaitForWindowExposed(sheet.Dialog())) return 1;
+  QTabWidget window;
+  std::vector<KeywordPage*> pages;
+  for (const char* engine : {kOverture, kOvertureUk, kLycos, kTeoma}) {
+    pages.push_back(new KeywordPage(profile, dir.path(), engine));
+    window.addTab(pages.back(), pages.back()->Caption());
+    pages.back()->EnsureBuilt();
+  }
+  window.resize(640, 480);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
   double settled = 0;
   for (int i = 0; i < kSearches; ++i) {
-    CKeywordPage& page = *pages[static_cast<std::size_t>(i) % pages.size()];
-    sheet.SetActivePage(&page);
+    KeywordPage& page = *pages[static_cast<std::size_t>(i) % pages.size()];
+    window.setCurrentWidget(&page);
+    page.Enter();
     page.KeywordBox()->setEditText(QString::fromStdString("keyword " + std::to_string(i)));
-    QTest::mouseClick(static_cast<QPushButton*>(page.GetDlgItem(IDC_GO)), Qt::LeftButton);
+    QTest::mouseClick(page.GoButton(), Qt::LeftButton);
     const bool done = test::WaitUntil(
         [&] { return !page.Searching() && RunningWorkers() == 0 && page.List()->GetItemCount() == kSuggestions; },
         10000);
@@ -104,8 +106,7 @@ int main(int argc, char** argv) {
               settled, kSettled, end, kSearches, web.Requests().size());
   ts::bench::ReportRow("Resident memory after 1,000 searches", end, settled,
                        "after the first 100", "growth", 10, "MB");
-  for (auto& page : pages)
+  for (KeywordPage* page : pages)
     std::printf("session: %s drop-down holds %d keywords\n", page->Engine().c_str(), page->KeywordBox()->count());
-  sheet.DestroyWindow();
   return 0;
 }

@@ -3,14 +3,14 @@
 #include <csignal>
 
 #include "FirstPaint.h"
-#include "app/CMainApp.h"
+#include "app/Program.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ts::bench::FirstPaint probe;
-  ts::CMainApp theApp;
-  theApp.InitInstance();
-  return theApp.ExitCode();
+  ts::app::Program program;
+  program.Run();
+  return program.ExitCode();
 }

@@ -13,16 +13,13 @@ inline constexpr const char* kSocketsFailed = "Windows sockets initialization fa
 // Main window buttons.
 inline constexpr const char* kTrayButton = "&Tray";
 inline constexpr const char* kQuitButton = "&Quit";
-inline constexpr const char* kHelpButton = "&Help";
 
-// The four keyword tabs all carry this caption until the sheet renames them.
-inline constexpr const char* kKeywordPageCaption = "Overture";
+// The four keyword tabs, in order; their pages all carry the caption "Overture".
 inline constexpr std::array<const char*, 4> kKeywordTabTexts = {"Overture", "Ov.UK", "Lycos",
                                                                 "Teoma"};
 
 // Tray icon.
 inline constexpr const char* kTrayTip = "Termscout";
-inline constexpr unsigned kTrayIconId = 129;
 inline constexpr const char* kTrayShow = "&Show...";
 inline constexpr const char* kTrayMinimize = "Minimize to &tray";
 inline constexpr const char* kTrayHelp = "&Help";
@@ -41,7 +38,6 @@ inline constexpr const char* kCacheGroup = "Cache";
 inline constexpr const char* kClearCacheAtStart = "Clear cache  every time the program is started.";
 inline constexpr const char* kClearLinkDropDown =
     "Clear the drop down list in 'link pop' when wiping the cache.";
-inline constexpr const char* kLocalDatabaseGroup = "Overture Local Database";
 inline constexpr const char* kProButton = "Termscout Pro!";
 inline constexpr const char* kWipeDatabase = "&Wipe Database";
 inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <csignal>
 
-#include "app/CMainApp.h"
+#include "app/Program.h"
 #include "core/AppInfo.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::kDesktopAppId));
   // The window hides itself in the tray; only the main window's end ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  ts::CMainApp theApp;
-  theApp.InitInstance();
-  return theApp.ExitCode();
+  ts::app::Program program;
+  program.Run();
+  return program.ExitCode();
 }

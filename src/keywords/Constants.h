@@ -1,5 +1,5 @@
 #pragma once
-// Engines, hosts, markers, control ids and texts of the keyword tabs, in one place.
+// Engines, hosts, markers and texts of the keyword tabs, in one place.
 #include <array>
 
 namespace ts::keywords {
@@ -61,19 +61,6 @@ inline constexpr std::size_t kFieldCut = 254;
 // Cache.
 inline constexpr int kCacheSlots = 100;
 inline constexpr const char* kCacheExtension = ".qmk";
-
-// Controls of the page.
-inline constexpr int IDC_MENU = 1006;
-inline constexpr int IDC_LIST = 1002;
-inline constexpr int IDC_STATUS = 1010;
-inline constexpr int IDC_KEYWORD = 1014;
-inline constexpr int IDC_WIPE_CACHE = 1016;
-inline constexpr int IDC_SHOWN_KEYWORD = 1030;
-inline constexpr int IDC_CAPTION = 1047;
-inline constexpr int IDC_USE_LOCAL = 1051;
-inline constexpr int IDC_LOG_TO_DB = 1052;
-inline constexpr int IDC_TIPS = 1054;
-inline constexpr int IDC_UK_OVERTURE = 1062;
 
 // Texts of the page.
 inline constexpr const char* kGoText = "Go!";

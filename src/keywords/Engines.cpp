@@ -31,15 +31,15 @@ std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool bac
   return FillAddressTemplate(address, keyword);
 }
 
-const SearchEngine* FindSearchEngine(int commandId) {
+const SearchEngine* FindSearchEngine(std::string_view name) {
   for (const SearchEngine& engine : kSearchEngines)
-    if (engine.commandId == commandId) return &engine;
+    if (engine.name == name) return &engine;
   return nullptr;
 }
 
 std::string SearchAddress(const SearchEngine& engine, bool ukOverture, std::string_view phrase) {
   const char* host = engine.host;
-  if (engine.commandId == ID_OPEN_OVERTURE && ukOverture) host = kOvertureUkSearchHost;
+  if (engine.host == std::string_view(kOvertureSearchHost) && ukOverture) host = kOvertureUkSearchHost;
   return FillAddressTemplate(std::string(kHttp) + host + engine.pathAndQuery, phrase);
 }
 

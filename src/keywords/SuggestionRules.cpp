@@ -331,7 +331,7 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
                                      std::string page, KeywordResults& results,
                                      UnavailableSentence sentence) {
   results.rows.clear();
-  if (status != kDownloadComplete) return SuggestionOutcome::ToolDown;
+  if (status != net::kDownloadComplete) return SuggestionOutcome::ToolDown;
   std::optional<PairText> pairsFrom;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:

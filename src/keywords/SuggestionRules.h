@@ -10,7 +10,7 @@
 
 namespace ts::keywords {
 
-// What a worker hands its tab with WM_KW_RESULTS. The rows are cut from the page's own
+// What a search hands its tab when it has results. The rows are cut from the page's own
 // rewritten text, so a long page costs neither a second buffer nor a string per phrase.
 struct KeywordResults {
   struct Row {
@@ -33,9 +33,9 @@ enum class EngineRule { None, Overture, Lycos, Teoma };
 
 // What the tab is told about a fetched page.
 enum class SuggestionOutcome {
-  Results,        // WM_KW_RESULTS (the lists may be empty)
-  NoSuggestions,  // WM_KW_NONE
-  ToolDown,       // WM_KW_TOOLDOWN
+  Results,        // the rows (the lists may be empty)
+  NoSuggestions,  // the engine has none
+  ToolDown,       // the engine did not answer
   NotParsed,      // the address matches no engine: nothing is reported
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The four link engines, their controls and addresses, and the texts of the link popularity
+// The four link engines and their addresses, and the texts of the link popularity
 // page, in one place.
 #include <array>
 
@@ -9,10 +9,7 @@ inline constexpr int kEngineCount = 4;
 
 struct LinkEngine {
   const char* name;            // also the caption, the cache pair name and the progress prefix
-  int barId;                   // progress bar
-  int countId;                 // count text
-  int detailsId;               // item of the Details menu
-  const char* detailsText;
+  const char* detailsText;     // its item of the Details menu
   const char* progressFormat;
   const char* host;
   const char* path;
@@ -21,13 +18,13 @@ struct LinkEngine {
 
 // Index order: AltaVista, Lycos, MSN, Google.
 inline constexpr std::array<LinkEngine, kEngineCount> kEngines{{
-    {"Altavista", 32779, 1039, 32797, "&Altavista", "Altavista: %d bytes transferred.",
+    {"Altavista", "&Altavista", "Altavista: %d bytes transferred.",
      "www.altavista.example", "/sites/search/web", "q=link:{D}%20-host:{D}&kl=XX"},
-    {"Lycos", 32780, 1041, 32796, "&Lycos", "Lycos: %d bytes transferred.",
+    {"Lycos", "&Lycos", "Lycos: %d bytes transferred.",
      "search.lycos.example", "/default.asp", "lpv=1&loc=searchhp&query=link%3A{D}"},
-    {"MSN", 32786, 1043, 32799, "&MSN", "MSN: %d bytes transferred.",
+    {"MSN", "&MSN", "MSN: %d bytes transferred.",
      "search.msn.example", "/results.asp", "q=linkdomain:{D}"},
-    {"Google", 32781, 1044, 32798, "&Google", "Google: %d bytes transferred.",
+    {"Google", "&Google", "Google: %d bytes transferred.",
      "www.google.example", "/search", "hl=en&lr=&safe=off&q=link:{D}"},
 }};
 
@@ -42,14 +39,6 @@ inline constexpr int kCacheCapacity = 100;
 // Entries with more strings than this are not written to the file.
 inline constexpr int kMaxSavedStrings = 201;
 inline constexpr const char* kCacheFileName = "LinkPop.lnp";
-
-// Control ids of the page.
-inline constexpr int IDC_DETAILS = 1006;
-inline constexpr int IDC_STATUS = 1010;
-inline constexpr int IDC_WIPE_CACHE = 1016;
-inline constexpr int IDC_SHOWN_SITE = 1030;
-inline constexpr int IDC_SITE_BOX = 1037;
-inline constexpr int IDC_BAR_RANGE = 1040;
 
 // Texts of the page.
 inline constexpr const char* kPageCaption = "Link Pop";

@@ -1,24 +1,15 @@
 #include "net/DownloadJob.h"
 
-namespace ts {
+namespace ts::net {
 
 void DownloadJob::RequestAbort() {
-  withdrawn.store(true);
-  std::lock_guard<std::mutex> guard(lock_);
-  // A released job has ended; nothing may write into it any more.
-  if (released_) return;
+  std::lock_guard<std::mutex> guard(m_lock);
   abort.store(true);
-  if (session_) session_->silent.store(true);
+  if (m_session) m_session->silent.store(true);
 }
 
-void DownloadJob::Release() {
-  std::lock_guard<std::mutex> guard(lock_);
-  released_ = true;
+void DownloadJob::ReportStatus(const std::string& text) {
+  if (!abort.load()) emit statusText(QString::fromStdString(text));
 }
 
-bool DownloadJob::Released() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return released_;
-}
-
-}  // namespace ts
+}  // namespace ts::net

@@ -1,21 +1,23 @@
 #pragma once
-// One fetch shared by a page and its worker thread.
+// One fetch, shared by the page that starts it and the worker thread that runs it.
 //
-// The page creates the job, fills it and starts a worker with StartWorker; from then on the
-// worker owns it. The page keeps a JobRef in its slot only to ask for an abort. Because the
-// slot and the worker share the record, the page can never write into freed memory; the
-// job's lock serialises the page's abort with the worker's release and with Fetch's
-// creation and deletion of the session, so an abort either reaches a live fetch or finds
-// that the job has ended.
+// The page creates the job, fills it, connects to its signals with itself as the context
+// (queued: the job reports from the worker thread, and a page that is gone receives
+// nothing) and starts a worker with StartWorker. Abort sets the flag that Fetch watches; the
+// page's slots also check it, so nothing of an aborted job is shown or stored.
+#include <QObject>
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "platform/Window.h"
-
 namespace ts {
+class FetchOperation;
+}
+
+namespace ts::net {
 
 class DownloadJob;
 
@@ -33,69 +35,53 @@ inline constexpr int kStatusClosed = 51;
 
 inline constexpr const char* kDownloadComplete = "Download complete";
 
-// The session of one Fetch call: reports connection phases to the page.
-class CDownloadSession {
+// The session of one Fetch call: reports the connection phases through its job.
+class DownloadSession {
 public:
-  CDownloadSession(HWnd statusWindow, std::string statusPrefix);
-  // Called for every connection phase; sends the phase text unless silent.
+  DownloadSession(DownloadJob& job, std::string statusPrefix);
+  // Called for every connection phase; reports the phase text unless silent.
   void OnStatusCallback(int code);
 
   std::atomic<bool> silent{false};
   std::string statusText;
-  HWnd statusWindow;
   std::string statusPrefix;
+
+private:
+  DownloadJob& m_job;
 };
 
-// Thrown inside Fetch for access and redirect failures; code 1 access denied, 2 otherwise.
-struct CUpdateException {
-  int code;
-};
+class DownloadJob : public QObject {
+  Q_OBJECT
 
-class DownloadJob {
 public:
   DownloadJob() = default;
-  DownloadJob(const DownloadJob&) = delete;
-  DownloadJob& operator=(const DownloadJob&) = delete;
 
   // Downloads url into content; status ends "Download complete" on success, otherwise says
   // what failed. Returns 0, 1 (access denied) or 2. Runs on the worker thread.
   int Fetch();
 
-  // Page side (user-interface thread): sets abort and silences a running session; after the
-  // worker has released the job it only marks the job withdrawn.
+  // Any thread: sets abort and silences a running session.
   void RequestAbort();
-  // Worker side: the job is finished with; after this no one uses it but to read flags.
-  void Release();
-  bool Released() const;
+  bool Aborted() const { return abort.load(); }
+  // Worker side: a status text for the page (emits statusText).
+  void ReportStatus(const std::string& text);
 
-  // Fields of the record.
   std::atomic<bool> abort{false};
-  // Set by every RequestAbort, also one that comes after the release: a worker that has
-  // released its job sends its results with SendMessageUnless(withdrawn, ...), so an Abort
-  // the page handles before them still stops them.
-  std::atomic<bool> withdrawn{false};
   std::string status;
   std::string content;
   std::string url;
   std::string keyword;
-  HWnd page;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
 
-  void SetUrl(std::string value) { url = std::move(value); }
-  void SetKeyword(std::string value) { keyword = std::move(value); }
-  void SetProgressFormat(std::string value) { progressFormat = std::move(value); }
-  std::string GetUrl() const { return url; }
-  std::string GetKeyword() const { return keyword; }
-  std::string GetProgressFormat() const { return progressFormat; }
-  std::string GetContent() const { return content; }
-  std::string GetStatus() const { return status; }
+signals:
+  // A phase or progress text, from the worker thread.
+  void statusText(const QString& text);
 
 private:
-  friend class FetchOperation;
-  mutable std::mutex lock_;
-  CDownloadSession* session_ = nullptr;  // present only while Fetch runs; under lock_
-  bool released_ = false;
+  friend class ts::FetchOperation;
+  mutable std::mutex m_lock;
+  DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock
 };
 
 using JobRef = std::shared_ptr<DownloadJob>;
@@ -109,4 +95,4 @@ int RunningWorkers();
 // True when none is left.
 bool WaitForWorkers(int timeoutMs);
 
-}  // namespace ts
+}  // namespace ts::net

@@ -18,6 +18,8 @@
 
 namespace ts {
 
+using namespace net;
+
 namespace {
 
 constexpr int kDefaultConnectMs = 60000;
@@ -27,12 +29,6 @@ std::atomic<int> g_stallSeconds{kDefaultStallSeconds};
 
 bool MustEncode(unsigned char c) {
   return c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
-}
-
-// Dropped when cancel is set before the page gets to it: an abort also stops a text on its way.
-void SendText(const std::atomic<bool>& cancel, const HWnd& window, const std::string& text) {
-  SendMessageUnless(cancel, window, WM_STATUSTEXT, STATUSTEXT_WPARAM,
-                    reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 enum class RedirectTarget { Ok, Unparseable, NotHttp };
@@ -114,15 +110,15 @@ void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds) {
 
 void ResetFetchTimeouts() { SetFetchTimeoutsForTesting(kDefaultConnectMs, kDefaultStallSeconds); }
 
-CDownloadSession::CDownloadSession(HWnd statusWindow, std::string statusPrefix)
-    : statusWindow(std::move(statusWindow)), statusPrefix(std::move(statusPrefix)) {}
+net::DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
+    : statusPrefix(std::move(statusPrefix)), m_job(job) {}
 
-void CDownloadSession::OnStatusCallback(int code) {
+void net::DownloadSession::OnStatusCallback(int code) {
   const std::string_view text = net::PhaseText(code);
   if (!text.empty()) statusText = text;
   if (!silent.load()) {
     if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
-    SendText(silent, statusWindow, statusText);
+    m_job.ReportStatus(statusText);
   }
   statusText += "\r\n";
 }
@@ -167,7 +163,7 @@ private:
 
   DownloadJob& job_;
   const net::CurlApi* api_ = nullptr;
-  std::unique_ptr<CDownloadSession> session_;
+  std::unique_ptr<DownloadSession> session_;
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
   char error_[CURL_ERROR_SIZE] = {};
@@ -186,10 +182,10 @@ private:
 
 FetchOperation::~FetchOperation() {
   CloseHandle();
-  std::unique_ptr<CDownloadSession> session;
+  std::unique_ptr<DownloadSession> session;
   {
-    std::lock_guard<std::mutex> guard(job_.lock_);
-    job_.session_ = nullptr;
+    std::lock_guard<std::mutex> guard(job_.m_lock);
+    job_.m_session = nullptr;
     session = std::move(session_);
   }
 }
@@ -203,11 +199,11 @@ void FetchOperation::CloseHandle() {
 
 bool FetchOperation::Open() {
   {
-    std::lock_guard<std::mutex> guard(job_.lock_);
-    session_ = std::make_unique<CDownloadSession>(job_.page, StatusPrefixOf(job_.progressFormat));
+    std::lock_guard<std::mutex> guard(job_.m_lock);
+    session_ = std::make_unique<DownloadSession>(job_, StatusPrefixOf(job_.progressFormat));
     // An abort that came before the session existed silences it all the same.
     session_->silent.store(job_.abort.load());
-    job_.session_ = session_.get();
+    job_.m_session = session_.get();
   }
   generation_ = net::TransferGeneration();
   format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
@@ -294,7 +290,7 @@ int FetchOperation::Run() {
 int FetchOperation::Complete() {
   {
     // Under the lock, so that an abort arriving now keeps the session silent.
-    std::lock_guard<std::mutex> guard(job_.lock_);
+    std::lock_guard<std::mutex> guard(job_.m_lock);
     if (!job_.abort.load()) session_->silent.store(false);
   }
   // Closing the handle closes a connection the server kept alive; its phases count too.
@@ -367,7 +363,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   total_ += size;
   if (!job_.abort.load()) {
     progress_ = FormatInt(format_, static_cast<long long>(total_));
-    SendText(job_.abort, job_.page, progress_);
+    job_.ReportStatus(progress_);
   }
   if (job_.byteLimit != 0) {
     if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;
@@ -442,6 +438,6 @@ int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
   return net::TransferCutShort(static_cast<FetchOperation*>(self)->generation_) ? 1 : 0;
 }
 
-int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
+int net::DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
 
 }  // namespace ts

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/FileIo.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "core/Text.h"
 
 namespace ts {
@@ -316,6 +316,6 @@ std::string OpenErrorMessage(int code) {
   return kOpenErrorPrefix + FormatInt(kUnknownOpenError, code);
 }
 
-void ReportOpenError(int code) { AfxMessageBox(OpenErrorMessage(code), MB_OK | MB_ICONEXCLAMATION); }
+void ReportOpenError(int code) { controls::ShowWarning(OpenErrorMessage(code)); }
 
 }  // namespace ts

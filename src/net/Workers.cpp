@@ -1,6 +1,5 @@
 #include "net/Workers.h"
 
-#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +9,7 @@
 
 #include "net/DownloadJob.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
@@ -38,13 +37,9 @@ void WorkerEnded() {
 
 }  // namespace
 
-namespace net {
-
 int TransferGeneration() { return TheRegistry().generation.load(); }
 
 bool TransferCutShort(int generation) { return TheRegistry().generation.load() != generation; }
-
-}  // namespace net
 
 void StartWorker(std::function<void()> fn) {
   Registry& r = TheRegistry();
@@ -78,18 +73,10 @@ bool WaitForWorkers(int timeoutMs) {
   r.generation.fetch_add(1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::unique_lock<std::mutex> lock(r.mutex);
-  if (!IsUiThread()) {
-    r.ended.wait_until(lock, deadline, [&] { return r.running == 0; });
-    return r.running == 0;
-  }
-  // On the user-interface thread, workers may be waiting in SendMessage: keep serving them.
-  while (r.running > 0 && std::chrono::steady_clock::now() < deadline) {
-    lock.unlock();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-    lock.lock();
-    r.ended.wait_for(lock, std::chrono::milliseconds(1), [&] { return r.running == 0; });
-  }
+  // Workers report by queued signals and never wait for the user interface, so a plain wait
+  // cannot hold one up.
+  r.ended.wait_until(lock, deadline, [&] { return r.running == 0; });
   return r.running == 0;
 }
 
-}  // namespace ts
+}  // namespace ts::net

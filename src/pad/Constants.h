@@ -1,5 +1,5 @@
 #pragma once
-// Control ids, texts and the file name of the keyword pad and its META tag dialog.
+// Texts and the file name of the keyword pad and its META tag dialog.
 namespace ts::pad {
 
 inline constexpr const char* kPadFileName = "mywords.txt";
@@ -8,14 +8,6 @@ inline constexpr const char* kPadTooLargeMessage =
 
 // The pad page.
 inline constexpr const char* kPadCaption = "kPad";
-inline constexpr int IDC_PAD_LIST = 1002;
-inline constexpr int IDC_PAD_DELETE = 1009;
-inline constexpr int IDC_PAD_META = 1021;
-inline constexpr int IDC_PAD_MANUAL = 1022;
-inline constexpr int IDC_PAD_ADD = 1023;
-inline constexpr int IDC_PAD_UP = 1024;
-inline constexpr int IDC_PAD_DOWN = 1025;
-inline constexpr int IDC_PAD_COPY = 1027;
 
 inline constexpr const char* kGroupText = "My Keyword Pad";
 inline constexpr const char* kMetaButton = "&Meta";
@@ -40,7 +32,6 @@ inline constexpr const char* kSelectToCopyMessage =
 inline constexpr const char* kMetaCaption = "Meta Tags";
 inline constexpr const char* kMetaGroupText = "Meta, Keywords";
 inline constexpr const char* kOkButton = "OK";
-inline constexpr int IDC_META_TEXT = 1021;
 
 inline constexpr const char* kMetaFormat = "<META NAME=\"KEYWORDS\" CONTENT=\"%s\">";
 inline constexpr const char* kMetaSeparator = ", ";

@@ -1,5 +1,5 @@
 #pragma once
-// Texts, ids, limits and the statistics host of the site popularity page, in one place.
+// Texts, limits and the statistics host of the site popularity page, in one place.
 
 namespace ts::sitepop {
 
@@ -21,13 +21,6 @@ inline constexpr int kMaxSiteRows = 65535;
 
 // Downloads stop reading once more than this many bytes have arrived.
 inline constexpr int kByteLimit = 48000;
-
-// Controls of the page.
-inline constexpr int IDC_SITE_ADDRESS = 1037;
-inline constexpr int IDC_SITE_ADD = 1023;
-inline constexpr int IDC_SITE_MENU = 1018;
-inline constexpr int IDC_SITE_STATUS = 1010;
-inline constexpr int IDC_SITE_LIST = 1002;
 
 // Texts of the page.
 inline constexpr const char* kCaption = "Site Pop";

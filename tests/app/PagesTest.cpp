@@ -6,23 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CAbout.h"
-#include "app/CInfo.h"
-#include "app/CSheet.h"
+#include "app/AboutPage.h"
+#include "app/HelpPage.h"
+#include "app/MainWindow.h"
+#include "app/OptionsPage.h"
+#include "app/TrayIcon.h"
 #include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
 #include "core/AppInfo.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::app {
 
 TEST(HelpPage, ShowsTheCompiledInDocumentReadOnly) {
-  CInfo page;
-  page.Create(nullptr);
+  HelpPage page;
+  page.EnsureBuilt();
   QTextBrowser* text = page.TextView();
   EXPECT_EQ(page.Caption(), "Help!");
-  EXPECT_EQ(page.GetDlgItem(CInfo::IDC_HELP_TEXT), text);
+  EXPECT_TRUE(page.isAncestorOf(text));
   EXPECT_TRUE(text->isReadOnly());
   const QString plain = text->toPlainText();
   // The points a reader needs to find.
@@ -30,19 +32,17 @@ TEST(HelpPage, ShowsTheCompiledInDocumentReadOnly) {
                             "kPad", "up", "down", "Ctrl", "META", "nine search engines",
                             "Link Pop", "Alexa traffic rank", "column heading", "Right-click"})
     EXPECT_TRUE(plain.contains(topic)) << topic;
-  delete page.Widget();
 }
 
 TEST(HelpPage, MissingDocumentLeavesAnEmptyViewWithoutAMessage) {
   int boxes = 0;
-  auto previous = SetMessageBoxResponder([&](const std::string&, unsigned) { return ++boxes, IDOK; });
-  CInfo page(":/termscout/no-such-document.html");
-  page.Create(nullptr);
+  auto previous = controls::SetMessageBoxHook([&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
+  HelpPage page(":/termscout/no-such-document.html");
+  page.EnsureBuilt();
   EXPECT_TRUE(page.TextView()->toPlainText().isEmpty());
   EXPECT_TRUE(page.TextView()->isReadOnly());
   EXPECT_EQ(boxes, 0);
-  SetMessageBoxResponder(previous);
-  delete page.Widget();
+  controls::SetMessageBoxHook(previous);
 }
 
 TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
@@ -53,41 +53,41 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
     return SE_ERR_NOASSOC;  // a failure is not reported here
   });
   int boxes = 0;
-  auto previousBox = SetMessageBoxResponder([&](const std::string&, unsigned) { return ++boxes, IDOK; });
+  auto previousBox = controls::SetMessageBoxHook([&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
   MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
-  CSystemTray tray(shell);
-  CSheet sheet(profile, data.path(), tray);
+  TrayIcon tray(shell);
+  MainWindow sheet(profile, data.path(), tray);
   sheet.Create();
-  CAbout& about = sheet.AboutPage();
+  AboutPage& about = sheet.About();
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(sheet.SetActivePage(&about));
-    EXPECT_EQ(about.GetDlgItemText(CAbout::IDC_VERSION), "Termscout! v1.5e brought to you by");
-    EXPECT_EQ(about.GetDlgItemText(CAbout::IDC_MAKER), "Quillmere Technologies");
-    EXPECT_NE(about.GetDlgItemText(CAbout::IDC_COPYRIGHT).find("Quillmere Technologies"),
-              std::string::npos);
-    EXPECT_NE(about.GetDlgItemText(CAbout::IDC_NOTICE), "-");
-    EXPECT_FALSE(about.GetDlgItemText(CAbout::IDC_NOTICE).empty());
-    ASSERT_TRUE(sheet.SetActivePage(&sheet.OptionsPage()));
+    EXPECT_EQ(about.VersionLabel()->text(), "Termscout! v1.5e brought to you by");
+    EXPECT_EQ(about.MakerLabel()->text(), "Quillmere Technologies");
+    EXPECT_TRUE(about.CopyrightLabel()->text().contains("Quillmere Technologies"));
+    EXPECT_NE(about.NoticeLabel()->text(), "-");
+    EXPECT_FALSE(about.NoticeLabel()->text().isEmpty());
+    ASSERT_TRUE(sheet.SetActivePage(&sheet.Options()));
   }
   ASSERT_TRUE(sheet.SetActivePage(&about));
-  EXPECT_EQ(about.GetDlgItemText(CAbout::IDC_PARTNER), "&Partner with us ");
-  EXPECT_EQ(about.GetDlgItemText(CAbout::IDC_PRODUCT), "&Termscout ");
-  EXPECT_EQ(about.GetDlgItemText(CAbout::IDC_MAKER_HOME), "&Quillmere Technologies  ");
-  EXPECT_TRUE(about.GetDlgItem(CAbout::IDC_PARTNER)->font().bold());
+  EXPECT_EQ(about.MakerButton(AboutPage::Partner)->text(), "&Partner with us ");
+  EXPECT_EQ(about.MakerButton(AboutPage::OtherProduct)->text(), "Tagsmith ");
+  EXPECT_EQ(about.MakerButton(AboutPage::Product)->text(), "&Termscout ");
+  EXPECT_EQ(about.MakerButton(AboutPage::MakerHome)->text(), "&Quillmere Technologies  ");
+  EXPECT_TRUE(about.MakerButton(AboutPage::Partner)->font().bold());
 
-  struct Case { int id; std::string page; };
-  for (const Case& c : {Case{CAbout::IDC_PARTNER, "partner"}, Case{CAbout::IDC_OTHER_PRODUCT, "tagsmith"},
-                        Case{CAbout::IDC_PRODUCT, "more"}, Case{CAbout::IDC_MAKER_HOME, "home"}}) {
+  struct Case { AboutPage::Button button; std::string page; };
+  for (const Case& c : {Case{AboutPage::Partner, "partner"}, Case{AboutPage::OtherProduct, "tagsmith"},
+                        Case{AboutPage::Product, "more"}, Case{AboutPage::MakerHome, "home"}}) {
     opened.clear();
-    QTest::mouseClick(qobject_cast<QPushButton*>(about.GetDlgItem(c.id)), Qt::LeftButton);
+    QTest::mouseClick(about.MakerButton(c.button), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress(c.page)}) << c.page;
   }
   EXPECT_EQ(MakerPageAddress("home"), std::string(kMakerBaseAddress) + "tsw&page=home");
   EXPECT_EQ(boxes, 0);
   SetOpenAddressResponder(previous);
-  SetMessageBoxResponder(previousBox);
+  controls::SetMessageBoxHook(previousBox);
 }
 
-}  // namespace ts
+}  // namespace ts::app

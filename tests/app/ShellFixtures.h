@@ -5,54 +5,55 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "app/CSystemTray.h"
-#include "platform/Page.h"
+#include "app/TrayIcon.h"
+#include "controls/TabPage.h"
 
 namespace ts::test {
 
-class FakeTrayShell : public TrayShell {
+class FakeTrayShell : public app::TrayShell {
 public:
   bool Available() override { return available; }
-  bool AddIcon(const NotifyIconData& data) override {
+  bool AddIcon(const app::TrayIconRecord& record,
+               std::function<void(app::TrayClick)> onClick) override {
     ++adds;
-    last = data;
+    last = record;
+    click = record.reportsClicks ? std::move(onClick) : nullptr;
     return accept;
   }
-  bool DeleteIcon(const NotifyIconData& data) override {
+  bool DeleteIcon(const app::TrayIconRecord& record) override {
     ++deletes;
-    last = data;
+    last = record;
+    click = nullptr;
     return true;
+  }
+  // The user clicks the icon; nothing happens while it reports no clicks.
+  void Click(app::TrayClick how) {
+    if (click) click(how);
   }
   bool available = true;
   bool accept = true;
   int adds = 0;
   int deletes = 0;
-  NotifyIconData last;
+  app::TrayIconRecord last;
+  std::function<void(app::TrayClick)> click;
 };
 
-// A page with an edit; with a Go button when hasGo is set. Records the commands it gets.
-class StandInPage : public CPropertyPage {
+// A page with an edit; with a Go button when hasGo is set. Counts its Go commands.
+class StandInPage : public controls::TabPage {
 public:
-  StandInPage(std::string caption, bool hasGo) : CPropertyPage(std::move(caption)), hasGo_(hasGo) {}
-  bool HasGoButton() const override { return hasGo_; }
-  void LookupCurrentRow() override { ++lookups; }
-  bool OnCommand(int id) override {
-    commands.push_back(id);
-    return true;
-  }
-  std::vector<int> commands;
-  int lookups = 0;
+  StandInPage(const QString& caption, bool hasGo) : TabPage(caption), m_hasGo(hasGo) {}
+  bool HasGoButton() const override { return m_hasGo; }
+  void Go() override { ++goes; }
+  int goes = 0;
 
 protected:
-  void BuildControls(QWidget* page) override {
-    auto* layout = new QVBoxLayout(page);
-    auto* edit = new QLineEdit(page);
-    layout->addWidget(edit);
-    RegisterControl(1002, edit);
+  void Build() override {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLineEdit(this));
   }
 
 private:
-  bool hasGo_;
+  bool m_hasGo;
 };
 
 }  // namespace ts::test

@@ -36,34 +36,34 @@ TEST(SuggestionAddress, EngineTableWithEncodedKeyword) {
 }
 
 TEST(SearchAddress, NineEnginesKeepTheirOwnPercentSigns) {
-  const std::pair<int, const char*> cases[] = {
-      {ID_OPEN_OVERTURE, "http://www.overture.example/d/search/?type=home&Keywords=a%20%26%20b"},
-      {ID_OPEN_LYCOS,
+  const std::pair<const char*, const char*> cases[] = {
+      {"Overture", "http://www.overture.example/d/search/?type=home&Keywords=a%20%26%20b"},
+      {"Lycos",
        "http://search.lycos.example/main/default.asp?lpv=1&loc=searchhp&query=a%20%26%20b&x=0&y=0"},
-      {ID_OPEN_TEOMA,
+      {"Teoma",
        "http://search.teoma.example/search?q=a%20%26%20b&qcat=1&qsrc=0&search.x=1&search.y=1"},
-      {ID_OPEN_ALTAVISTA,
+      {"Altavista",
        "http://www.altavista.example/cgi-bin/query?pg=q&sc=on&hl=on&act=2006&par=0&q=a%20%26%20b"
        "&kl=XX&stype=stext&search.x=30&search.y=14"},
-      {ID_OPEN_DMOZ, "http://search.dmoz.example/cgi-bin/search?search=a%20%26%20b"},
-      {ID_OPEN_EXCITE, "http://search.excite.example/search.gw?search=a%20%26%20b"},
-      {ID_OPEN_GOOGLE,
+      {"DMOZ", "http://search.dmoz.example/cgi-bin/search?search=a%20%26%20b"},
+      {"Excite", "http://search.excite.example/search.gw?search=a%20%26%20b"},
+      {"Google",
        "http://www.google.example/search?q=a%20%26%20b&meta=lr%3D%26hl%3Den&btnG=Google+Search"},
-      {ID_OPEN_LOOKSMART, "http://search.looksmart.example/r_search?look=&key=a%20%26%20b"},
-      {ID_OPEN_YAHOO, "http://search.yahoo.example/bin/search?p=a%20%26%20b"},
+      {"Looksmart", "http://search.looksmart.example/r_search?look=&key=a%20%26%20b"},
+      {"Yahoo", "http://search.yahoo.example/bin/search?p=a%20%26%20b"},
   };
-  for (const auto& [id, address] : cases) {
-    const SearchEngine* engine = FindSearchEngine(id);
-    ASSERT_NE(engine, nullptr) << id;
+  for (const auto& [name, address] : cases) {
+    const SearchEngine* engine = FindSearchEngine(name);
+    ASSERT_NE(engine, nullptr) << name;
     EXPECT_EQ(SearchAddress(*engine, false, "a & b"), address);
   }
-  EXPECT_EQ(FindSearchEngine(ID_COPY_LIST), nullptr);
+  EXPECT_EQ(FindSearchEngine("Copy the List"), nullptr);
 }
 
 TEST(SearchAddress, UkFlagOnlyChangesOverture) {
-  EXPECT_EQ(SearchAddress(*FindSearchEngine(ID_OPEN_OVERTURE), true, "x"),
+  EXPECT_EQ(SearchAddress(*FindSearchEngine("Overture"), true, "x"),
             "http://www.overture-uk.example/d/search/?type=home&Keywords=x");
-  EXPECT_EQ(SearchAddress(*FindSearchEngine(ID_OPEN_YAHOO), true, "x"),
+  EXPECT_EQ(SearchAddress(*FindSearchEngine("Yahoo"), true, "x"),
             "http://search.yahoo.example/bin/search?p=x");
 }
 

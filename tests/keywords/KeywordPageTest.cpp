@@ -1,7 +1,8 @@
-#include "keywords/CKeywordPage.h"
+#include "keywords/KeywordPage.h"
 
 #include <QComboBox>
-#include <QDialog>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,36 +10,52 @@
 #include <gtest/gtest.h>
 
 #include "core/Settings.h"
-#include "controls/CBigList.h"
+#include "controls/PopupMenu.h"
+#include "controls/ResultList.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "net/OpenAddress.h"
 #include "core/Archive.h"
-#include "platform/Clipboard.h"
+#include "controls/Clipboard.h"
 #include "core/FileIo.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::keywords {
 namespace {
 
-using namespace keywords;
 using Strings = std::vector<std::string>;
+using controls::ClipboardText;
+using controls::CopyTextToClipboard;
+using net::RunningWorkers;
 
-// Stands for the main window: routes a double click to the active page, records pad words.
-class TestSheet : public CPropertySheet {
+// Stands for the main window: holds the page, records the pad words and the Enter keys that
+// reach it.
+class TestWindow : public QWidget {
 public:
-  TestSheet() : CPropertySheet("Termscout") {}
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_ADD_TO_PAD) padWords.emplace_back(reinterpret_cast<const char*>(lParam));
-    if (message == WM_LOOKUP_SELECTED && GetActivePage()) GetActivePage()->LookupCurrentRow();
-    if (message == WM_COMMAND && wParam == IDOK) ++enterCommands;
-    return CPropertySheet::WindowProc(message, wParam, lParam);
+  void Hold(KeywordPage& page) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&page);
+    connect(&page, &KeywordPage::addToPad, this,
+            [this](const std::string& word) { padWords.push_back(word); });
   }
   Strings padWords;
-  int enterCommands = 0;
+  int enterKeys = 0;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return) ++enterKeys;
+  }
 };
+
+// The texts of the greyed items.
+std::set<std::string> Greyed(const controls::Menu& menu) {
+  std::set<std::string> greyed;
+  for (const controls::MenuItem& item : menu)
+    if (!item.IsSeparator() && !item.enabled) greyed.insert(item.text);
+  return greyed;
+}
 
 test::FakeWeb::Page Body(std::string body) {
   test::FakeWeb::Page page;
@@ -76,8 +93,8 @@ std::vector<EngineCase> EngineCases() {
 class KeywordPageTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    oldBox = SetMessageBoxResponder([this](const std::string& text, unsigned) {
-      boxes.push_back(text);
+    oldBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      boxes.push_back(request.text);
       return boxAnswer;
     });
     oldOpen = SetOpenAddressResponder([this](const std::string& address, int) {
@@ -87,31 +104,43 @@ protected:
   }
   void TearDown() override {
     DestroyPage();
-    SetMessageBoxResponder(oldBox);
+    controls::SetMessageBoxHook(oldBox);
     SetOpenAddressResponder(oldOpen);
-    SetMenuResponder(nullptr);
+    controls::SetMenuHook(nullptr);
   }
-  CKeywordPage& MakePage(const std::string& engine) {
-    page = std::make_unique<CKeywordPage>(profile, dir.path(), engine);
-    sheet = std::make_unique<TestSheet>();
-    sheet->AddPage(page.get());
-    sheet->Create();
-    sheet->Dialog()->resize(640, 480);
-    sheet->Dialog()->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet->Dialog()));
+  KeywordPage& MakePage(const std::string& engine) {
+    window = std::make_unique<TestWindow>();
+    page = new KeywordPage(profile, dir.path(), engine);
+    window->Hold(*page);
+    page->EnsureBuilt();
+    page->Enter();
+    window->resize(640, 480);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     test::Pump(10);
     return *page;
   }
   void DestroyPage() {
-    if (sheet) sheet->DestroyWindow();
-    page.reset();
-    sheet.reset();
+    window.reset();  // and the page with it
+    page = nullptr;
+  }
+  // Answers the next menus with the item of that text (none: dismissed), noting the greyed.
+  void AnswerMenus(const std::string& text) {
+    controls::SetMenuHook([this, text](const controls::Menu& menu, QPoint) {
+      greyed.push_back(Greyed(menu));
+      return text.empty() ? nullptr : controls::FindMenuItem(menu, text);
+    });
+  }
+  // Chooses the item from the list's own menu.
+  void ListCommand(const std::string& text) {
+    AnswerMenus(text);
+    controls::ShowPopupMenu(page->OptionsMenu(false), QPoint());
   }
   void Type(const std::string& text) { page->KeywordBox()->setEditText(QString::fromStdString(text)); }
   void ClickGo() { QTest::mouseClick(GoButton(), Qt::LeftButton); }
-  QPushButton* GoButton() { return static_cast<QPushButton*>(page->GetDlgItem(IDC_GO)); }
-  std::string Status() { return page->GetDlgItemText(IDC_STATUS); }
-  std::string Shown() { return page->GetDlgItemText(IDC_SHOWN_KEYWORD); }
+  QPushButton* GoButton() { return page->GoButton(); }
+  std::string Status() { return page->StatusLabel()->text().toStdString(); }
+  std::string Shown() { return page->ShownKeywordLabel()->text().toStdString(); }
   Strings History() { return settings::LoadHistoryList(profile, page->Engine()); }
   Strings BoxItems() {
     Strings items;
@@ -131,12 +160,13 @@ protected:
   test::TempDataDir dir;
   test::FakeWeb web;
   test::ScopedProxy proxy{web.ProxyUrl()};
-  std::unique_ptr<CKeywordPage> page;
-  std::unique_ptr<TestSheet> sheet;
+  KeywordPage* page = nullptr;
+  std::unique_ptr<TestWindow> window;
+  std::vector<std::set<std::string>> greyed;
   Strings boxes;
   Strings opened;
-  int boxAnswer = IDYES;
-  MessageBoxResponder oldBox;
+  controls::Answer boxAnswer = controls::Answer::Yes;
+  controls::MessageBoxHook oldBox;
   OpenAddressResponder oldOpen;
 };
 
@@ -146,7 +176,7 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   const EngineCase& c = GetParam();
   web.Serve(c.served, Body(c.page));
   MakePage(c.engine);
-  EXPECT_EQ(page->GetDlgItemText(IDC_CAPTION), std::string("Related Searches (") + c.engine + ")");
+  EXPECT_EQ(page->CaptionLabel()->text().toStdString(), std::string("Related Searches (") + c.engine + ")");
 
   Type("  camera & c++  ");
   ClickGo();
@@ -313,7 +343,7 @@ TEST_F(KeywordPageTest, ClearCacheAtStartSkipsTheFileAndNeverShownTabWritesNothi
   ASSERT_TRUE(ReadWholeFile(dir.file("Teoma.qmk"), bytes));
   EXPECT_EQ(bytes, std::string("\0\0", 2));
 
-  { CKeywordPage never(profile, dir.path(), kLycos); }
+  { KeywordPage never(profile, dir.path(), kLycos); }
   EXPECT_FALSE(ReadWholeFile(dir.file("Lycos.qmk"), bytes));
 }
 
@@ -365,14 +395,14 @@ TEST_F(KeywordPageTest, SharedListAndWipe) {
   EXPECT_EQ(settings::LoadHistoryList(profile, settings::kSharedListSection), Strings{"tripod"});
   EXPECT_FALSE(profile.Has(kLycos, settings::kCountKey));
 
-  boxAnswer = IDNO;
-  QTest::mouseClick(static_cast<QPushButton*>(page->GetDlgItem(IDC_WIPE_CACHE)), Qt::LeftButton);
+  boxAnswer = controls::Answer::No;
+  QTest::mouseClick(page->WipeButton(), Qt::LeftButton);
   EXPECT_EQ(boxes, Strings{kWipeQuestion});
   EXPECT_EQ(page->Cache().Count(), 1);
   EXPECT_EQ(BoxItems(), Strings{"tripod"});
 
-  boxAnswer = IDYES;
-  page->OnCommand(IDC_WIPE_CACHE);
+  boxAnswer = controls::Answer::Yes;
+  page->WipeCache();
   EXPECT_EQ(page->Cache().Count(), 0);
   EXPECT_TRUE(BoxItems().empty());
   EXPECT_EQ(page->KeywordBox()->currentText(), "");
@@ -409,7 +439,7 @@ TEST_F(KeywordPageTest, PickingCachedRecentKeywordShowsItUncachedDoesNothing) {
 TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
   MakePage(kLycos);
-  sheet->Dialog()->activateWindow();
+  window->activateWindow();
   Type("camera");
   ClickGo();
   ASSERT_TRUE(WaitIdle());
@@ -426,7 +456,7 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   // Enter in the box still reaches the main window (which clicks Go) and keeps the text.
   typeKeys("CAMERA");
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_EQ(sheet->enterCommands, 1);
+  EXPECT_EQ(window->enterKeys, 1);
   EXPECT_EQ(page->KeywordBox()->currentText(), "CAMERA");
 
   // The click takes the focus from the box; the new letter case is searched and kept.
@@ -460,7 +490,7 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   ASSERT_TRUE(test::WaitUntil([&] { return Shown() == markup; }));
-  auto* shown = static_cast<QLabel*>(page->GetDlgItem(IDC_SHOWN_KEYWORD));
+  QLabel* shown = page->ShownKeywordLabel();
   EXPECT_GE(shown->sizeHint().width(),
             QFontMetrics(shown->font()).horizontalAdvance(QString::fromStdString(markup)));
 }
@@ -468,52 +498,48 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
 TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
   web.Serve("http://inventory.overture-uk.example/", Body(EngineCases()[0].page));
   MakePage(kOvertureUk);
-  std::vector<std::set<int>> greyed;
-  int answer = 0;
-  SetMenuResponder([&](const MenuRequest& request) {
-    greyed.push_back(request.disabled);
-    return answer;
-  });
-  auto* menuButton = static_cast<QPushButton*>(page->GetDlgItem(IDC_MENU));
-  QTest::mouseClick(menuButton, Qt::LeftButton);
-  const std::set<int> needPhrase{ID_COPY_SELECTION, ID_COPY_TO_PAD,    ID_OPEN_OVERTURE,
-                                 ID_OPEN_LYCOS,     ID_OPEN_TEOMA,     ID_OPEN_ALTAVISTA,
-                                 ID_OPEN_DMOZ,      ID_OPEN_EXCITE,    ID_OPEN_GOOGLE,
-                                 ID_OPEN_LOOKSMART, ID_OPEN_YAHOO};
+  AnswerMenus("");
+  QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
+  const std::set<std::string> needPhrase{
+      "Copy &Selection", "Copy to &kPad",  "Open in &Overture", "Open in &Lycos",
+      "Open in Teoma",   "Open in &Altavista", "Open in &DMOZ",  "Open in &Excite",
+      "Open in &Google", "Open in Looks&mart", "Open in &Yahoo"};
   ASSERT_EQ(greyed.size(), 1u);
   EXPECT_EQ(greyed[0], needPhrase);
 
-  // Copy the list of an empty list: empty text. Commands needing a phrase do nothing.
+  // Copy the list of an empty list: empty text. Commands needing a phrase do nothing, also
+  // from the list's own menu, which greys nothing.
   CopyTextToClipboard("before");
-  answer = ID_COPY_LIST;
-  QTest::mouseClick(menuButton, Qt::LeftButton);
+  AnswerMenus("&Copy the List");
+  QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
   EXPECT_EQ(ClipboardText(), "");
-  for (int id : needPhrase) page->OnCommand(id);
+  for (const std::string& text : needPhrase) ListCommand(text);
+  EXPECT_TRUE(greyed.back().empty());
   EXPECT_TRUE(opened.empty());
-  EXPECT_TRUE(sheet->padWords.empty());
+  EXPECT_TRUE(window->padWords.empty());
 
   Type("camera");
   ClickGo();
   ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
   ASSERT_TRUE(WaitIdle());
-  page->OnCommand(ID_COPY_LIST);
+  ListCommand("&Copy the List");
   EXPECT_EQ(ClipboardText(), "digital cameras,1,234\r\ncamera reviews,56\r\n");
   SelectRow(1);
   greyed.clear();
-  answer = ID_COPY_SELECTION;
-  QTest::mouseClick(menuButton, Qt::LeftButton);
+  AnswerMenus("Copy &Selection");
+  QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
   EXPECT_TRUE(greyed.at(0).empty());
   EXPECT_EQ(ClipboardText(), "camera reviews");
 
   // The selection goes; the commands still act on the row last shown selected.
   page->List()->clearSelection();
   test::Pump(30);
-  page->OnCommand(ID_COPY_TO_PAD);
-  page->OnCommand(ID_COPY_ALL_TO_PAD);
-  EXPECT_EQ(sheet->padWords, (Strings{"camera reviews", "digital cameras", "camera reviews"}));
+  ListCommand("Copy to &kPad");
+  ListCommand("Copy All to kPad");
+  EXPECT_EQ(window->padWords, (Strings{"camera reviews", "digital cameras", "camera reviews"}));
 
-  page->OnCommand(ID_OPEN_OVERTURE);
-  page->OnCommand(ID_OPEN_GOOGLE);
+  ListCommand("Open in &Overture");
+  ListCommand("Open in &Google");
   EXPECT_EQ(opened, (Strings{"http://www.overture-uk.example/d/search/?type=home&Keywords=camera%20reviews",
                              "http://www.google.example/search?q=camera%20reviews&meta=lr%3D%26hl%3Den&btnG=Google+Search"}));
 }
@@ -523,7 +549,7 @@ TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {
   MakePage(kLycos);
   // Nothing current after a fill: a double click does nothing.
   page->List()->Fill({"x"}, {"-"});
-  sheet->WindowProc(WM_LOOKUP_SELECTED, 0, 0);
+  page->LookupCurrentRow();
   test::Pump(30);
   EXPECT_TRUE(web.Requests().empty());
 
@@ -542,4 +568,4 @@ TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::keywords

@@ -138,7 +138,7 @@ class PageRules : public ::testing::TestWithParam<PageCase> {};
 TEST_P(PageRules, GiveTheDefinedOutcome) {
   const PageCase& c = GetParam();
   KeywordResults results;
-  EXPECT_EQ(ReadSuggestionPage(c.url, kDownloadComplete, c.page, results), c.outcome);
+  EXPECT_EQ(ReadSuggestionPage(c.url, net::kDownloadComplete, c.page, results), c.outcome);
   EXPECT_EQ(RowsOf(results), c.rows);
 }
 

@@ -8,6 +8,8 @@
 namespace ts {
 namespace {
 
+using namespace net;
+
 TEST(EncodeAddressTest, EncodesOnlyWhatCannotStandInAnAddress) {
   struct Case {
     std::string in, out;
@@ -39,7 +41,9 @@ TEST(StatusPrefixTest, CutsAfterTheCharacterFollowingTheFirstColon) {
 
 TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
   test::RecordingPage page;
-  CDownloadSession session(page.GetSafeHwnd(), "P: ");
+  net::DownloadJob job;
+  page.Watch(job);
+  net::DownloadSession session(job, "P: ");
   session.OnStatusCallback(kStatusResolving);
   EXPECT_EQ(session.statusText, "P: Looking up server\r\n");
   // An unlisted code sends the previous text again, prefix and all.
@@ -57,7 +61,9 @@ TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
 
 TEST(StatusCallbackTest, EveryPhaseHasItsText) {
   test::RecordingPage page;
-  CDownloadSession session(page.GetSafeHwnd(), "");
+  net::DownloadJob job;
+  page.Watch(job);
+  net::DownloadSession session(job, "");
   for (int code : {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected,
                    kStatusSending, kStatusSent, kStatusReceiving, kStatusReceived,
                    kStatusClosing, kStatusClosed})

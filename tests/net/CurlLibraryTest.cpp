@@ -12,6 +12,8 @@
 namespace ts {
 namespace {
 
+using namespace net;
+
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -43,12 +45,12 @@ TEST(CurlLibraryTest, FetchWithoutTheLibraryEndsWithItsReason) {
   net::CurlLibrary missing("libts-no-such-library.so.0");
   net::SetCurlLibraryForTesting(&missing);
   test::RecordingPage page;
-  JobRef job = test::MakeJob("http://host.example/", page.GetSafeHwnd());
+  JobRef job = test::MakeJob("http://host.example/", &page);
   const int result = test::RunFetch(job);
   net::SetCurlLibraryForTesting(nullptr);
   EXPECT_EQ(result, 2);
-  EXPECT_THAT(job->GetStatus(), StartsWith(std::string(net::kCurlMissing)));
-  EXPECT_EQ(job->GetContent(), "");
+  EXPECT_THAT(job->status, StartsWith(std::string(net::kCurlMissing)));
+  EXPECT_EQ(job->content, "");
   EXPECT_TRUE(page.Texts().empty());
 }
 

@@ -14,6 +14,8 @@
 namespace ts {
 namespace {
 
+using namespace net;
+
 using test::FakeWeb;
 using test::MakeJob;
 using test::RunFetch;
@@ -34,7 +36,7 @@ protected:
     ResetFetchTimeouts();
   }
   JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
-    return MakeJob(url, page.GetSafeHwnd(), format, byteLimit);
+    return MakeJob(url, &page, format, byteLimit);
   }
 
   FakeWeb web;
@@ -106,10 +108,10 @@ TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
     served.pieceSize = c.serverPiece;
     served.pieceDelayMs = c.delayMs;
     web.Serve("http://pieces.example/", served);
-    JobRef job = MakeJob("http://pieces.example/", pieces.GetSafeHwnd());
+    JobRef job = MakeJob("http://pieces.example/", &pieces);
     ASSERT_EQ(RunFetch(job), 0);
-    EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-    EXPECT_EQ(job->GetContent(), body);
+    EXPECT_EQ(job->status, kDownloadComplete);
+    EXPECT_EQ(job->content, body);
     long long last = 0;
     for (const std::string& text : pieces.Texts()) {
       if (text.find("bytes transferred") == std::string::npos) continue;
@@ -128,7 +130,7 @@ TEST_F(FetchTest, ZeroByteEndsWhatIsTakenFromItsPiece) {
   web.Serve("http://zero.example/", {200, body});
   JobRef job = Job("http://zero.example/");
   ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->GetContent(), "ab" + std::string(515 - 512, 'x'));
+  EXPECT_EQ(job->content, "ab" + std::string(515 - 512, 'x'));
   EXPECT_TRUE(page.Has("605 bytes transferred"));
 }
 
@@ -136,8 +138,8 @@ TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
   web.Serve("http://big.example/", {200, std::string(50000, 'b')});
   JobRef job = Job("http://big.example/", "", 20000);
   ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-  const std::size_t size = job->GetContent().size();
+  EXPECT_EQ(job->status, kDownloadComplete);
+  const std::size_t size = job->content.size();
   EXPECT_GT(size, 20000u);
   EXPECT_LE(size, 20512u);
   std::vector<std::string> progress;
@@ -157,24 +159,24 @@ TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {
   web.Serve("http://edge.example/", served);
   JobRef job = Job("http://edge.example/", "", 20480);
   ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
-  EXPECT_EQ(job->GetContent().size(), 20480u + 512u);
+  EXPECT_EQ(job->status, kDownloadComplete);
+  EXPECT_EQ(job->content.size(), 20480u + 512u);
 }
 
 TEST_F(FetchTest, ByteLimitAboveTheBodyReadsItAll) {
   web.Serve("http://small.example/", {200, std::string(20000, 'd')});
   JobRef job = Job("http://small.example/", "", 20000);
   ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->GetContent().size(), 20000u);
+  EXPECT_EQ(job->content.size(), 20000u);
 }
 
 TEST_F(FetchTest, EndlessBodyStopsAtTheCapWithWhatArrived) {
   web.Serve("http://stream.example/", {200, std::string(net::kMaxContentBytes + 4096, 'e')});
-  JobRef job = MakeJob("http://stream.example/", HWnd());  // no window: no message round trips
+  JobRef job = MakeJob("http://stream.example/", nullptr);  // no page: no one to report to
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_EQ(job->GetStatus(), net::kTooLarge);
-  EXPECT_GT(job->GetContent().size(), net::kMaxContentBytes);
-  EXPECT_LE(job->GetContent().size(), net::kMaxContentBytes + net::kPieceSize);
+  EXPECT_EQ(job->status, net::kTooLarge);
+  EXPECT_GT(job->content.size(), net::kMaxContentBytes);
+  EXPECT_LE(job->content.size(), net::kMaxContentBytes + net::kPieceSize);
 }
 
 struct StatusCase {
@@ -192,8 +194,8 @@ TEST_F(FetchTest, FirstStatusDecidesHowTheBodyIsTaken) {
     web.Serve("http://status.example/", {c.status, "<html>page " + std::to_string(c.status)});
     JobRef job = Job("http://status.example/");
     EXPECT_EQ(RunFetch(job), c.result) << c.status;
-    EXPECT_EQ(job->GetStatus(), c.text) << c.status;
-    EXPECT_EQ(job->GetContent(), c.bodyKept ? "<html>page " + std::to_string(c.status) : "")
+    EXPECT_EQ(job->status, c.text) << c.status;
+    EXPECT_EQ(job->content, c.bodyKept ? "<html>page " + std::to_string(c.status) : "")
         << c.status;
   }
 }
@@ -220,9 +222,9 @@ TEST_P(FetchRedirectTest, FollowsAtMostOnePlainHttpRedirect) {
   web.Serve("http://first.example/moved", {200, "moved here"});
   JobRef job = Job("http://first.example/start");
   const int result = RunFetch(job);
-  EXPECT_EQ(job->GetStatus(), c.status);
+  EXPECT_EQ(job->status, c.status);
   EXPECT_EQ(result, c.status == kDownloadComplete ? 0 : 2);
-  EXPECT_EQ(job->GetContent(), c.content);
+  EXPECT_EQ(job->content, c.content);
   EXPECT_EQ(web.Requests(), c.requests);
   if (c.requests.size() == 2) {
     EXPECT_THAT(web.LastRequest(), HasSubstr(std::string(net::kHeaderBlock)));
@@ -284,12 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace ts {
 namespace {
 
+using namespace net;
+
 TEST_F(FetchTest, RefusedConnectionGivesLibcurlsText) {
   test::ScopedProxy nowhere("http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort()));
   JobRef job = Job("http://host.example/");
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->GetStatus(), HasSubstr("Couldn't connect to server"));
-  EXPECT_EQ(job->GetContent(), "");
+  EXPECT_THAT(job->status, HasSubstr("Couldn't connect to server"));
+  EXPECT_EQ(job->content, "");
   EXPECT_FALSE(page.Has("Connected to server"));
 }
 
@@ -300,7 +304,7 @@ TEST_F(FetchTest, SilentServerTimesOut) {
   web.Serve("http://silent.example/", silent);
   JobRef job = Job("http://silent.example/");
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->GetStatus(), HasSubstr("Operation too slow"));
+  EXPECT_THAT(job->status, HasSubstr("Operation too slow"));
   EXPECT_TRUE(page.Has("Request sent to server"));
   EXPECT_FALSE(page.Has("Receiving response from server"));
 }
@@ -311,8 +315,8 @@ TEST_F(FetchTest, ConnectionDroppedMidBodyKeepsWhatArrived) {
   web.Serve("http://cut.example/", cut);
   JobRef job = Job("http://cut.example/");
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->GetStatus(), HasSubstr("transfer closed with 1000 bytes remaining"));
-  EXPECT_EQ(job->GetContent(), std::string(1000, 's'));
+  EXPECT_THAT(job->status, HasSubstr("transfer closed with 1000 bytes remaining"));
+  EXPECT_EQ(job->content, std::string(1000, 's'));
   EXPECT_TRUE(page.Has("1000 bytes transferred"));
 }
 
@@ -320,9 +324,9 @@ TEST_F(FetchTest, AddressesOutsideHttpFailWithoutARequest) {
   for (const char* url : {"ftp://host.example/file", "file:///etc/hostname", "", "http://"}) {
     JobRef job = Job(url);
     EXPECT_EQ(RunFetch(job), 2) << url;
-    EXPECT_NE(job->GetStatus(), kDownloadComplete) << url;
-    EXPECT_FALSE(job->GetStatus().empty()) << url;
-    EXPECT_LE(job->GetStatus().size(), net::kMaxErrorText);
+    EXPECT_NE(job->status, kDownloadComplete) << url;
+    EXPECT_FALSE(job->status.empty()) << url;
+    EXPECT_LE(job->status.size(), net::kMaxErrorText);
   }
   EXPECT_TRUE(web.Requests().empty());
 }
@@ -343,9 +347,9 @@ TEST_F(FetchTest, LongestServedPrefixWins) {
   RunFetch(deep);
   RunFetch(root);
   RunFetch(none);
-  EXPECT_EQ(deep->GetContent(), "deep");
-  EXPECT_EQ(root->GetContent(), "root");
-  EXPECT_THAT(none->GetContent(), HasSubstr("Not Found"));
+  EXPECT_EQ(deep->content, "deep");
+  EXPECT_EQ(root->content, "root");
+  EXPECT_THAT(none->content, HasSubstr("Not Found"));
 }
 
 }  // namespace

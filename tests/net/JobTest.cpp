@@ -17,45 +17,50 @@ namespace {
 using test::FakeWeb;
 using test::WaitUntil;
 
-constexpr UINT WM_TEST_RESULT = WM_USER + 1;
+using net::JobRef;
+using net::kDownloadComplete;
+using net::RunningWorkers;
+using net::StartWorker;
+using net::WaitForWorkers;
 
-// A page with one job slot and the common worker frame, as the fetching pages have.
+// A page with one job slot, connected as the fetching pages connect: queued, with itself as
+// the context, a job's reports counting only while it is the latest.
 class SlotPage : public test::RecordingPage {
 public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_TEST_RESULT) {
-      results.emplace_back(reinterpret_cast<const char*>(lParam));
-      return 1;
-    }
-    return RecordingPage::WindowProc(message, wParam, lParam);
-  }
-
-  JobRef Go(const std::string& url, const std::string& keyword) {
-    auto job = test::MakeJob(url, GetSafeHwnd());
-    job->SetKeyword(keyword);
+  std::shared_ptr<test::ReportingJob> Go(const std::string& url, const std::string& keyword) {
+    auto job = std::make_shared<test::ReportingJob>();
+    job->url = url;
+    job->keyword = keyword;
+    const int generation = ++m_generation;
+    connect(job.get(), &net::DownloadJob::statusText, this,
+            [this, generation](const QString& text) {
+              if (generation == m_generation) Record(text);
+            },
+            Qt::QueuedConnection);
+    connect(job.get(), &test::ReportingJob::finished, this,
+            [this, generation](const QString& result) {
+              if (generation == m_generation) results.push_back(result.toStdString());
+            },
+            Qt::QueuedConnection);
     slot = job;
-    StartWorker([job] { Worker(job); });
+    StartWorker([job] { job->Run(); });
     return job;
   }
 
   void Abort() {
     if (slot) slot->RequestAbort();
     slot.reset();
-  }
-
-  static void Worker(const JobRef& job) {
-    job->Fetch();
-    const bool aborted = job->abort.load();
-    const HWnd page = job->page;
-    const std::string keyword = job->GetKeyword() + "|" + job->GetStatus();
-    job->Release();
-    if (!aborted && page.IsWindow())
-      SendMessage(page, WM_TEST_RESULT, 0, reinterpret_cast<LPARAM>(keyword.c_str()));
+    ++m_generation;
   }
 
   JobRef slot;
   std::vector<std::string> results;
+
+private:
+  int m_generation = 0;
 };
+
+bool AllWorkersDone() { return RunningWorkers() == 0; }
 
 FakeWeb::Page Slow(std::size_t pieces, int delayMs) {
   FakeWeb::Page page{200, std::string(pieces * 500, 'z')};
@@ -82,23 +87,22 @@ protected:
 };
 
 TEST_F(JobTest, NewJobIsEmpty) {
-  DownloadJob job;
-  EXPECT_FALSE(job.abort.load());
+  net::DownloadJob job;
+  EXPECT_FALSE(job.Aborted());
   EXPECT_EQ(job.byteLimit, 0);
-  EXPECT_TRUE(job.GetUrl().empty() && job.GetKeyword().empty() && job.GetContent().empty() &&
-              job.GetStatus().empty() && job.GetProgressFormat().empty());
-  EXPECT_FALSE(job.page);
-  EXPECT_FALSE(job.Released());
+  EXPECT_TRUE(job.url.empty() && job.keyword.empty() && job.content.empty() &&
+              job.status.empty() && job.progressFormat.empty());
 }
 
-TEST_F(JobTest, AbortAfterReleaseLeavesTheJobAlone) {
-  DownloadJob job;
-  job.Release();
-  job.RequestAbort();
-  EXPECT_TRUE(job.Released());
-  EXPECT_FALSE(job.abort.load());
-  // ...but the page's wish still reaches the worker's last messages.
-  EXPECT_TRUE(job.withdrawn.load());
+TEST_F(JobTest, AbortAfterTheFetchEndedKeepsWhatItFetched) {
+  web.Serve("http://quick.example/", {200, "quick"});
+  JobRef job = test::MakeJob("http://quick.example/", nullptr);
+  ASSERT_EQ(test::RunFetch(job), 0);
+  job->RequestAbort();
+  // The page's wish still reaches the worker's last reports, which check the flag.
+  EXPECT_TRUE(job->Aborted());
+  EXPECT_EQ(job->content, "quick");
+  EXPECT_EQ(job->status, kDownloadComplete);
 }
 
 TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
@@ -119,22 +123,22 @@ TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
     ASSERT_TRUE(WaitUntil([&] { return c.abortWhen(page); })) << c.moment;
     page.Abort();
     const std::size_t seen = page.Count();
-    ASSERT_TRUE(WaitUntil([&] { return job->Released(); }, 10000)) << c.moment;
+    ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000)) << c.moment;
     test::Pump(30);
     EXPECT_EQ(page.Count(), seen) << c.moment;
     EXPECT_TRUE(page.results.empty()) << c.moment;
-    EXPECT_EQ(job->GetStatus(), kDownloadComplete) << c.moment;
-    EXPECT_EQ(job->GetContent(), c.served.body) << c.moment;
+    EXPECT_EQ(job->status, kDownloadComplete) << c.moment;
+    EXPECT_EQ(job->content, c.served.body) << c.moment;
   }
 }
 
 TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothing) {
   web.Serve("http://quick.example/", {200, std::string(3000, 'q')});
   test::RecordingPage page;
-  JobRef job = test::MakeJob("http://quick.example/", page.GetSafeHwnd());
+  JobRef job = test::MakeJob("http://quick.example/", &page);
   job->RequestAbort();
   EXPECT_EQ(test::RunFetch(job), 0);
-  EXPECT_EQ(job->GetContent().size(), 3000u);
+  EXPECT_EQ(job->content.size(), 3000u);
   EXPECT_EQ(page.Texts(), std::vector<std::string>{});
 }
 
@@ -145,7 +149,7 @@ TEST_F(JobTest, AbortThenGoAtOnceOnlyTheNewJobDelivers) {
   JobRef old = page.Go("http://slow.example/", "old");
   page.Abort();
   JobRef fresh = page.Go("http://quick.example/", "new");
-  ASSERT_TRUE(WaitUntil([&] { return old->Released() && fresh->Released(); }, 10000));
+  ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
   test::Pump(30);
   EXPECT_EQ(page.results, (std::vector<std::string>{"new|Download complete"}));
   EXPECT_TRUE(old->abort.load());
@@ -157,11 +161,11 @@ TEST_F(JobTest, TwoPagesFetchingAtOnceGetOnlyTheirOwnMessages) {
   web.Serve("http://one.example/", Slow(6, 5));
   web.Serve("http://two.example/", Slow(9, 5));
   test::RecordingPage first, second;
-  JobRef a = test::MakeJob("http://one.example/", first.GetSafeHwnd(), "One: %d bytes");
-  JobRef b = test::MakeJob("http://two.example/", second.GetSafeHwnd(), "Two: %d bytes");
-  StartWorker([a] { a->Fetch(); a->Release(); });
-  StartWorker([b] { b->Fetch(); b->Release(); });
-  ASSERT_TRUE(WaitUntil([&] { return a->Released() && b->Released(); }, 10000));
+  JobRef a = test::MakeJob("http://one.example/", &first, "One: %d bytes");
+  JobRef b = test::MakeJob("http://two.example/", &second, "Two: %d bytes");
+  StartWorker([a] { a->Fetch(); });
+  StartWorker([b] { b->Fetch(); });
+  ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
   for (const auto& [page, prefix, total] :
        {std::tuple{&first, "One: ", "One: 3000 bytes"}, {&second, "Two: ", "Two: 4500 bytes"}}) {
     const std::vector<std::string> texts = page->Texts();
@@ -171,21 +175,21 @@ TEST_F(JobTest, TwoPagesFetchingAtOnceGetOnlyTheirOwnMessages) {
   }
 }
 
-TEST_F(JobTest, PageDestroyedMidFetchGetsNothingAndTheJobIsReleased) {
+TEST_F(JobTest, PageDestroyedMidFetchGetsNothingAndTheFetchEnds) {
   web.Serve("http://slow.example/", Slow(20, 10));
   auto page = std::make_unique<SlotPage>();
   JobRef job = page->Go("http://slow.example/", "kw");
   ASSERT_TRUE(WaitUntil([&] { return HasProgress(*page); }));
-  page.reset();  // detaches its window; the worker still holds the job
-  ASSERT_TRUE(WaitUntil([&] { return job->Released(); }, 10000));
-  EXPECT_EQ(job->GetStatus(), kDownloadComplete);
+  page.reset();  // its connections go with it; the worker still holds the job
+  ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
+  EXPECT_EQ(job->status, kDownloadComplete);
 }
 
 TEST_F(JobTest, ProgramEndCutsRunningTransfersShort) {
   FakeWeb::Page silent;
   silent.silent = true;
   web.Serve("http://silent.example/", silent);
-  // Sends a progress text every few milliseconds: the wait must keep serving them.
+  // Reports a progress text every few milliseconds, which no one waits on.
   web.Serve("http://drip.example/", Slow(2000, 3));
   web.Serve("http://after.example/", {200, "after"});
   SlotPage page;
@@ -194,14 +198,11 @@ TEST_F(JobTest, ProgramEndCutsRunningTransfersShort) {
   ASSERT_TRUE(WaitUntil([&] { return page.Has("Request sent to server") && HasProgress(page); }));
   EXPECT_TRUE(WaitForWorkers(4000));
   EXPECT_EQ(RunningWorkers(), 0);
-  for (const JobRef& job : {quiet, busy}) {
-    EXPECT_TRUE(job->Released()) << job->GetKeyword();
-    EXPECT_NE(job->GetStatus(), kDownloadComplete) << job->GetKeyword();
-  }
+  for (const JobRef& job : {quiet, busy}) EXPECT_NE(job->status, kDownloadComplete) << job->keyword;
   // Only the transfers running then are cut short.
-  JobRef after = test::MakeJob("http://after.example/", HWnd());
+  JobRef after = test::MakeJob("http://after.example/", nullptr);
   EXPECT_EQ(test::RunFetch(after), 0);
-  EXPECT_EQ(after->GetContent(), "after");
+  EXPECT_EQ(after->content, "after");
 }
 
 TEST_F(JobTest, WorkerThatThrowsStillEnds) {

@@ -1,5 +1,6 @@
 #include "net/NetTestUtil.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -8,48 +9,46 @@
 
 namespace ts::test {
 
-LRESULT RecordingPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_STATUSTEXT && wParam == STATUSTEXT_WPARAM) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    texts_.emplace_back(reinterpret_cast<const char*>(lParam));
-    return 1;
-  }
-  return CWnd::WindowProc(message, wParam, lParam);
+void RecordingPage::Watch(net::DownloadJob& job) {
+  connect(&job, &net::DownloadJob::statusText, this, &RecordingPage::Record,
+          Qt::DirectConnection);
+}
+
+void RecordingPage::Record(const QString& text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_texts.push_back(text.toStdString());
 }
 
 std::vector<std::string> RecordingPage::Texts() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return texts_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_texts;
 }
 
 std::size_t RecordingPage::Count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return texts_.size();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_texts.size();
 }
 
 bool RecordingPage::Has(const std::string& text) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
 }
 
-int RunFetch(const JobRef& job) {
+int RunFetch(const net::JobRef& job) {
   auto result = std::make_shared<std::atomic<int>>(-1);
-  StartWorker([job, result] {
-    const int code = job->Fetch();
-    job->Release();
-    result->store(code);
-  });
+  net::StartWorker([job, result] { result->store(job->Fetch()); });
   WaitUntil([&] { return result->load() >= 0; }, 20000);
+  QCoreApplication::processEvents();
   return result->load();
 }
 
-JobRef MakeJob(const std::string& url, const HWnd& page, const std::string& progressFormat,
-               int byteLimit) {
-  auto job = std::make_shared<DownloadJob>();
-  job->SetUrl(url);
-  job->page = page;
-  job->SetProgressFormat(progressFormat);
+net::JobRef MakeJob(const std::string& url, RecordingPage* page, const std::string& progressFormat,
+                    int byteLimit) {
+  auto job = std::make_shared<net::DownloadJob>();
+  job->url = url;
+  job->progressFormat = progressFormat;
   job->byteLimit = byteLimit;
+  if (page) page->Watch(*job);
   return job;
 }
 

@@ -1,32 +1,49 @@
 #pragma once
-// A page window that records what its fetches send it, and a way to run one fetch as a
-// worker would, for the download tests.
+// A page that records the status texts of the jobs it watches, and a way to run one fetch as
+// a worker would, for the download tests.
+#include <QObject>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/DownloadJob.h"
-#include "platform/Window.h"
 
 namespace ts::test {
 
-class RecordingPage : public CWnd {
+class RecordingPage : public QObject {
 public:
-  RecordingPage() { AttachWindow(); }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Records the job's texts as they are reported, on the worker's thread.
+  void Watch(net::DownloadJob& job);
   std::vector<std::string> Texts() const;
   std::size_t Count() const;
   bool Has(const std::string& text) const;
-  void Close() { DetachWindow(); }
+
+protected:
+  void Record(const QString& text);
 
 private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> texts_;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_texts;
 };
 
-// Fetches job on a worker, serving the page's messages until it ends; returns Fetch's result.
-int RunFetch(const JobRef& job);
-JobRef MakeJob(const std::string& url, const HWnd& page, const std::string& progressFormat = {},
-               int byteLimit = 0);
+// A job with the worker frame of the fetching pages: fetch, then report unless aborted.
+class ReportingJob : public net::DownloadJob {
+  Q_OBJECT
+
+public:
+  void Run() {
+    Fetch();
+    if (!Aborted()) emit finished(QString::fromStdString(keyword + "|" + status));
+  }
+
+signals:
+  void finished(const QString& result);
+};
+
+// Fetches job on a worker, serving the event loop until it ends; returns Fetch's result.
+int RunFetch(const net::JobRef& job);
+// A job for url; page (if any) watches it.
+net::JobRef MakeJob(const std::string& url, RecordingPage* page,
+                    const std::string& progressFormat = {}, int byteLimit = 0);
 
 }  // namespace ts::test

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FileIo.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "support/TestUtil.h"
 
 namespace ts {
@@ -232,10 +232,10 @@ TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
 }
 
 TEST(ReportOpenError, TextsByCode) {
-  std::vector<std::pair<std::string, unsigned>> shown;
-  auto previous = SetMessageBoxResponder([&](const std::string& text, unsigned type) {
-    shown.emplace_back(text, type);
-    return IDOK;
+  std::vector<controls::MessageRequest> shown;
+  auto previous = controls::SetMessageBoxHook([&](const controls::MessageRequest& request) {
+    shown.push_back(request);
+    return controls::Answer::Ok;
   });
   struct Case { int code; const char* text; };
   for (Case c : {Case{31, "Unable to open hyperlink:\n\nThere is no application associated\nwith "
@@ -249,10 +249,11 @@ TEST(ReportOpenError, TextsByCode) {
     shown.clear();
     ReportOpenError(c.code);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, c.text) << c.code;
-    EXPECT_EQ(shown[0].second, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(shown[0].text, c.text) << c.code;
+    EXPECT_EQ(shown[0].buttons, controls::Buttons::Ok);
+    EXPECT_EQ(shown[0].icon, controls::Icon::Warning);
   }
-  SetMessageBoxResponder(previous);
+  controls::SetMessageBoxHook(previous);
 }
 
 TEST(OpenAddressResponder, ReplacesTheLauncher) {

@@ -2,21 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDialog>
 #include <QTest>
 #include <iostream>
 #include <random>
 
-#include "controls/CBigList.h"
-#include "controls/CDrawList.h"
-#include "keywords/CKeywordPage.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "controls/ReportList.h"
+#include "controls/ResultList.h"
+#include "keywords/KeywordPage.h"
 #include "keywords/Constants.h"
-#include "linkpop/CLinkPop.h"
+#include "linkpop/LinkPopPage.h"
 #include "linkpop/Constants.h"
 #include "linkpop/LinkPopRules.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "core/ProfileStore.h"
-#include "sitepop/CZadAzaPage.h"
+#include "sitepop/SitePopPage.h"
 #include "sitepop/Constants.h"
 #include "sitepop/TrafficStats.h"
 #include "core/Text.h"
@@ -26,6 +30,8 @@
 
 namespace ts {
 namespace {
+
+using net::RunningWorkers;
 
 constexpr int kRounds = 200;
 
@@ -42,15 +48,15 @@ test::FakeWeb::Page Slow(std::string body) {
 class LoadTest : public ::testing::Test {
 protected:
   LoadTest() : proxy(web.ProxyUrl()) {
-    SetMessageBoxResponder([this](const std::string& text, unsigned) {
-      boxes.push_back(text);
-      return 1;
+    controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      boxes.push_back(request.text);
+      return controls::Answer::Ok;
     });
   }
   ~LoadTest() override {
-    sheet.reset();
+    window.reset();
     test::WaitUntil([] { return RunningWorkers() == 0; }, 10000);
-    SetMessageBoxResponder(nullptr);
+    controls::SetMessageBoxHook(nullptr);
   }
 
   test::FakeWeb web;
@@ -58,12 +64,12 @@ protected:
   test::TempDataDir dir;
   MemoryProfileStore profile;
   std::vector<std::string> boxes;
-  std::unique_ptr<CPropertySheet> sheet;
+  std::unique_ptr<QTabWidget> window;
 };
 
 // One fetching tab as the test drives it.
 struct Tab {
-  CPropertyPage* page;
+  controls::TabPage* page;
   std::function<void(const std::string&)> type;
   std::function<bool()> idle;
   std::function<bool(const std::string&)> shows;  // shows the result of a search for term
@@ -87,40 +93,36 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
       web.Serve(linkpop::BuildLinkQuery(engine, site), Slow(LinkPage(engine)));
 
 
-  std::vector<std::unique_ptr<CKeywordPage>> keywordPages;
+  std::vector<keywords::KeywordPage*> keywordPages;
   for (const char* engine : {keywords::kOverture, keywords::kOvertureUk, keywords::kLycos, keywords::kTeoma})
-    keywordPages.push_back(std::make_unique<CKeywordPage>(profile, dir.path(), engine));
-  auto linkPop = std::make_unique<CLinkPop>(profile, dir.path());
-  auto sitePop = std::make_unique<CZadAzaPage>(profile, dir.path());
-  sheet = std::make_unique<CPropertySheet>("Termscout");
-  for (auto& p : keywordPages) sheet->AddPage(p.get());
-  sheet->AddPage(linkPop.get());
-  sheet->AddPage(sitePop.get());
-  sheet->Create();
-  sheet->Dialog()->resize(800, 600);
-  sheet->Dialog()->show();
-  for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);  // creates every page
+    keywordPages.push_back(new keywords::KeywordPage(profile, dir.path(), engine));
+  auto* linkPop = new linkpop::LinkPopPage(profile, dir.path());
+  auto* sitePop = new sitepop::SitePopPage(profile, dir.path());
+  window = std::make_unique<QTabWidget>();
+  for (auto* p : keywordPages) window->addTab(p, p->Caption());
+  window->addTab(linkPop, linkPop->Caption());
+  window->addTab(sitePop, sitePop->Caption());
+  for (int i = 0; i < window->count(); ++i) static_cast<controls::TabPage*>(window->widget(i))->EnsureBuilt();
+  window->resize(800, 600);
+  window->show();
   test::Pump(10);
 
+  const auto text = [](const QLabel* label) { return label->text().toStdString(); };
   std::vector<Tab> tabs;
-  for (auto& p : keywordPages) {
-    CKeywordPage* k = p.get();
+  for (keywords::KeywordPage* k : keywordPages) {
     tabs.push_back({k, [k](const std::string& t) { k->KeywordBox()->setEditText(QString::fromStdString(t)); },
-                    [k] { return k->GetDlgItemText(IDC_GO) == keywords::kGoText; },
-                    [k](const std::string& t) {
-                      return k->List()->GetItemCount() == 2 &&
-                             k->GetDlgItemText(keywords::IDC_SHOWN_KEYWORD) == t;
+                    [k] { return k->GoButton()->text() == keywords::kGoText; },
+                    [k, text](const std::string& t) {
+                      return k->List()->GetItemCount() == 2 && text(k->ShownKeywordLabel()) == t;
                     }});
   }
-  CLinkPop* l = linkPop.get();
-  tabs.push_back({l, [l](const std::string& t) { l->SetDlgItemText(linkpop::IDC_SITE_BOX, t); },
-                  [l] { return l->GetDlgItemText(IDC_GO) == linkpop::kGoText; },
-                  [l](const std::string& t) {
-                    return EqualsNoCase(l->GetDlgItemText(linkpop::IDC_SHOWN_SITE), t);
-                  }});
-  CZadAzaPage* s = sitePop.get();
-  tabs.push_back({s, [s](const std::string& t) { s->SetDlgItemText(sitepop::IDC_SITE_ADDRESS, t); },
-                  [s] { return s->GetDlgItemText(IDC_GO) == "&Go"; },
+  linkpop::LinkPopPage* l = linkPop;
+  tabs.push_back({l, [l](const std::string& t) { l->SiteBox()->setEditText(QString::fromStdString(t)); },
+                  [l] { return l->GoButton()->text() == linkpop::kGoText; },
+                  [l, text](const std::string& t) { return EqualsNoCase(text(l->ShownSiteLabel()), t); }});
+  sitepop::SitePopPage* s = sitePop;
+  tabs.push_back({s, [s](const std::string& t) { s->AddressEdit()->setText(QString::fromStdString(t)); },
+                  [s] { return s->GoButton()->text() == "&Go"; },
                   [s](const std::string& t) {
                     for (int r = 0; r < s->List()->GetItemCount(); ++r) {
                       const auto row = s->List()->GetRowTexts(r);
@@ -131,7 +133,7 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
 
   std::mt19937 random(7);
   std::vector<std::string> last(tabs.size());
-  auto go = [](Tab& tab) { tab.page->WindowProc(WM_COMMAND, IDC_GO, 0); };
+  auto go = [](Tab& tab) { tab.page->Go(); };
   for (int round = 0; round < kRounds; ++round) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
       Tab& tab = tabs[i];
@@ -159,7 +161,7 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
     return RunningWorkers() == 0;
   }, 60000));
   for (std::size_t i = 0; i < tabs.size(); ++i)
-    EXPECT_TRUE(tabs[i].shows(last[i])) << tabs[i].page->Caption() << " does not show " << last[i];
+    EXPECT_TRUE(tabs[i].shows(last[i])) << tabs[i].page->Caption().toStdString() << " does not show " << last[i];
   EXPECT_EQ(RunningWorkers(), 0);
   // The rounds really went out: far more requests than tabs.
   EXPECT_GT(web.Requests().size(), static_cast<std::size_t>(kRounds));

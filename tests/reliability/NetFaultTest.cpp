@@ -94,8 +94,8 @@ TEST_P(NetFault, EndsWithAStatusInBoundedTimeAndMemory) {
   const auto& [fault, byteLimit] = GetParam();
   test::RawServer server(fault.script);
   test::ScopedProxy proxy(server.ProxyUrl());
-  DownloadJob job;
-  job.SetUrl("http://search.fault.example/q?x=1");
+  net::DownloadJob job;
+  job.url = "http://search.fault.example/q?x=1";
   job.byteLimit = byteLimit;
 
   const auto start = Clock::now();
@@ -107,12 +107,12 @@ TEST_P(NetFault, EndsWithAStatusInBoundedTimeAndMemory) {
   EXPECT_FALSE(job.status.empty());
   if (fault.completes) {
     EXPECT_EQ(code, 0) << job.status;
-    EXPECT_EQ(job.status, kDownloadComplete);
+    EXPECT_EQ(job.status, net::kDownloadComplete);
   } else if (code == 0) {
     // A byte limit reached counts as complete; nothing else may.
     EXPECT_NE(byteLimit, 0) << job.status;
   } else {
-    EXPECT_NE(job.status, kDownloadComplete);
+    EXPECT_NE(job.status, net::kDownloadComplete);
   }
   if (byteLimit == 0 && !fault.unlimitedStatus.empty()) {
     EXPECT_EQ(job.status, fault.unlimitedStatus);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,8 +19,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/CMainApp.h"
-#include "controls/CBigList.h"
+#include "app/Program.h"
+#include "controls/ResultList.h"
 #include "app/Texts.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
@@ -30,7 +29,7 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/DownloadJob.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "core/ProgramDir.h"
 #include "sitepop/Constants.h"
 #include "support/FakeWeb.h"
@@ -39,6 +38,8 @@
 
 namespace ts {
 namespace {
+
+using net::RunningWorkers;
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,12 +76,11 @@ struct Tab {
   std::string GoText() const { return go ? go->text().toStdString() : std::string(); }
 };
 
-QDialog* FindSheet() {
+QWidget* FindSheet() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(w);
-        d && d->isVisible() && d->windowTitle() == QLatin1String(app::kSheetCaption) &&
-        d->findChild<QTabWidget*>())
-      return d;
+    if (w->isVisible() && w->windowTitle() == QLatin1String(app::kSheetCaption) &&
+        w->findChild<QTabWidget*>())
+      return w;
   return nullptr;
 }
 
@@ -109,7 +109,7 @@ Tab OpenTab(QTabWidget* tabs, const std::string& text, const std::vector<std::st
 // Runs inside the main window's modal run: a cached result for one keyword tab and for Link
 // Pop, then a hanging fetch on every fetching tab. The caller quits whatever happens here.
 void DriveMainWindow(test::FakeWeb& web) {
-  QDialog* sheet = nullptr;
+  QWidget* sheet = nullptr;
   ASSERT_TRUE(test::WaitUntil([&] { return (sheet = FindSheet()) != nullptr; }, 10000));
   auto* tabs = sheet->findChild<QTabWidget*>();
 
@@ -136,7 +136,7 @@ void DriveMainWindow(test::FakeWeb& web) {
   const std::size_t answered = web.Requests().size();
   ASSERT_EQ(answered, 5u);
   // The Go caption comes back before the rows arrive; the rows are what reach the cache.
-  CBigList* list = overture.page->findChild<CBigList*>();
+  controls::ResultList* list = overture.page->findChild<controls::ResultList*>();
   ASSERT_TRUE(list);
   ASSERT_TRUE(test::WaitUntil([&] { return list->GetItemCount() == 2; }, 5000));
 
@@ -159,7 +159,7 @@ void DriveMainWindow(test::FakeWeb& web) {
 }
 
 QPushButton* QuitButton() {
-  QDialog* sheet = FindSheet();
+  QWidget* sheet = FindSheet();
   if (!sheet) return nullptr;
   for (QPushButton* b : sheet->findChildren<QPushButton*>())
     if (b->text() == QLatin1String(app::kQuitButton)) return b;
@@ -179,9 +179,9 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     web.Serve(linkpop::BuildLinkQuery(engine, kCachedSite), {200, LinkPage(engine)});
   test::ScopedProxy proxy(web.ProxyUrl());
   std::vector<std::string> boxes;
-  SetMessageBoxResponder([&](const std::string& text, unsigned) {
-    boxes.push_back(text);
-    return 1;
+  controls::SetMessageBoxHook([&](const controls::MessageRequest& request) {
+    boxes.push_back(request.text);
+    return controls::Answer::Ok;
   });
 
   Clock::time_point quitAt;
@@ -194,15 +194,15 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     if (quit) quit->click();
     else ADD_FAILURE() << "no Quit button";
   });
-  CMainApp theApp;
-  theApp.InitInstance();
+  app::Program program;
+  program.Run();
   const auto exitMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quitAt).count();
   std::printf("%s%lld\n", kExitedLine, static_cast<long long>(exitMs));
   std::fflush(stdout);
-  SetMessageBoxResponder(nullptr);
+  controls::SetMessageBoxHook(nullptr);
 
-  EXPECT_EQ(theApp.ExitCode(), 0);
+  EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_LT(exitMs, kExitBoundMs);
   EXPECT_EQ(RunningWorkers(), 0);
   EXPECT_TRUE(boxes.empty()) << boxes.front();

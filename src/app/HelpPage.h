@@ -1,0 +1,31 @@
+#pragma once
+// The "Help!" tab: the help document, compiled into the program, in a read-only view.
+#include <string>
+
+#include "controls/TabPage.h"
+
+class QTextBrowser;
+
+namespace ts::app {
+
+class HelpPage : public controls::TabPage {
+  Q_OBJECT
+
+public:
+  static constexpr int kTextMargin = 10;
+
+  HelpPage();
+  // documentPath: a resource or file holding the HTML document (tests give a missing one).
+  explicit HelpPage(std::string documentPath);
+
+  QTextBrowser* TextView() const { return m_text; }
+
+protected:
+  void Build() override;
+
+private:
+  std::string m_documentPath;
+  QTextBrowser* m_text = nullptr;
+};
+
+}  // namespace ts::app

@@ -1,0 +1,308 @@
+#include "app/MainWindow.h"
+
+#include <QAbstractSpinBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/AboutPage.h"
+#include "app/HelpPage.h"
+#include "app/OptionsPage.h"
+#include "app/Texts.h"
+#include "app/TrayIcon.h"
+#include "core/Settings.h"
+#include "keywords/Constants.h"
+#include "keywords/KeywordPage.h"
+#include "linkpop/LinkPopPage.h"
+#include "pad/PadPage.h"
+#include "res/Resources.h"
+#include "sitepop/SitePopPage.h"
+
+namespace ts::app {
+
+namespace {
+
+// The first edit, combo box or spin box of the page; failing that its first other focusable
+// control that is not a push button (so that Enter on such a page stays the window's), or
+// the tab bar.
+QWidget* FirstInputControl(QWidget* page, QWidget* fallback) {
+  QWidget* first = nullptr;
+  // The window's focus chain once round, in tab order; the page's own controls count.
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w)) continue;
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->isHidden()) continue;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+        qobject_cast<QAbstractSpinBox*>(w))
+      return w;
+    if (!first && !qobject_cast<QPushButton*>(w)) first = w;
+  }
+  return first ? first : fallback;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ProfileStore& profile, std::string dataDir)
+    : MainWindow(profile, std::move(dataDir), static_cast<TrayIcon*>(nullptr)) {}
+
+MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon& tray)
+    : MainWindow(profile, std::move(dataDir), &tray) {}
+
+MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray)
+    : m_profile(profile),
+      m_dataDir(std::move(dataDir)),
+      m_ownTray(tray ? nullptr : std::make_unique<TrayIcon>()),
+      m_tray(tray ? tray : m_ownTray.get()) {
+  setWindowTitle(kSheetCaption);
+  auto* layout = new QVBoxLayout(this);
+  m_tabs = new QTabWidget(this);
+  m_tabs->setUsesScrollButtons(true);
+  m_tabs->tabBar()->setExpanding(false);
+  layout->addWidget(m_tabs);
+  m_buttonRow = new QHBoxLayout;
+  m_buttonRow->addStretch(1);
+  m_quitButton = new QPushButton(kQuitButton, this);
+  m_trayButton = new QPushButton(kTrayButton, this);
+  for (QPushButton* button : {m_quitButton, m_trayButton}) {
+    button->setAutoDefault(false);
+    m_buttonRow->addWidget(button);
+  }
+  layout->addLayout(m_buttonRow);
+  connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::Quit);
+  connect(m_trayButton, &QPushButton::clicked, this, &MainWindow::ToTray);
+
+  const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
+  settings::Write(m_profile, settings::kFirstTime, 0);
+  AddPages(firstTime);
+  m_icon = ProgramIcon();
+  m_minimize = settings::Read(m_profile, settings::kMinimize);
+  // Every start goes back to the normal Overture address.
+  settings::Write(m_profile, settings::kGoToBackupURL, 0);
+
+  setWindowIcon(m_icon);
+  resize(kSheetWidth, kSheetHeight);
+  connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::OnTabChanged);
+  // As in a property sheet; shortcuts, so that a focused edit cannot swallow them.
+  const std::pair<QKeySequence, int> steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& [keys, delta] : steps) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, d = delta] { StepTab(d); });
+  }
+}
+
+// Phrases sent to the pad from other tabs reach its file only when the pad is left; the end
+// of the program must not lose them.
+MainWindow::~MainWindow() {
+  m_pad->SaveAtClose();
+  m_tabs->disconnect(this);
+}
+
+void MainWindow::AddPages(bool firstTime) {
+  m_help = new HelpPage;
+  m_overture = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kOverture);
+  m_overtureUk = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kOvertureUk);
+  m_lycos = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kLycos);
+  m_teoma = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kTeoma);
+  m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir);
+  m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir);
+  m_pad = new pad::PadPage(m_profile, m_dataDir);
+  m_options = new OptionsPage(m_profile);
+  m_about = new AboutPage;
+
+  // The tabs between the Help page's two places, in order.
+  const std::vector<controls::TabPage*> tabs = {
+      m_overture, m_overtureUk, m_lycos, m_teoma, m_linkPop, m_sitePop, m_pad, m_options,
+  };
+  if (firstTime) AddPage(m_help);
+  for (controls::TabPage* page : tabs) AddPage(page);
+  if (!firstTime) AddPage(m_help);
+  AddPage(m_about);
+
+  // The four keyword tabs share one caption; the tabs tell them apart.
+  const keywords::KeywordPage* keywordTabs[] = {m_overture, m_overtureUk, m_lycos, m_teoma};
+  for (std::size_t i = 0; i < kKeywordTabTexts.size(); ++i)
+    m_tabs->setTabText(PageIndex(keywordTabs[i]), kKeywordTabTexts[i]);
+  for (keywords::KeywordPage* page : KeywordPages())
+    connect(page, &keywords::KeywordPage::addToPad, this, &MainWindow::AddToPad);
+}
+
+std::vector<keywords::KeywordPage*> MainWindow::KeywordPages() const {
+  return {m_overture, m_overtureUk, m_lycos, m_teoma};
+}
+
+void MainWindow::AddPage(controls::TabPage* page) {
+  m_pages.push_back(page);
+  m_tabs->addTab(page, page->Caption());
+}
+
+int MainWindow::PageCount() const { return static_cast<int>(m_pages.size()); }
+
+controls::TabPage* MainWindow::Page(int index) const {
+  return index >= 0 && index < PageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int MainWindow::PageIndex(const controls::TabPage* page) const {
+  for (int i = 0; i < PageCount(); ++i)
+    if (m_pages[static_cast<std::size_t>(i)] == page) return i;
+  return -1;
+}
+
+std::string MainWindow::TabText(int index) const { return m_tabs->tabText(index).toStdString(); }
+
+void MainWindow::Create() {
+  if (m_created) return;
+  m_created = true;
+  if (!m_pages.empty()) ActivatePage(m_tabs->currentIndex());
+  InstallTray();
+}
+
+void MainWindow::InstallTray() {
+  m_tray->SetMainWindow(this);
+  if (!m_tray->Install(kTrayTip, m_icon)) {
+    // Hiding the window without an icon to bring it back would lose it.
+    m_trayButton->setEnabled(false);
+    return;
+  }
+  connect(m_tray, &TrayIcon::showRequested, this, &MainWindow::ShowFromTray);
+  connect(m_tray, &TrayIcon::toTrayRequested, this, &MainWindow::ToTray);
+  connect(m_tray, &TrayIcon::helpRequested, this, &MainWindow::ShowHelp);
+  connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::Quit);
+  m_tray->SetDefaultItem(0);
+  m_tray->Conceal();
+  if (m_minimize != 0) QMetaObject::invokeMethod(this, &MainWindow::ToTray, Qt::QueuedConnection);
+}
+
+void MainWindow::Run() {
+  Create();
+  m_ended = false;
+  show();
+  FocusFirstInput();
+  // Our own loop: the window may be hidden (in the tray) while the program runs on.
+  QEventLoop loop;
+  m_loop = &loop;
+  if (!m_ended) loop.exec();
+  m_loop = nullptr;
+  hide();
+}
+
+void MainWindow::End() {
+  m_ended = true;
+  hide();
+  if (m_loop) m_loop->quit();
+}
+
+void MainWindow::ToTray() {
+  if (!m_tray->IsInstalled()) return;
+  m_tray->Reveal();
+  hide();
+}
+
+void MainWindow::ShowFromTray() {
+  showNormal();
+  raise();
+  activateWindow();
+  m_tray->Conceal();
+}
+
+void MainWindow::ShowHelp() {
+  // There is no separate help file: the Help tab is shown instead.
+  if (!isVisible()) ShowFromTray();
+  SetActivePage(m_help);
+}
+
+void MainWindow::Quit() { QMetaObject::invokeMethod(this, &MainWindow::End, Qt::QueuedConnection); }
+
+void MainWindow::AddToPad(const std::string& word) {
+  if (!m_pad->IsBuilt()) {
+    const int active = m_active;
+    SetActivePage(m_pad);
+    SetActivePage(active);
+  }
+  m_pad->AddWord(word);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (enter && mods == Qt::NoModifier) {
+    // A focused push button takes Enter itself, as in a dialog; otherwise Enter is the active
+    // page's Go button, and never closes the window.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      button->click();
+    } else if (controls::TabPage* page = ActivePage(); page && page->HasGoButton()) {
+      QMetaObject::invokeMethod(page, &controls::TabPage::Go, Qt::QueuedConnection);
+    }
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    End();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window's close button ends the program like Escape.
+  event->ignore();
+  End();
+}
+
+void MainWindow::ActivatePage(int index) {
+  controls::TabPage* page = Page(index);
+  if (!page) return;
+  m_active = index;
+  page->EnsureBuilt();
+  page->Enter();
+  if (isVisible()) FocusFirstInput();
+}
+
+void MainWindow::FocusFirstInput() {
+  controls::TabPage* page = ActivePage();
+  if (!page || !page->IsBuilt()) return;
+  if (QWidget* input = FirstInputControl(page, m_tabs->tabBar())) input->setFocus(Qt::TabFocusReason);
+}
+
+void MainWindow::StepTab(int delta) {
+  const int count = PageCount();
+  if (count < 2 || m_active < 0) return;
+  SetActivePage(((m_active + delta) % count + count) % count);
+}
+
+void MainWindow::OnTabChanged(int index) {
+  if (m_reverting) return;
+  controls::TabPage* old = Page(m_active);
+  if (old && old->IsBuilt() && index != m_active && !old->Leave()) {
+    m_reverting = true;
+    m_tabs->setCurrentIndex(m_active);
+    m_reverting = false;
+    return;
+  }
+  ActivatePage(index);
+}
+
+bool MainWindow::SetActivePage(int index) {
+  if (!m_created || !Page(index)) return false;
+  if (index == m_active) return true;
+  if (m_tabs->currentIndex() == index)
+    OnTabChanged(index);  // the tab is current but its page not yet entered
+  else
+    m_tabs->setCurrentIndex(index);
+  return m_active == index;
+}
+
+}  // namespace ts::app

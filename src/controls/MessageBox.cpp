@@ -1,0 +1,41 @@
+#include "controls/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "core/AppInfo.h"
+
+namespace ts::controls {
+
+static MessageBoxHook& Hook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+  MessageBoxHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
+  if (Hook()) return Hook()(MessageRequest{text, buttons, icon});
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromLatin1(kProductName));
+  box.setText(QString::fromStdString(text));
+  box.setIcon(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information);
+  if (buttons == Buttons::YesNoCancel) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return Answer::Ok;
+  }
+}
+
+}  // namespace ts::controls

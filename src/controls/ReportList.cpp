@@ -1,0 +1,328 @@
+#include "controls/ReportList.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "controls/ResultList.h"
+#include "core/Text.h"
+
+namespace ts::controls {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The first maxChars characters (code points) of a UTF-8 text.
+std::string FirstChars(const std::string& text, int maxChars) {
+  int chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (lead && chars++ == maxChars) return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
+// Paints each cell of a row: the row's background, then its text with the list's insets.
+class ReportListDelegate : public QStyledItemDelegate {
+public:
+  explicit ReportListDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const int row = index.row();
+    const bool highlighted = option.state & QStyle::State_Selected;
+    if (highlighted) m_list->NoteDrawnHighlighted(row);
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    const QPalette& palette = m_list->palette();
+    const QColor textColour = highlighted
+                                  ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                  : QColor(Qt::black);
+    const QColor background =
+        highlighted ? palette.color(QPalette::Active, QPalette::Highlight)
+                    : row % 2 == 0 ? kReportListEvenRow : kReportListOddRow;
+    painter->fillRect(option.rect, background);
+
+    const QFont font = m_list->font();
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    const int offset = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const std::string text = index.data().toString().toStdString();
+    const QVariant alignData = index.data(Qt::TextAlignmentRole);
+    const int flags = (alignData.isValid() ? (alignData.toInt() & Qt::AlignHorizontal_Mask)
+                                           : int(Qt::AlignLeft)) |
+                      Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->setPen(textColour);
+
+    QRect rect = option.rect;
+    if (index.column() == 0) {
+      rect.adjust(offset / 2, 0, -offset, 0);
+      DrawPiece(painter, metrics, rect, text, flags);
+    } else if (!text.empty()) {
+      rect.adjust(offset, 0, -offset, 0);
+      const QColor remembered = painter->pen().color();
+      if (EqualsNoCase(text, kAvailableMarker)) painter->setPen(QColor(255, 0, 0));
+      if (EqualsNoCase(text, kDnsErrorMarker)) {
+        rect.setLeft(rect.left() + DrawPiece(painter, metrics, rect, kDnsErrorHead, flags));
+        painter->setPen(QColor(255, 0, 0));
+        rect.setLeft(rect.left() + DrawPiece(painter, metrics, rect, kDnsErrorRed, flags));
+        painter->setPen(remembered);
+        DrawPiece(painter, metrics, rect, kDnsErrorTail, flags);
+      } else {
+        DrawPiece(painter, metrics, rect, text, flags);
+      }
+      painter->setPen(remembered);
+    }
+    painter->restore();
+  }
+
+private:
+  // Draws one piece of text with an end ellipsis; returns the piece's full width.
+  static int DrawPiece(QPainter* painter, const QFontMetrics& metrics, const QRect& rect,
+                       const std::string& text, int flags) {
+    const QString s = Q(text);
+    if (rect.width() > 0)
+      painter->drawText(rect, flags, metrics.elidedText(s, Qt::ElideRight, rect.width()));
+    return metrics.horizontalAdvance(s);
+  }
+
+  ReportList* m_list;
+};
+
+ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new QStandardItemModel(this)) {
+  setModel(m_model);
+  setItemDelegate(new ReportListDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(false);
+  setWordWrap(false);
+  setSortingEnabled(false);
+  setTabKeyNavigation(false);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ReportList::headerClicked);
+
+  // The same font as the keyword result list.
+  setFont(ResultList::ListFont());
+  UpdateRowHeight();
+}
+
+ReportList::~ReportList() = default;
+
+void ReportList::SetColumns(const std::vector<std::string>& headings,
+                           const std::vector<int>& widths) {
+  m_model->setColumnCount(static_cast<int>(headings.size()));
+  for (std::size_t i = 0; i < headings.size(); ++i)
+    m_model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(Q(headings[i])));
+  for (std::size_t i = 0; i < widths.size() && i < headings.size(); ++i)
+    SetColumnWidth(static_cast<int>(i), widths[i]);
+}
+
+void ReportList::SetColumnWidth(int column, int width) { setColumnWidth(column, std::max(0, width)); }
+
+int ReportList::GetColumnCount() const { return m_model->columnCount(); }
+
+void ReportList::SetMultipleSelection(bool multiple) {
+  setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
+                            : QAbstractItemView::SingleSelection);
+}
+
+int ReportList::GetItemCount() const { return m_model->rowCount(); }
+
+int ReportList::InsertItem(int row, const std::vector<std::string>& texts) {
+  row = std::clamp(row, 0, GetItemCount());
+  QList<QStandardItem*> items;
+  const int columns = std::max(1, GetColumnCount());
+  for (int c = 0; c < columns; ++c) {
+    auto* item = new QStandardItem(
+        static_cast<std::size_t>(c) < texts.size() ? Q(texts[static_cast<std::size_t>(c)]) : QString());
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    items.append(item);
+  }
+  m_model->insertRow(row, items);
+  return row;
+}
+
+int ReportList::AppendItem(const std::vector<std::string>& texts) {
+  return InsertItem(GetItemCount(), texts);
+}
+
+void ReportList::SetItemText(int row, int column, const std::string& text) {
+  if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return;
+  if (QStandardItem* item = m_model->item(row, column)) {
+    item->setText(Q(text));
+  } else {
+    auto* created = new QStandardItem(Q(text));
+    created->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    m_model->setItem(row, column, created);
+  }
+}
+
+std::string ReportList::GetItemText(int row, int column) const {
+  if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return {};
+  const QStandardItem* item = m_model->item(row, column);
+  return item ? item->text().toStdString() : std::string();
+}
+
+std::vector<std::string> ReportList::GetRowTexts(int row) const {
+  std::vector<std::string> texts;
+  for (int c = 0; c < GetColumnCount(); ++c) texts.push_back(GetItemText(row, c));
+  return texts;
+}
+
+bool ReportList::DeleteItem(int row) {
+  if (row < 0 || row >= GetItemCount()) return false;
+  return m_model->removeRow(row);
+}
+
+void ReportList::DeleteAllItems() {
+  m_model->removeRows(0, m_model->rowCount());
+}
+
+void ReportList::SelectItem(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  const QModelIndex index = m_model->index(row, 0);
+  const auto mode = selectionMode() == QAbstractItemView::SingleSelection
+                        ? QItemSelectionModel::ClearAndSelect
+                        : QItemSelectionModel::Select;
+  selectionModel()->select(index, mode | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void ReportList::DeselectItem(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  selectionModel()->select(m_model->index(row, 0),
+                           QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void ReportList::ClearSelected() { selectionModel()->clearSelection(); }
+
+bool ReportList::IsItemSelected(int row) const {
+  return row >= 0 && row < GetItemCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+std::vector<int> ReportList::GetSelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void ReportList::EnsureVisible(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+int ReportList::GetSelectedWords(std::vector<std::string>& words) const {
+  words.clear();
+  for (int row : GetSelectedRows()) words.push_back(FirstChars(GetItemText(row, 1), kWordBufferChars - 1));
+  return static_cast<int>(words.size());
+}
+
+void ReportList::DeleteRowByWord(const std::string& word) {
+  for (int row = GetItemCount() - 1; row >= 0; --row) {
+    if (EqualsNoCase(GetItemText(row, 1), word)) {
+      DeleteItem(row);
+      return;
+    }
+  }
+}
+
+int ReportList::SelectWords(const std::vector<std::string>& words) {
+  int found = 0;
+  for (const std::string& word : words) {
+    for (int row = 0; row < GetItemCount(); ++row) {
+      if (!EqualsNoCase(GetItemText(row, 1), word)) continue;
+      selectionModel()->select(m_model->index(row, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      if (found == 0) EnsureVisible(row);
+      ++found;
+      break;
+    }
+  }
+  return found;
+}
+
+int ReportList::HitRow(const QPoint& viewportPos) const {
+  const QModelIndex index = indexAt(viewportPos);
+  return index.isValid() ? index.row() : -1;
+}
+
+void ReportList::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (!m_contextMenu) {
+      event->accept();  // a list without a menu ignores right clicks altogether
+      return;
+    }
+    QTableView::mousePressEvent(event);
+    emit contextMenuRequested(event->globalPosition().toPoint());
+    return;
+  }
+  const int row = HitRow(event->position().toPoint());
+  QTableView::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) emit rowClicked(row);
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    mousePressEvent(event);  // a second press of another button
+    return;
+  }
+  const int row = HitRow(event->position().toPoint());
+  QTableView::mouseDoubleClickEvent(event);
+  emit rowDoubleClicked(row);
+}
+
+void ReportList::selectionChanged(const QItemSelection& selected,
+                                 const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  // A newly selected row is shown highlighted at once; note it now rather than waiting
+  // for the paint, so that a menu opened by the same click sees it.
+  int last = -1;
+  for (const QModelIndex& index : selected.indexes())
+    if (selectionModel()->isRowSelected(index.row(), QModelIndex())) last = std::max(last, index.row());
+  if (last >= 0) m_currentRow = last;
+}
+
+void ReportList::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  const QModelIndex focus = currentIndex();
+  if (!hasFocus() || !focus.isValid() || GetColumnCount() == 0) return;
+  QRect rowRect = visualRect(m_model->index(focus.row(), 0));
+  rowRect = rowRect.united(visualRect(m_model->index(focus.row(), GetColumnCount() - 1)));
+  if (!rowRect.isValid()) return;
+  QPainter painter(viewport());
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = rowRect;
+  option.backgroundColor = palette().color(QPalette::Active, QPalette::Highlight);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void ReportList::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) UpdateRowHeight();
+}
+
+void ReportList::UpdateRowHeight() {
+  // The row height follows the font, as the list measured it again on a font change.
+  verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+}
+
+}  // namespace ts::controls

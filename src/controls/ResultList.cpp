@@ -1,0 +1,196 @@
+#include "controls/ResultList.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace ts::controls {
+
+namespace {
+
+const char* const kColumnTitles[] = {"SlNo.", "Words", "Count"};
+constexpr int kColumns = 3;
+
+class ResultListDelegate : public QStyledItemDelegate {
+public:
+  explicit ResultListDelegate(ResultList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const int row = index.row();
+    const int column = index.column();
+    // The selection is shown also without focus.
+    const bool highlighted = option.state & QStyle::State_Selected;
+    if (highlighted) m_list->NoteHighlighted(row);
+
+    painter->save();
+    const QPalette& palette = option.palette;
+    QColor text(Qt::black);
+    if (highlighted) {
+      painter->fillRect(option.rect, palette.color(QPalette::Active, QPalette::Highlight));
+      text = palette.color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+      painter->fillRect(option.rect, row % 2 == 0 ? kResultListEvenRow : kResultListOddRow);
+    }
+    painter->setFont(option.font);
+    const QFontMetrics metrics(option.font);
+    const int offset = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const QRect area = column == 0 ? option.rect.adjusted(offset / 2, 0, -offset, 0)
+                                   : option.rect.adjusted(offset, 0, -offset, 0);
+    const QString cell = index.data(Qt::DisplayRole).toString();
+    if (!cell.isEmpty()) {
+      painter->setPen(text);
+      painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        metrics.elidedText(cell, Qt::ElideRight, std::max(area.width(), 0)));
+    }
+    // The focus frame goes round the whole row.
+    if (m_list->hasFocus() && m_list->currentIndex().row() == row) {
+      painter->setPen(QPen(text, 1, Qt::DotLine));
+      const QRect r = option.rect.adjusted(0, 0, -1, -1);
+      painter->drawLine(r.topLeft(), r.topRight());
+      painter->drawLine(r.bottomLeft(), r.bottomRight());
+      if (column == 0) painter->drawLine(r.topLeft(), r.bottomLeft());
+      if (column == kColumns - 1) painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    painter->restore();
+  }
+
+private:
+  ResultList* m_list;
+};
+
+}  // namespace
+
+class ResultListModel : public QAbstractTableModel {
+public:
+  explicit ResultListModel(ResultList* list) : QAbstractTableModel(list), m_list(list) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : m_rows;
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : kColumns;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(m_list->GetItemText(index.row(), index.column()));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < kColumns)
+      return QString::fromLatin1(kColumnTitles[section]);
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+  void SetRows(int rows) {
+    beginResetModel();
+    m_rows = std::max(rows, 0);
+    endResetModel();
+  }
+  int Rows() const { return m_rows; }
+
+private:
+  ResultList* m_list;
+  int m_rows = 0;
+};
+
+ResultList::ResultList(QWidget* parent) : QTableView(parent), m_model(new ResultListModel(this)) {
+  // The font first: set after the model, it would lay out and measure the headers twice.
+  setFont(ListFont());
+  setModel(m_model);
+  setItemDelegate(new ResultListDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setFrameShape(QFrame::StyledPanel);
+  setFocusPolicy(Qt::StrongFocus);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  FitRowHeight();
+}
+
+ResultList::~ResultList() = default;
+
+QFont ResultList::ListFont() {
+  // A cell height of 14 is an em of about 12 pixels.
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(12);
+  font.setBold(true);
+  return font;
+}
+
+void ResultList::FitRowHeight() {
+  verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 2);
+}
+
+void ResultList::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitRowHeight();
+}
+
+void ResultList::Fill(const std::vector<std::string>& words, const std::vector<std::string>& counts) {
+  DeleteAllItems();
+  m_currentRow = -1;
+  m_words = words;
+  m_counts = counts;
+  SetItemCount(static_cast<int>(m_words.size()));
+}
+
+void ResultList::Empty() {
+  m_words.clear();
+  m_counts.clear();
+  DeleteAllItems();
+}
+
+void ResultList::DeleteAllItems() { m_model->SetRows(0); }
+
+void ResultList::SetItemCount(int count) { m_model->SetRows(count); }
+
+int ResultList::GetItemCount() const { return m_model->Rows(); }
+
+std::string ResultList::GetItemText(int row, int column) const {
+  if (row < 0) return {};
+  const auto i = static_cast<std::size_t>(row);
+  switch (column) {
+    case 0:
+      return std::to_string(row + 1);
+    case 1:
+      return i < m_words.size() ? m_words[i] : std::string();
+    case 2:
+      return i < m_words.size() && i < m_counts.size() ? m_counts[i] : std::string();
+    default:
+      return {};
+  }
+}
+
+void ResultList::SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+
+void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  // Only a left double click looks a phrase up; another button's would start an unasked search.
+  if (event->button() == Qt::LeftButton) emit rowActivated();
+  event->accept();
+}
+
+void ResultList::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  if (event->button() == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
+}
+
+}  // namespace ts::controls

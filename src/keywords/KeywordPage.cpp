@@ -1,0 +1,373 @@
+#include "keywords/KeywordPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/Clipboard.h"
+#include "controls/LinkLabel.h"
+#include "controls/MessageBox.h"
+#include "controls/ResultList.h"
+#include "core/AppInfo.h"
+#include "core/Archive.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "keywords/Constants.h"
+#include "keywords/Engines.h"
+#include "net/OpenAddress.h"
+
+namespace ts::keywords {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* PlainLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // a keyword such as "<b>" is shown as typed
+  return label;
+}
+
+}  // namespace
+
+KeywordPage::KeywordPage(ProfileStore& profile, std::string dataDir, std::string engine,
+                         QWidget* parent)
+    : TabPage(kOverture, parent),
+      m_profile(profile),
+      m_dataDir(std::move(dataDir)),
+      m_engine(std::move(engine)),
+      m_useLocal(settings::Read(profile, settings::kUseLocal)) {
+  connect(&m_throttle, &net::StatusThrottle::show, this,
+          [this](const QString& text) { ShowStatus(text.toStdString()); });
+}
+
+KeywordPage::~KeywordPage() {
+  if (m_job) m_job->RequestAbort();
+  SaveCache();
+}
+
+void KeywordPage::Build() {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* input = new QGroupBox(kInputGroup, this);
+  auto* inputRow = new QHBoxLayout(input);
+  m_keywordBox = new QComboBox(input);
+  m_keywordBox->setEditable(true);
+  m_keywordBox->setInsertPolicy(QComboBox::NoInsert);
+  // The text is what the user typed: no completion from the history, and leaving the box or
+  // pressing Enter does not swap it for a matching entry (another letter case) nor count as
+  // picking that entry.
+  m_keywordBox->setCompleter(nullptr);
+  disconnect(m_keywordBox->lineEdit(), &QLineEdit::editingFinished, m_keywordBox, nullptr);
+  disconnect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, m_keywordBox, nullptr);
+  m_keywordBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_goButton = new QPushButton(kGoText, input);
+  m_goButton->setAutoDefault(false);
+  m_tips = new controls::LinkLabel(Q(ReplaceAll(kTipsText, "&&", "&")), input);
+  // Kept from the original layout but never shown.
+  m_useLocalBox = new QCheckBox(kUseLocalText, input);
+  m_logToDbBox = new QCheckBox(kLogToDbText, input);
+  m_ukOvertureBox = new QCheckBox(kUkOvertureText, input);
+  inputRow->addWidget(m_keywordBox, 1);
+  inputRow->addWidget(m_goButton);
+  inputRow->addWidget(m_tips);
+  for (QCheckBox* box : {m_useLocalBox, m_logToDbBox, m_ukOvertureBox}) {
+    inputRow->addWidget(box);
+    box->hide();
+  }
+  layout->addWidget(input);
+
+  m_caption = PlainLabel(this);
+  m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(m_caption);
+
+  auto* results = new QGroupBox(kResultGroup, this);
+  auto* resultGrid = new QVBoxLayout(results);
+  auto* buttonRow = new QHBoxLayout;
+  m_menuButton = new QPushButton(kMenuText, results);
+  m_menuButton->setAutoDefault(false);
+  m_wipeButton = new QPushButton(kWipeCacheText, results);
+  m_wipeButton->setAutoDefault(false);
+  m_shownKeyword = PlainLabel(results);
+  m_shownKeyword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  buttonRow->addWidget(m_menuButton);
+  buttonRow->addWidget(m_wipeButton);
+  buttonRow->addWidget(m_shownKeyword, 1);
+  resultGrid->addLayout(buttonRow);
+  m_list = new controls::ResultList(results);
+  resultGrid->addWidget(m_list, 1);
+  layout->addWidget(results, 1);
+
+  m_status = PlainLabel(this);
+  layout->addWidget(m_status);
+
+  connect(m_goButton, &QPushButton::clicked, this, &KeywordPage::Go);
+  connect(m_menuButton, &QPushButton::clicked, this, &KeywordPage::ShowMenu);
+  connect(m_wipeButton, &QPushButton::clicked, this, &KeywordPage::WipeCache);
+  // The user picked a recent keyword (not a change made by the page itself); the box's text
+  // follows the pick only afterwards.
+  connect(m_keywordBox, &QComboBox::activated, this, &KeywordPage::LookupDropDownText,
+          Qt::QueuedConnection);
+  connect(m_list, &controls::ResultList::rowActivated, this, &KeywordPage::LookupCurrentRow);
+  connect(m_list, &controls::ResultList::contextMenuRequested, this,
+          [this](QPoint position) { controls::ShowPopupMenu(OptionsMenu(false), position); });
+
+  m_historySize = settings::KeywordHistorySize(m_profile);
+  m_cache.Initialise(m_historySize);
+  if (settings::Read(m_profile, settings::kClearCacheAtStart) == 0) LoadCache();
+  m_tips->SetAddress(MakerPageAddress(kTipsPage));
+
+  FitColumns();
+  m_list->viewport()->installEventFilter(this);
+
+  LoadHistory();
+  m_caption->setText(Q(FormatString(kCaptionFormat, m_engine)));
+  m_ukOvertureBox->setChecked(m_engine == kOvertureUk);
+  QMetaObject::invokeMethod(this, &KeywordPage::LookupDropDownText, Qt::QueuedConnection);
+}
+
+bool KeywordPage::eventFilter(QObject* watched, QEvent* event) {
+  // Keeps the Words column at the list's width less the other two.
+  if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return TabPage::eventFilter(watched, event);
+}
+
+void KeywordPage::FitColumns() {
+  m_list->SetColumnWidth(0, kNumberColumnWidth);
+  m_list->SetColumnWidth(1, std::max(m_list->viewport()->width() - kOtherColumnsWidth, 0));
+  m_list->SetColumnWidth(2, kCountColumnWidth);
+}
+
+void KeywordPage::Enter() { LoadHistory(); }
+
+bool KeywordPage::Searching() const {
+  return m_goButton && !EqualsNoCase(m_goButton->text().toStdString(), kGoText);
+}
+
+// ---- searching ------------------------------------------------------------------------------
+
+void KeywordPage::Go() {
+  if (Searching()) {
+    Abort();
+  } else {
+    const std::string keyword = Trim(m_keywordBox->currentText().toStdString());
+    std::vector<std::string> words, counts;
+    if (m_cache.LookupCache(keyword, words, counts)) {
+      QMetaObject::invokeMethod(
+          this, [this, keyword, words, counts] { ShowResults(keyword, words, counts); },
+          Qt::QueuedConnection);
+    } else {
+      StartSearch(keyword);
+    }
+  }
+  SaveHistory();
+}
+
+void KeywordPage::Abort() {
+  if (m_job) m_job->RequestAbort();
+  m_job.reset();
+  ++m_generation;
+  m_throttle.Clear();
+  m_goButton->setText(kGoText);
+  ShowStatus(kAborted);
+}
+
+void KeywordPage::StartSearch(const std::string& keyword) {
+  const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  auto job = std::make_shared<SuggestionJob>();
+  job->url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword);
+  job->keyword = keyword;
+  const int generation = ++m_generation;
+  connect(job.get(), &net::DownloadJob::statusText, this,
+          [this, generation](const QString& text) {
+            if (generation == m_generation) m_throttle.Offer(text);
+          },
+          Qt::QueuedConnection);
+  connect(job.get(), &SuggestionJob::finished, this,
+          [this, generation](SuggestionOutcome outcome,
+                             const std::shared_ptr<const KeywordResults>& results) {
+            if (generation == m_generation) OnFinished(outcome, *results);
+          },
+          Qt::QueuedConnection);
+  m_job = job;
+  net::StartWorker([job] { job->Run(); });
+  m_goButton->setText(kAbortText);
+}
+
+void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& results) {
+  m_throttle.Flush();
+  m_goButton->setText(kGoText);
+  switch (outcome) {
+    case SuggestionOutcome::Results:
+      ShowResults(results.keyword, results.Words(), results.Counts());
+      break;
+    case SuggestionOutcome::NoSuggestions:
+      ShowNoSuggestions(results.keyword);
+      break;
+    case SuggestionOutcome::ToolDown:
+      ShowStatus(FormatString(kToolDownFormat, m_engine));
+      break;
+    case SuggestionOutcome::NotParsed:
+      break;
+  }
+}
+
+void KeywordPage::ShowStatus(const std::string& text) { m_status->setText(Q(text)); }
+
+std::string KeywordPage::NoResultsText() const {
+  if (m_useLocal != 0 && (m_engine == kOverture || m_engine == kOvertureUk)) return kNoLocalResults;
+  return FormatString(kNoResultsFormat, m_engine);
+}
+
+void KeywordPage::ShowResults(const std::string& keyword, const std::vector<std::string>& words,
+                              const std::vector<std::string>& counts) {
+  if (!counts.empty() && counts.size() == words.size()) {
+    m_list->Fill(words, counts);
+    ShowStatus(kResultsShown);
+    const std::string trimmed = Trim(keyword);
+    m_cache.StoreInCache(trimmed, words, counts);
+    m_shownKeyword->setText(Q(trimmed));
+  } else {
+    // No rows shown, so no stale phrases for the list commands either.
+    m_list->Fill({}, {});
+    m_shownKeyword->setText(Q(keyword));
+    ShowStatus(NoResultsText());
+  }
+}
+
+void KeywordPage::ShowNoSuggestions(const std::string& keyword) {
+  ShowStatus(NoResultsText());
+  m_shownKeyword->setText(Q(Trim(keyword)));
+  m_list->Empty();
+}
+
+// ---- cache and history ----------------------------------------------------------------------
+
+std::string KeywordPage::CacheFileName() const { return m_dataDir + m_engine + kCacheExtension; }
+
+void KeywordPage::LoadCache() {
+  if (m_cache.LoadCache(CacheFileName()) == KeywordCache::LoadResult::Damaged)
+    controls::ShowMessage(kArchiveEndOfFileMessage);
+}
+
+void KeywordPage::SaveCache() { m_cache.SaveCache(CacheFileName()); }
+
+void KeywordPage::FillCacheEntry(int slot, const std::string& keyword,
+                                 const std::vector<std::string>& words,
+                                 const std::vector<std::string>& counts) {
+  m_cache.FillCacheEntry(slot, keyword, words, counts);
+}
+
+std::string KeywordPage::HistorySection() {
+  return settings::KeywordHistorySection(m_profile, m_engine);
+}
+
+void KeywordPage::WipeCache() {
+  if (controls::ShowMessage(kWipeQuestion, controls::Buttons::YesNoCancel) !=
+      controls::Answer::Yes)
+    return;
+  m_cache.Wipe();
+  m_profile.WriteProfileInt(HistorySection(), settings::kCountKey, 0);
+  m_keywordBox->clear();
+  m_keywordBox->setEditText(QString());
+}
+
+void KeywordPage::LoadHistory() {
+  const std::vector<std::string> entries = settings::LoadHistoryList(m_profile, HistorySection());
+  m_keywordBox->clear();
+  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
+  if (!entries.empty()) m_keywordBox->setCurrentIndex(0);
+}
+
+void KeywordPage::SaveHistory() {
+  const std::string text = Trim(m_keywordBox->currentText().toStdString());
+  if (text.empty()) return;
+  std::vector<std::string> entries;
+  for (int i = 0; i < m_keywordBox->count(); ++i)
+    entries.push_back(m_keywordBox->itemText(i).toStdString());
+  settings::AddToHistory(entries, text, m_historySize);
+  m_keywordBox->clear();
+  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
+  m_keywordBox->setCurrentIndex(0);
+  settings::SaveHistoryList(m_profile, HistorySection(), entries);
+}
+
+void KeywordPage::LookupDropDownText() {
+  const std::string text = Trim(m_keywordBox->currentText().toStdString());
+  std::vector<std::string> words, counts;
+  if (m_cache.LookupCache(text, words, counts) && !words.empty() && words.size() == counts.size())
+    QMetaObject::invokeMethod(this, &KeywordPage::Go, Qt::QueuedConnection);
+}
+
+// ---- list commands --------------------------------------------------------------------------
+
+bool KeywordPage::CurrentPhrase(std::string& phrase) const {
+  if (!m_list) return false;
+  const int row = m_list->CurrentRow();
+  if (row < 0 || row >= m_list->GetItemCount()) return false;
+  phrase = m_list->GetItemText(row, 1);
+  return true;
+}
+
+controls::Menu KeywordPage::OptionsMenu(bool greying) {
+  std::string phrase;
+  const bool greyed = greying && !CurrentPhrase(phrase);
+  controls::Menu menu;
+  for (const OptionsItem& item : kOptionsMenu) {
+    if (*item.text == '\0') {
+      menu.push_back(controls::MenuItem::Separator());
+      continue;
+    }
+    controls::MenuItem entry;
+    entry.text = item.text;
+    entry.handler = [this, &item] { RunListCommand(item); };
+    entry.enabled = !(greyed && item.needsPhrase);
+    menu.push_back(std::move(entry));
+  }
+  return menu;
+}
+
+void KeywordPage::ShowMenu() {
+  controls::ShowPopupMenu(OptionsMenu(true),
+                          m_menuButton->mapToGlobal(m_menuButton->rect().bottomLeft()));
+}
+
+void KeywordPage::RunListCommand(const OptionsItem& item) {
+  std::string phrase;
+  const bool hasPhrase = CurrentPhrase(phrase);
+  switch (item.command) {
+    case ListCommand::CopyList:
+      controls::CopyTextToClipboard(ListClipboardText(m_list->Words(), m_list->Counts()));
+      break;
+    case ListCommand::CopySelection:
+      if (hasPhrase) controls::CopyTextToClipboard(phrase);
+      break;
+    case ListCommand::CopyToPad:
+      if (hasPhrase) emit addToPad(phrase);
+      break;
+    case ListCommand::CopyAllToPad: {
+      const std::vector<std::string> words = m_list->Words();
+      for (const std::string& word : words) emit addToPad(word);
+      break;
+    }
+    case ListCommand::OpenIn:
+      if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
+        OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);
+      break;
+  }
+}
+
+void KeywordPage::LookupCurrentRow() {
+  std::string phrase;
+  if (!CurrentPhrase(phrase)) return;
+  m_keywordBox->setEditText(Q(phrase));
+  QMetaObject::invokeMethod(this, &KeywordPage::Go, Qt::QueuedConnection);
+}
+
+}  // namespace ts::keywords

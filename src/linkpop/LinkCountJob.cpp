@@ -1,0 +1,13 @@
+#include "linkpop/LinkCountJob.h"
+
+namespace ts::linkpop {
+
+void LinkCountJob::Run() {
+  Fetch();
+  if (Aborted()) return;
+  std::vector<FoundCount> counts;
+  if (status == net::kDownloadComplete) counts = ParseLinkCounts(content);
+  emit finished(std::move(counts));
+}
+
+}  // namespace ts::linkpop

@@ -1,0 +1,391 @@
+#include "linkpop/LinkPopPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "linkpop/LinkPopRules.h"
+#include "net/OpenAddress.h"
+
+namespace ts::linkpop {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const LinkEngine& Engine(int index) { return kEngines.at(static_cast<std::size_t>(index)); }
+
+// The Details popup lists the engines in its own order.
+constexpr std::array<int, kEngineCount> kDetailsOrder = {1, 0, 3, 2};
+
+}  // namespace
+
+LinkPopPage::LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent)
+    : TabPage(kPageCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)) {}
+
+LinkPopPage::~LinkPopPage() {
+  for (auto& job : m_jobs)
+    if (job) job->RequestAbort();
+  m_cache.SaveCache(CacheFileName());
+}
+
+std::string LinkPopPage::CacheFileName() const { return m_dataDir + kCacheFileName; }
+
+void LinkPopPage::Build() {
+  auto* outer = new QVBoxLayout(this);
+
+  auto* urlFrame = new QGroupBox(Q(kUrlFrameText), this);
+  auto* urlRow = new QHBoxLayout(urlFrame);
+  m_siteBox = new QComboBox(urlFrame);
+  m_siteBox->setEditable(true);
+  m_siteBox->setInsertPolicy(QComboBox::NoInsert);
+  m_siteBox->setMaxVisibleItems(8);
+  m_goButton = new QPushButton(Q(kGoText), urlFrame);
+  m_goButton->setAutoDefault(false);
+  urlRow->addWidget(m_siteBox, 1);
+  urlRow->addWidget(m_goButton);
+  outer->addWidget(urlFrame);
+
+  auto* linkFrame = new QGroupBox(Q(kLinkFrameText), this);
+  auto* grid = new QGridLayout(linkFrame);
+  auto* buttons = new QHBoxLayout;
+  m_wipeButton = new QPushButton(Q(kWipeCacheText), linkFrame);
+  m_wipeButton->setAutoDefault(false);
+  m_detailsButton = new QPushButton(Q(kDetailsText), linkFrame);
+  m_detailsButton->setAutoDefault(false);
+  m_shownSiteLabel = new QLabel(linkFrame);
+  m_shownSiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  buttons->addWidget(m_wipeButton);
+  buttons->addWidget(m_detailsButton);
+  buttons->addStretch(1);
+  buttons->addWidget(m_shownSiteLabel, 2);
+  grid->addLayout(buttons, 0, 0, 1, 2);
+
+  for (int i = 0; i < kEngineCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    auto* caption = new QLabel(Q(Engine(i).name), linkFrame);
+    m_countLabels[k] = new QLabel(Q(kPlaceholderText), linkFrame);
+    m_countLabels[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_bars[k] = new QProgressBar(linkFrame);
+    m_bars[k]->setTextVisible(false);
+    m_bars[k]->setRange(0, 1);
+    m_bars[k]->setValue(0);
+    m_bars[k]->setMaximumHeight(16);
+    grid->addWidget(caption, 1 + 2 * i, 0);
+    grid->addWidget(m_countLabels[k], 1 + 2 * i, 1);
+    grid->addWidget(m_bars[k], 2 + 2 * i, 0, 1, 2);
+  }
+  grid->setColumnStretch(1, 1);
+
+  auto* bottom = new QHBoxLayout;
+  m_statusLabel = new QLabel(Q(kPlaceholderText), linkFrame);
+  m_statusLabel->hide();
+  auto* rangeCaption = new QLabel(Q(kBarRangeCaption), linkFrame);
+  rangeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_barRangeEdit = new QLineEdit(linkFrame);
+  m_barRangeEdit->setAlignment(Qt::AlignRight);
+  m_barRangeEdit->setMaximumWidth(80);
+  bottom->addWidget(m_statusLabel);
+  bottom->addStretch(1);
+  bottom->addWidget(rangeCaption);
+  bottom->addWidget(m_barRangeEdit);
+  grid->addLayout(bottom, 1 + 2 * kEngineCount, 0, 1, 2);
+  outer->addWidget(linkFrame, 1);
+
+  connect(m_goButton, &QPushButton::clicked, this, &LinkPopPage::Go);
+  connect(m_wipeButton, &QPushButton::clicked, this, &LinkPopPage::WipeCache);
+  connect(m_detailsButton, &QPushButton::clicked, this, &LinkPopPage::ShowDetailsMenu);
+  // The box's text follows the selection only afterwards, so the lookup waits.
+  connect(m_siteBox, &QComboBox::activated, this, &LinkPopPage::ShowCachedCounts,
+          Qt::QueuedConnection);
+
+  for (auto& throttle : m_throttles) {
+    throttle = std::make_unique<net::StatusThrottle>();
+    connect(throttle.get(), &net::StatusThrottle::show, this,
+            [this](const QString& text) { ShowStatusText(text.toStdString()); });
+  }
+
+  // The form as it is first shown: all fields empty but Bar Range.
+  WriteForm();
+  m_chartRange = settings::Read(m_profile, settings::kChartRange);
+  m_historySize = settings::LinkPopHistorySize(m_profile);
+  m_cache.Initialise(m_historySize);
+  if (settings::Read(m_profile, settings::kClearCacheAtStart) == 0) {
+    std::string message;
+    if (m_cache.LoadCache(CacheFileName(), &message) == LinkCache::LoadResult::Damaged)
+      controls::ShowWarning(message);
+  }
+  LoadHistory();
+  if (m_siteBox->count() > 0) m_siteBox->setCurrentIndex(0);
+  WriteForm();
+  QMetaObject::invokeMethod(this, &LinkPopPage::ShowCachedCounts, Qt::QueuedConnection);
+}
+
+bool LinkPopPage::ReadForm(bool quiet) {
+  m_site = m_siteBox->currentText().toStdString();
+  m_statusText = m_statusLabel->text().toStdString();
+  for (int i = 0; i < kEngineCount; ++i)
+    m_counts[static_cast<std::size_t>(i)] = CountLabel(i)->text().toStdString();
+  // Bar Range must begin with an integer, as "%d" reads it.
+  if (std::optional<int> read = LeadingInt(m_barRangeEdit->text().toStdString())) {
+    m_chartRange = *read;
+  } else if (!quiet) {
+    controls::ShowWarning(controls::kEnterIntegerMessage);
+    m_barRangeEdit->setFocus();
+    return false;
+  }
+  m_shownSite = m_shownSiteLabel->text().toStdString();
+  return true;
+}
+
+void LinkPopPage::WriteForm() {
+  // The site goes back as the first history entry it begins (ignoring case), if any.
+  const QString site = Q(m_site);
+  int match = -1;
+  for (int i = 0; i < m_siteBox->count() && match < 0; ++i)
+    if (m_siteBox->itemText(i).startsWith(site, Qt::CaseInsensitive)) match = i;
+  if (match >= 0) {
+    m_siteBox->setCurrentIndex(match);
+    m_siteBox->setEditText(m_siteBox->itemText(match));
+  } else {
+    m_siteBox->setEditText(site);
+  }
+  m_statusLabel->setText(Q(m_statusText));
+  for (int i = 0; i < kEngineCount; ++i)
+    CountLabel(i)->setText(Q(m_counts[static_cast<std::size_t>(i)]));
+  const QString range = QString::number(m_chartRange);
+  if (m_barRangeEdit->text() != range) m_barRangeEdit->setText(range);
+  m_shownSiteLabel->setText(Q(m_shownSite));
+}
+
+bool LinkPopPage::Leave() {
+  const bool ok = ReadForm(false);
+  WriteChartRange();
+  return ok;
+}
+
+void LinkPopPage::SetBarRanges() {
+  // A range of 0..0 would make the bar a busy indicator: with no length, bars stay empty.
+  const int range = BarRange(m_chartRange);
+  for (int i = 0; i < kEngineCount; ++i) Bar(i)->setRange(0, range > 0 ? range : 1);
+}
+
+void LinkPopPage::SetBarPosition(int engine, int count) {
+  Bar(engine)->setValue(BarPosition(count, BarRange(m_chartRange)));
+}
+
+bool LinkPopPage::IsIdle() const {
+  return EqualsNoCase(m_goButton->text().toStdString(), kGoText);
+}
+
+bool LinkPopPage::AllSlotsEmpty() const {
+  return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return !job; });
+}
+
+void LinkPopPage::ShowCount(int engine, const std::string& cached) {
+  m_counts[static_cast<std::size_t>(engine)] = RemoveChars(cached, ",");
+  SetBarPosition(engine, CountValue(cached));
+}
+
+void LinkPopPage::Go() {
+  ReadForm(false);  // a bad Bar Range is reported and the old one used
+  if (!IsIdle()) {
+    Abort();
+    return;
+  }
+  m_site = NormalizeSite(m_site);
+  if (m_site.empty()) return;
+  ++m_search;
+  const bool found = m_cache.LookupCache(m_site, m_engineNames, m_engineCounts);
+  SetBarRanges();
+  for (int i = 0; i < kEngineCount; ++i) SetBarPosition(i, 0);
+  bool started = false;
+  for (int i = 0; i < kEngineCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (found && k < m_engineCounts.size() && IsUsableCount(m_engineCounts[k])) {
+      ShowCount(i, m_engineCounts[k]);
+      m_shownSite = m_site;
+      WriteForm();
+    } else {
+      StartRetrieval(i);
+      started = true;
+    }
+  }
+  if (started) m_goButton->setText(Q(kAbortText));
+  SaveHistory();
+  WriteChartRange();
+}
+
+void LinkPopPage::StartRetrieval(int engine) {
+  const LinkEngine& e = Engine(engine);
+  const auto k = static_cast<std::size_t>(engine);
+  auto job = std::make_shared<LinkCountJob>();
+  job->progressFormat = e.progressFormat;
+  job->url = BuildLinkQuery(engine, m_site);
+  job->keyword = m_site;
+  job->byteLimit = kByteLimit;
+  m_throttles[k]->Clear();
+  const int search = m_search;
+  connect(job.get(), &net::DownloadJob::statusText, this,
+          [this, search, k](const QString& text) {
+            if (search == m_search && m_jobs[k]) m_throttles[k]->Offer(text);
+          },
+          Qt::QueuedConnection);
+  connect(job.get(), &LinkCountJob::finished, this,
+          [this, search, engine](const std::vector<FoundCount>& counts) {
+            if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
+              OnFinished(engine, counts);
+          },
+          Qt::QueuedConnection);
+  m_jobs[k] = job;
+  net::StartWorker([job] { job->Run(); });
+}
+
+void LinkPopPage::Abort() {
+  std::vector<int> aborted;
+  for (int i = 0; i < kEngineCount; ++i) {
+    auto& job = m_jobs[static_cast<std::size_t>(i)];
+    if (!job) continue;
+    job->RequestAbort();
+    job.reset();
+    m_throttles[static_cast<std::size_t>(i)]->Clear();
+    aborted.push_back(i);
+  }
+  const std::string text = FormatString(kAbortCountFormat, m_site);
+  for (int i : aborted) ShowLinkCount(i, text);
+  m_goButton->setText(Q(kGoText));
+  m_statusLabel->setText(Q(kAbortedStatus));
+  SaveHistory();
+  WriteChartRange();
+}
+
+void LinkPopPage::ShowStatusText(const std::string& text) {
+  const int engine = EngineIndexIn(text);
+  // A text for an engine whose slot is empty comes from an aborted fetch and would hide
+  // "Aborted!".
+  if (engine >= 0 && !m_jobs[static_cast<std::size_t>(engine)]) return;
+  ReadForm(true);
+  const std::string shown = ProgressShownText(text);
+  if (engine >= 0)
+    m_counts[static_cast<std::size_t>(engine)] = shown;
+  else
+    m_statusText = shown;
+  WriteForm();
+}
+
+void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) {
+  const auto k = static_cast<std::size_t>(engine);
+  m_throttles[k]->Flush();
+  const std::string site = m_jobs[k]->keyword;
+  m_jobs[k].reset();
+  if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
+  for (const FoundCount& found : counts) ShowLinkCount(found.engine, CountMessageText(found.count, site));
+}
+
+void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
+  ReadForm(true);
+  std::optional<CountMessage> message = SplitCountMessage(text);
+  if (!message) return;
+  std::string count = RemoveChars(message->count, ",");
+  int n = ReadLeadingInt(count);
+  if (n == -1) {
+    count = kAbortedCount;
+    n = 0;
+  }
+  if (engine >= 0 && engine < kEngineCount) {
+    m_counts[static_cast<std::size_t>(engine)] = count;
+    SetBarRanges();
+    SetBarPosition(engine, n);
+  }
+  m_shownSite = message->site;
+  WriteForm();
+  StoreCounts(message->site);
+}
+
+void LinkPopPage::StoreCounts(const std::string& site) {
+  m_engineNames.clear();
+  m_engineCounts.clear();
+  ReadForm(true);
+  for (int i = 0; i < kEngineCount; ++i) {
+    m_engineNames.push_back(Engine(i).name);
+    m_engineCounts.push_back(m_counts[static_cast<std::size_t>(i)]);
+  }
+  m_cache.StoreInCache(site, m_engineNames, m_engineCounts);
+}
+
+void LinkPopPage::ShowCachedCounts() {
+  ReadForm(false);
+  if (!IsIdle()) return;
+  m_site = NormalizeSite(m_site);
+  if (!m_cache.LookupCache(m_site, m_engineNames, m_engineCounts)) return;
+  if (m_engineCounts.size() < static_cast<std::size_t>(kEngineCount)) return;
+  for (int i = 0; i < kEngineCount; ++i)
+    if (!IsUsableCount(m_engineCounts[static_cast<std::size_t>(i)])) return;
+  SetBarRanges();
+  for (int i = 0; i < kEngineCount; ++i) ShowCount(i, m_engineCounts[static_cast<std::size_t>(i)]);
+  m_shownSite = m_site;
+  WriteForm();
+}
+
+void LinkPopPage::ShowDetailsMenu() {
+  ReadForm(false);
+  controls::Menu menu;
+  for (int i : kDetailsOrder) {
+    controls::MenuItem item;
+    item.text = Engine(i).detailsText;
+    item.handler = [this, i] { OpenLinkQuery(i); };
+    item.enabled = !m_site.empty();
+    menu.push_back(std::move(item));
+  }
+  controls::ShowPopupMenu(menu, m_detailsButton->mapToGlobal(m_detailsButton->rect().bottomLeft()));
+}
+
+void LinkPopPage::OpenLinkQuery(int engine) {
+  ReadForm(false);
+  m_site = NormalizeSite(m_site);
+  OpenAddress(BuildLinkQuery(engine, m_site), SW_SHOW);  // failures are not reported here
+}
+
+void LinkPopPage::WipeCache() {
+  if (controls::ShowMessage(kClearCacheQuestion, controls::Buttons::YesNoCancel) !=
+      controls::Answer::Yes)
+    return;
+  m_cache.ClearCache();
+  if (settings::Read(m_profile, settings::kClearLinkPopDDL) != 0) {
+    m_siteBox->clear();
+    m_siteBox->setEditText(QString());
+  }
+}
+
+void LinkPopPage::LoadHistory() {
+  m_siteBox->clear();
+  for (const std::string& entry : settings::LoadHistoryList(m_profile, settings::kLinkPopSection))
+    m_siteBox->addItem(Q(entry));
+}
+
+void LinkPopPage::SaveHistory() {
+  const std::string typed = Trim(m_siteBox->currentText().toStdString());
+  if (typed.empty()) return;
+  std::vector<std::string> entries;
+  for (int i = 0; i < m_siteBox->count(); ++i) entries.push_back(m_siteBox->itemText(i).toStdString());
+  settings::AddToHistory(entries, typed, m_historySize);
+  m_siteBox->clear();
+  for (const std::string& entry : entries) m_siteBox->addItem(Q(entry));
+  m_siteBox->setCurrentIndex(0);
+  settings::SaveHistoryList(m_profile, settings::kLinkPopSection, entries);
+}
+
+void LinkPopPage::WriteChartRange() { settings::Write(m_profile, settings::kChartRange, m_chartRange); }
+
+}  // namespace ts::linkpop

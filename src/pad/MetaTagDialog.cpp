@@ -1,0 +1,63 @@
+#include "pad/MetaTagDialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "pad/Constants.h"
+
+namespace ts::pad {
+
+namespace {
+
+MetaTagDialogHook& Hook() {
+  static MetaTagDialogHook hook;
+  return hook;
+}
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+MetaTagDialogHook SetMetaTagDialogHook(MetaTagDialogHook hook) {
+  MetaTagDialogHook previous = std::move(Hook());
+  Hook() = std::move(hook);
+  return previous;
+}
+
+MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(Q(kMetaCaption));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* group = new QGroupBox(Q(kMetaGroupText), this);
+  m_edit = new QLineEdit(group);
+  m_edit->setMinimumWidth(360);
+  m_ok = new QPushButton(Q(kOkButton), group);
+  m_ok->setDefault(true);
+  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(m_ok);
+  auto* inner = new QVBoxLayout(group);
+  inner->addWidget(m_edit);
+  inner->addLayout(buttons);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(group);
+}
+
+int MetaTagDialog::Run(const std::string& metaText) {
+  m_edit->setText(QString::fromStdString(metaText));
+  // All selected for copying, with the tag's start in view.
+  const int length = static_cast<int>(m_edit->text().size());
+  m_edit->setSelection(length, -length);
+  m_edit->setFocus();
+  if (Hook()) return Hook()(*this);
+  return exec();
+}
+
+}  // namespace ts::pad

@@ -1,0 +1,181 @@
+#include "pad/PadPage.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
+#include "controls/ReportList.h"
+#include "pad/MetaTagDialog.h"
+
+namespace ts::pad {
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+QPushButton* Button(QWidget* parent, const char* text) {
+  auto* button = new QPushButton(Q(text), parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+PadPage::PadPage(ProfileStore& /*profile: the pad keeps no settings*/, std::string dataDir,
+                 QWidget* parent)
+    : TabPage(kPadCaption, parent), m_dataDir(std::move(dataDir)) {}
+
+void PadPage::Build() {
+  auto* group = new QGroupBox(Q(kGroupText), this);
+  m_list = new controls::ReportList(group);
+  m_list->SetMultipleSelection(true);
+  m_list->setMinimumSize(280, 180);
+
+  m_up = Button(group, kUpButton);
+  m_down = Button(group, kDownButton);
+  m_delete = Button(group, kDeleteButton);
+  auto* manualLabel = new QLabel(Q(kManualLabel), group);
+  m_manual = new QLineEdit(group);
+  manualLabel->setBuddy(m_manual);
+  m_add = Button(group, kAddButton);
+  auto* hint = new QLabel(Q(kHintText), group);
+
+  auto* moveRow = new QHBoxLayout;
+  moveRow->addWidget(m_up);
+  moveRow->addWidget(m_down);
+  moveRow->addStretch(1);
+  moveRow->addWidget(m_delete);
+  auto* entryRow = new QHBoxLayout;
+  entryRow->addWidget(m_manual, 1);
+  entryRow->addWidget(m_add);
+  auto* inner = new QVBoxLayout(group);
+  inner->addWidget(m_list, 1);
+  inner->addLayout(moveRow);
+  inner->addWidget(manualLabel);
+  inner->addLayout(entryRow);
+  inner->addWidget(hint);
+
+  m_meta = Button(this, kMetaButton);
+  m_copy = Button(this, kCopyButton);
+  auto* side = new QVBoxLayout;
+  side->addWidget(m_meta);
+  side->addWidget(m_copy);
+  side->addStretch(1);
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(group, 0, 0);
+  layout->addLayout(side, 0, 1);
+  layout->setColumnStretch(0, 1);
+
+  connect(m_up, &QPushButton::clicked, this, &PadPage::MoveSelectionUp);
+  connect(m_down, &QPushButton::clicked, this, &PadPage::MoveSelectionDown);
+  connect(m_delete, &QPushButton::clicked, this, &PadPage::DeleteSelection);
+  connect(m_add, &QPushButton::clicked, this, &PadPage::AddManualEntry);
+  connect(m_meta, &QPushButton::clicked, this, &PadPage::ShowMetaTag);
+  connect(m_copy, &QPushButton::clicked, this, &PadPage::CopySelection);
+
+  m_list->SetColumns({kNumberColumn, kWordsColumn}, {kNumberColumnWidth, 0});
+  FitWordsColumn();
+  m_list->viewport()->installEventFilter(this);
+
+  for (std::string& entry : LoadPadFile(PadFilePath())) {
+    AppendRow(entry);
+    m_entries.push_back(std::move(entry));
+  }
+}
+
+bool PadPage::eventFilter(QObject* watched, QEvent* event) {
+  // Keeps the words column as wide as the list's client area allows.
+  if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize) FitWordsColumn();
+  return TabPage::eventFilter(watched, event);
+}
+
+void PadPage::FitWordsColumn() {
+  m_list->SetColumnWidth(1, m_list->viewport()->width() - kWordsColumnMargin);
+}
+
+bool PadPage::Leave() {
+  SavePad();
+  return true;
+}
+
+void PadPage::SaveAtClose() {
+  if (!IsBuilt() || m_savedAtClose) return;
+  m_savedAtClose = true;
+  SavePad();
+}
+
+void PadPage::SavePad() const {
+  // A file that cannot be written is left as it was, without a message.
+  SavePadFile(PadFilePath(), m_entries);
+}
+
+void PadPage::AddWord(const std::string& word) {
+  if (!IsBuilt()) return;  // nowhere to hold it: the word is dropped
+  if (pad::AddWord(m_entries, word)) AppendRow(word);
+}
+
+void PadPage::AddManualEntry() { AddWord(m_manual->text().toStdString()); }
+
+void PadPage::MoveSelectionUp() {
+  const Entries selected = SelectedEntries();
+  MoveUp(m_entries, selected);
+  if (selected.empty()) return;
+  RebuildRows();
+  m_list->SelectWords(selected);
+}
+
+void PadPage::MoveSelectionDown() {
+  const Entries selected = SelectedEntries();
+  MoveDown(m_entries, selected);
+  if (selected.empty()) return;
+  RebuildRows();
+  m_list->SelectWords(selected);
+}
+
+void PadPage::DeleteSelection() {
+  for (const std::string& text : SelectedEntries()) {
+    m_list->DeleteRowByWord(text);
+    RemoveLastEqual(m_entries, text);
+  }
+  RebuildRows();
+}
+
+void PadPage::ShowMetaTag() {
+  MetaTagDialog dialog(window());
+  dialog.Run(MetaText(m_entries));
+}
+
+void PadPage::CopySelection() {
+  const Entries selected = SelectedEntries();
+  if (selected.empty()) {
+    controls::ShowMessage(kSelectToCopyMessage);
+    return;
+  }
+  controls::CopyTextToClipboard(CopyText(selected));
+}
+
+Entries PadPage::SelectedEntries() const {
+  // Whole texts, not the list's 119-character word buffer, so that long entries can be
+  // moved, deleted and copied like any other.
+  Entries texts;
+  for (int row : m_list->GetSelectedRows()) texts.push_back(m_list->GetItemText(row, 1));
+  return texts;
+}
+
+void PadPage::AppendRow(const std::string& entry) {
+  m_list->AppendItem({std::to_string(m_list->GetItemCount() + 1), entry});
+}
+
+void PadPage::RebuildRows() {
+  m_list->DeleteAllItems();
+  for (const std::string& entry : m_entries) AppendRow(entry);
+}
+
+}  // namespace ts::pad

@@ -1,0 +1,302 @@
+#include "sitepop/SitePopPage.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
+#include "controls/ReportList.h"
+#include "core/Text.h"
+#include "net/OpenAddress.h"
+#include "sitepop/Constants.h"
+#include "sitepop/TrafficStats.h"
+
+namespace ts::sitepop {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+SitePopPage::SitePopPage(ProfileStore& /*profile*/, std::string dataDir, QWidget* parent)
+    : TabPage(kCaption, parent), m_dataDir(std::move(dataDir)) {
+  connect(&m_throttle, &net::StatusThrottle::show, this,
+          [this](const QString& text) { ShowStatusText(text.toStdString()); });
+}
+
+SitePopPage::~SitePopPage() {
+  if (m_job) m_job->RequestAbort();
+}
+
+std::string SitePopPage::SiteListPath() const { return m_dataDir + kSiteListFile; }
+
+void SitePopPage::Build() {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* heading = new QLabel(Q(kHeading), this);
+  QFont headingFont = heading->font();
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+  layout->addWidget(heading);
+
+  auto* group = new QGroupBox(Q(kGroupText), this);
+  auto* row = new QHBoxLayout(group);
+  m_addressEdit = new QLineEdit(group);
+  m_goButton = new QPushButton(Q(kGoCaption), group);
+  m_addButton = new QPushButton(Q(kAddCaption), group);
+  m_menuButton = new QPushButton(Q(kMenuCaption), group);
+  for (QPushButton* button : {m_goButton, m_addButton, m_menuButton}) button->setAutoDefault(false);
+  row->addWidget(m_addressEdit, 1);
+  row->addWidget(m_goButton);
+  row->addWidget(m_addButton);
+  row->addWidget(m_menuButton);
+  layout->addWidget(group);
+
+  m_statusLabel = new QLabel(Q(kHint), this);
+  layout->addWidget(m_statusLabel);
+
+  m_list = new controls::ReportList(this);
+  m_list->SetContextMenuEnabled(true);
+  layout->addWidget(m_list, 1);
+
+  connect(m_goButton, &QPushButton::clicked, this, &SitePopPage::Go);
+  connect(m_addButton, &QPushButton::clicked, this, &SitePopPage::Add);
+  connect(m_menuButton, &QPushButton::clicked, this, &SitePopPage::ShowMenuButtonMenu);
+  connect(m_list, &controls::ReportList::rowClicked, this, &SitePopPage::OnRowClick,
+          Qt::QueuedConnection);
+  connect(m_list, &controls::ReportList::rowDoubleClicked, this, &SitePopPage::OnRowClick,
+          Qt::QueuedConnection);
+  connect(m_list, &controls::ReportList::rowDoubleClicked, this, &SitePopPage::Go,
+          Qt::QueuedConnection);
+  connect(m_list, &controls::ReportList::headerClicked, this,
+          [this](int column) { SortSites(column - 1); });
+  connect(m_list, &controls::ReportList::contextMenuRequested, this,
+          [this](QPoint position) { controls::ShowPopupMenu(SiteMenu(), position); });
+
+  m_list->SetColumns({kColumnSerial, kColumnRank, kColumnSite, kColumnLinks},
+                     {kNarrowColumnWidth, kNarrowColumnWidth,
+                      std::max(kNarrowColumnWidth, m_list->viewport()->width() - kOtherColumnsWidth),
+                      kNarrowColumnWidth});
+  // The site column takes whatever width the window gives the list.
+  m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+  // A bold six-digit rank or "< 100000" does not fit in 60 pixels with the cell insets (two
+  // space widths on each side), and a cut rank is no use.
+  const QFontMetrics metrics(m_list->font());
+  const int rankWidth = metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
+  m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
+  LoadSiteList();
+}
+
+// ---- the list and its file ----------------------------------------------------------------
+
+void SitePopPage::LoadSiteList() {
+  SiteListLoad load = sitepop::LoadSiteList(SiteListPath());
+  m_rows = std::move(load.rows);
+  m_list->DeleteAllItems();
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    m_list->AppendItem({std::to_string(i + 1), m_rows[i].rank, m_rows[i].site, m_rows[i].links});
+  if (load.damaged) controls::ShowWarning(load.error);
+}
+
+void SitePopPage::SaveSiteList() {
+  // A file that cannot be written leaves the change in the list only.
+  sitepop::SaveSiteList(SiteListPath(), m_rows);
+}
+
+void SitePopPage::ShowRow(int row) {
+  const SiteRow& r = m_rows[static_cast<std::size_t>(row)];
+  const std::string texts[] = {std::to_string(row + 1), r.rank, r.site, r.links};
+  for (int column = 0; column < 4; ++column)
+    if (m_list->GetItemText(row, column) != texts[column]) m_list->SetItemText(row, column, texts[column]);
+}
+
+void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
+                                   bool keepExisting) {
+  const RecordOutcome outcome = sitepop::RecordSiteResult(m_rows, site, rank, links, keepExisting);
+  if (outcome.full) {
+    controls::ShowWarning(kListFullMessage);
+    return;
+  }
+  if (outcome.appended) {
+    const SiteRow& r = m_rows.back();
+    m_list->AppendItem({std::to_string(m_rows.size()), r.rank, r.site, r.links});
+  } else if (outcome.changed) {
+    ShowRow(outcome.row);
+  }
+  m_list->EnsureVisible(outcome.row);
+  m_list->SelectItem(outcome.row);
+  SaveSiteList();
+}
+
+void SitePopPage::SortSites(int key) {
+  sitepop::SortSites(m_rows, key);
+  for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) ShowRow(row);
+  SaveSiteList();
+}
+
+bool SitePopPage::CurrentRowValid() const {
+  const int row = m_list->GetCurrentRow();
+  return row >= 0 && row < static_cast<int>(m_rows.size());
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+controls::Menu SitePopPage::SiteMenu() {
+  const bool noRows = m_list->GetItemCount() <= 0;
+  const bool noRow = noRows || !CurrentRowValid();
+  auto item = [](const char* text, std::function<void()> handler, bool greyed) {
+    controls::MenuItem entry;
+    entry.text = text;
+    entry.handler = std::move(handler);
+    entry.enabled = !greyed;
+    return entry;
+  };
+  controls::MenuItem sort;
+  sort.text = "Sort";
+  sort.items = {
+      item("&Site wise", [this] { SortSites(kSortBySite); }, noRows),
+      item("&Rank Wise", [this] { SortSites(kSortByRank); }, noRows),
+      item("&Visit Wise", [this] { SortSites(kSortByLinks); }, noRows),
+  };
+  return {
+      item("&Delete", [this] { Delete(); }, noRow),
+      item("Clear &All", [this] { ClearAll(); }, noRows),
+      controls::MenuItem::Separator(),
+      item("&Check Again",
+           [this] { QMetaObject::invokeMethod(this, &SitePopPage::Go, Qt::QueuedConnection); },
+           noRow),
+      controls::MenuItem::Separator(),
+      sort,
+      item("&Copy Selection", [this] { CopySelection(); }, noRow),
+      item("C&opy All", [this] { CopyAll(); }, noRows),
+      controls::MenuItem::Separator(),
+      item("&Browse Website", [this] { BrowseWebsite(); }, noRow),
+      item("&Open Alexa Data", [this] { OpenAlexaData(); }, noRow),
+  };
+}
+
+void SitePopPage::ShowMenuButtonMenu() {
+  controls::ShowPopupMenu(SiteMenu(), m_menuButton->mapToGlobal(m_menuButton->rect().bottomLeft()));
+}
+
+void SitePopPage::Add() {
+  RecordSiteResult(StripSchemePrefix(m_addressEdit->text().toStdString()), 0, 0, true);
+}
+
+void SitePopPage::Delete() {
+  if (CurrentRowValid()) {
+    const int row = m_list->GetCurrentRow();
+    m_rows.erase(m_rows.begin() + row);
+    m_list->DeleteItem(row);
+  }
+  for (int row = 0; row < m_list->GetItemCount(); ++row)
+    m_list->SetItemText(row, 0, std::to_string(row + 1));
+  SaveSiteList();
+}
+
+void SitePopPage::ClearAll() {
+  if (controls::ShowMessage(kClearAllQuestion, controls::Buttons::YesNoCancel) !=
+      controls::Answer::Yes)
+    return;
+  m_rows.clear();
+  m_list->DeleteAllItems();
+  SaveSiteList();
+}
+
+void SitePopPage::CopyAll() { controls::CopyTextToClipboard(CopyAllText(m_rows)); }
+
+void SitePopPage::CopySelection() {
+  if (CurrentRowValid())
+    controls::CopyTextToClipboard(
+        CopySelectionText(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]));
+}
+
+void SitePopPage::BrowseWebsite() {
+  if (CurrentRowValid())
+    OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]), SW_SHOW);
+}
+
+void SitePopPage::OpenAlexaData() {
+  OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()), SW_SHOW);
+}
+
+// ---- fetching -----------------------------------------------------------------------------
+
+bool SitePopPage::IsFetching() const {
+  return m_goButton && !EqualsNoCase(m_goButton->text().toStdString(), kGoCaption);
+}
+
+void SitePopPage::ShowStatus(const std::string& text) { m_statusLabel->setText(Q(text)); }
+
+void SitePopPage::ShowStatusText(const std::string& text) { ShowStatus(ReplaceAll(text, "\r\n", "")); }
+
+void SitePopPage::Go() {
+  if (IsFetching()) {
+    if (m_job) m_job->RequestAbort();
+    m_job.reset();
+    ++m_generation;
+    m_throttle.Clear();
+    m_goButton->setText(Q(kGoCaption));
+    ShowStatus(kHint);
+    return;
+  }
+  // The box keeps what was typed.
+  const std::string site = StripSchemePrefix(m_addressEdit->text().toStdString());
+  auto job = std::make_shared<SiteStatsJob>();
+  job->url = BuildAlexaUrl(site);
+  job->keyword = site;
+  job->byteLimit = kByteLimit;
+  const int generation = ++m_generation;
+  connect(job.get(), &net::DownloadJob::statusText, this,
+          [this, generation](const QString& text) {
+            if (generation == m_generation) m_throttle.Offer(text);
+          },
+          Qt::QueuedConnection);
+  connect(job.get(), &SiteStatsJob::finished, this,
+          [this, generation](bool complete, const std::string& site, const std::string& content) {
+            if (generation != m_generation) return;
+            m_throttle.Flush();
+            OnFinished(complete, site, content);
+            // The message box above may have let the user abort or start again meanwhile.
+            if (generation != m_generation) return;
+            m_job.reset();
+            m_goButton->setText(Q(kGoCaption));
+          },
+          Qt::QueuedConnection);
+  m_job = job;
+  m_goButton->setText(Q(kAbortCaption));
+  net::StartWorker([job] { job->Run(); });
+}
+
+void SitePopPage::OnFinished(bool complete, const std::string& site, const std::string& content) {
+  if (!complete) return;
+  const SiteResult outcome = InterpretSiteResult(content);
+  switch (outcome.kind) {
+    case SiteResultKind::NotInTop:
+      RecordSiteResult(site, -1, -1, false);
+      break;
+    case SiteResultKind::ServiceError:
+      controls::ShowMessage(kAlexaErrorMessage);
+      break;
+    case SiteResultKind::Found:
+      RecordSiteResult(site, outcome.rank, outcome.links, false);
+      break;
+    case SiteResultKind::NothingFound:
+      break;
+  }
+  ShowStatus(kHint);
+}
+
+void SitePopPage::OnRowClick(int row) {
+  const bool valid = row >= 0 && row < static_cast<int>(m_rows.size());
+  if (valid) m_list->SelectItem(row);
+  const QString address = valid ? Q(m_rows[static_cast<std::size_t>(row)].site) : QString();
+  if (m_addressEdit->text() != address) m_addressEdit->setText(address);
+}
+
+}  // namespace ts::sitepop

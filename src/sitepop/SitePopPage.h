@@ -1,0 +1,92 @@
+#pragma once
+// The "Site Pop" tab: a list of sites with their traffic rank and link count, fetched on
+// demand from the statistics service, sortable, kept in "zedovozu.psy" and saved after every
+// change of the rows.
+#include <memory>
+#include <string>
+
+#include "controls/PopupMenu.h"
+#include "controls/TabPage.h"
+#include "core/ProfileStore.h"
+#include "net/StatusThrottle.h"
+#include "sitepop/SiteList.h"
+#include "sitepop/SiteStatsJob.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ts::controls {
+class ReportList;
+}
+
+namespace ts::sitepop {
+
+class SitePopPage : public controls::TabPage {
+  Q_OBJECT
+
+public:
+  SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
+  ~SitePopPage() override;
+
+  bool HasGoButton() const override { return true; }
+  // Fetches the typed site's statistics, or aborts the fetch running.
+  void Go() override;
+  void Add();
+
+  // Puts the site into the list (updating the matching row unless keepExisting) and saves.
+  void RecordSiteResult(const std::string& site, int rank, int links, bool keepExisting);
+  // 0 rank, 1 site, 2 links; any other key only saves.
+  void SortSites(int key);
+  void SaveSiteList();
+  void LoadSiteList();
+
+  // The popup "SPYPOP": the list shows it on a right click, the page from its Menu button.
+  // Items that need rows are greyed when the list is empty, those that need a current row
+  // when there is no valid one.
+  controls::Menu SiteMenu();
+  // A fetch's phase or progress text, without its line ends.
+  void ShowStatusText(const std::string& text);
+
+  const SiteRows& Rows() const { return m_rows; }
+  controls::ReportList* List() const { return m_list; }
+  QLineEdit* AddressEdit() const { return m_addressEdit; }
+  QPushButton* GoButton() const { return m_goButton; }
+  QPushButton* AddButton() const { return m_addButton; }
+  QPushButton* MenuButton() const { return m_menuButton; }
+  QLabel* StatusLabel() const { return m_statusLabel; }
+  std::string SiteListPath() const;
+  bool IsFetching() const;
+
+protected:
+  void Build() override;
+
+private:
+  void Delete();
+  void ClearAll();
+  void CopySelection();
+  void CopyAll();
+  void BrowseWebsite();
+  void OpenAlexaData();
+  void ShowMenuButtonMenu();
+  void OnFinished(bool complete, const std::string& site, const std::string& content);
+  void OnRowClick(int row);
+  void ShowStatus(const std::string& text);
+  void ShowRow(int row);
+  bool CurrentRowValid() const;
+
+  std::string m_dataDir;
+  std::shared_ptr<SiteStatsJob> m_job;  // the running fetch
+  int m_generation = 0;                 // a job's signals count only while it is the latest
+  net::StatusThrottle m_throttle;
+  SiteRows m_rows;  // the list's rows, in list order
+
+  QLineEdit* m_addressEdit = nullptr;
+  QPushButton* m_goButton = nullptr;
+  QPushButton* m_addButton = nullptr;
+  QPushButton* m_menuButton = nullptr;
+  QLabel* m_statusLabel = nullptr;
+  controls::ReportList* m_list = nullptr;
+};
+
+}  // namespace ts::sitepop

@@ -1,0 +1,10 @@
+#include "sitepop/SiteStatsJob.h"
+
+namespace ts::sitepop {
+
+void SiteStatsJob::Run() {
+  Fetch();
+  if (!Aborted()) emit finished(status == net::kDownloadComplete, keyword, content);
+}
+
+}  // namespace ts::sitepop

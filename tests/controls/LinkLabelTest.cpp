@@ -1,0 +1,122 @@
+#include "controls/LinkLabel.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "net/OpenAddress.h"
+#include "controls/MessageBox.h"
+
+namespace ts::controls {
+
+namespace {
+
+class LinkLabelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
+      opened.push_back(a);
+      EXPECT_EQ(show, SW_SHOW);
+      return outcome;
+    });
+    previousBox_ = SetMessageBoxHook([this](const MessageRequest& request) {
+      boxes.push_back(request.text);
+      return Answer::Ok;
+    });
+    parent.resize(400, 200);
+  }
+  void TearDown() override {
+    SetOpenAddressResponder(previousOpen_);
+    SetMessageBoxHook(previousBox_);
+  }
+
+  QWidget parent;
+  int outcome = kOpenSucceeded;
+  std::vector<std::string> opened;
+  std::vector<std::string> boxes;
+
+private:
+  OpenAddressResponder previousOpen_;
+  MessageBoxHook previousBox_;
+};
+
+}  // namespace
+
+TEST_F(LinkLabelTest, TooltipIsTheTextUntilTheAddressIsSet) {
+  LinkLabel label("Tips && Tricks", &parent);
+  EXPECT_EQ(label.toolTip(), "Tips && Tricks");
+  EXPECT_EQ(label.Address(), "Tips && Tricks");
+  label.SetAddress("http://tips.example/?a=1&b=2");
+  EXPECT_EQ(label.toolTip(), "http://tips.example/?a=1&b=2") << "shown with one \"&\"";
+  EXPECT_TRUE(label.font().underline());
+  EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
+  label.SetAddress("http://tips.example/<b>");
+  EXPECT_TRUE(label.toolTip().contains("&lt;b&gt;")) << "markup is shown as written";
+}
+
+TEST_F(LinkLabelTest, FitsToItsTextKeepingTheAlignmentEdge) {
+  struct Case { Qt::Alignment align; };
+  for (Case c : {Case{Qt::AlignRight | Qt::AlignTop}, Case{Qt::AlignLeft | Qt::AlignTop},
+                 Case{Qt::AlignHCenter | Qt::AlignVCenter}}) {
+    LinkLabel label("Tips && Tricks", &parent);
+    label.setAlignment(c.align);
+    const QRect box(50, 40, 300, 60);
+    label.setGeometry(box);
+    label.FitToText();
+    const QSize text = QFontMetrics(label.font()).size(0, label.text());
+    const QRect fitted = label.geometry();
+    // Centred, both edges move by half the difference rounded down.
+    EXPECT_NEAR(fitted.width(), text.width(), (c.align & Qt::AlignHCenter) ? 1 : 0) << c.align;
+    if (c.align & Qt::AlignVCenter) {
+      EXPECT_NEAR(fitted.center().y(), box.center().y(), 1);
+      EXPECT_NEAR(fitted.height(), text.height(), 1);
+    } else {
+      EXPECT_EQ(fitted.top(), box.top());
+      EXPECT_EQ(fitted.height(), text.height());
+    }
+    if (c.align & Qt::AlignRight) {
+      EXPECT_EQ(fitted.right(), box.right());
+    } else if (c.align & Qt::AlignHCenter) {
+      EXPECT_NEAR(fitted.center().x(), box.center().x(), 1);
+    } else {
+      EXPECT_EQ(fitted.left(), box.left());
+    }
+  }
+}
+
+TEST_F(LinkLabelTest, HotWhileTheMouseIsOver) {
+  LinkLabel label("link", &parent);
+  EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(&label, &enter);
+  EXPECT_TRUE(label.IsHot());
+  EXPECT_EQ(label.TextColor(), label.palette().color(QPalette::Highlight));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&label, &leave);
+  EXPECT_FALSE(label.IsHot());
+  EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));
+}
+
+TEST_F(LinkLabelTest, ClickOpensAndColoursOrBeepsAndSaysWhy) {
+  LinkLabel label("Tips && Tricks", &parent);
+  label.SetAddress("http://tips.example/");
+  QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(opened, std::vector<std::string>{"http://tips.example/"});
+  EXPECT_TRUE(label.IsOpened());
+  EXPECT_EQ(label.TextColor(), QColor(85, 26, 139));
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(85, 26, 139));
+  EXPECT_TRUE(boxes.empty());
+
+  outcome = SE_ERR_NOASSOC;
+  QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_FALSE(label.IsOpened());
+  EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Unable to open hyperlink:\n\nThere is no application "
+                                            "associated\nwith the given filename extension."});
+  QTest::mouseClick(&label, Qt::RightButton, {}, QPoint(2, 2));
+  EXPECT_EQ(opened.size(), 2u) << "only the left button opens";
+}
+
+}  // namespace ts::controls

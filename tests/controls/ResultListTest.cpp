@@ -1,0 +1,137 @@
+#include "controls/ResultList.h"
+
+#include <QSignalSpy>
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/TestUtil.h"
+
+namespace ts::controls {
+namespace {
+
+class ResultListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    list.resize(400, 200);
+    list.SetColumnWidth(0, 60);
+    list.SetColumnWidth(1, 200);
+    list.SetColumnWidth(2, 60);
+  }
+  void ShowFilled(int rows) {
+    std::vector<std::string> words, counts;
+    for (int i = 0; i < rows; ++i) {
+      words.push_back("phrase " + std::to_string(i));
+      counts.push_back(i % 3 == 0 ? "-" : std::to_string(i * 10));
+    }
+    list.Fill(words, counts);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  }
+  QPoint RowPoint(int row, int column = 1) {
+    return list.visualRect(list.model()->index(row, column)).center();
+  }
+  QColor PixelAt(int row) {
+    const QImage image = list.viewport()->grab().toImage();
+    // Right end of the Count cell: no text there.
+    const QRect r = list.visualRect(list.model()->index(row, 2));
+    return image.pixelColor(r.right() - 2, r.center().y());
+  }
+  ResultList list;
+};
+
+TEST_F(ResultListTest, CellTextsAndRowsBeyondTheArrays) {
+  list.Fill({"digital camera", "lens"}, {"1,234", "-"});
+  EXPECT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString(), "Words");
+  const std::vector<std::vector<std::string>> rows{
+      {"1", "digital camera", "1,234"}, {"2", "lens", "-"}, {"3", "", ""}};
+  list.SetItemCount(3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(list.GetItemText(r, c), rows[r][c]) << r << c;
+      EXPECT_EQ(list.model()->index(r, c).data().toString().toStdString(), rows[r][c]);
+    }
+  list.Empty();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_TRUE(list.Words().empty());
+}
+
+TEST_F(ResultListTest, CurrentRowIsLastPaintedHighlightedAndResetByFill) {
+  ShowFilled(10);
+  EXPECT_EQ(list.CurrentRow(), -1);
+  list.selectRow(3);
+  ASSERT_TRUE(test::WaitUntil([&] { return list.CurrentRow() == 3; }));
+  // Ctrl+click takes the selection away; the row stays current.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(3));
+  test::Pump(30);
+  EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
+  EXPECT_EQ(list.CurrentRow(), 3);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(5));
+  ASSERT_TRUE(test::WaitUntil([&] { return list.CurrentRow() == 5; }));
+  list.Fill({"a"}, {"1"});
+  EXPECT_EQ(list.CurrentRow(), -1);
+}
+
+TEST_F(ResultListTest, RowsAlternateFromRowZeroWhateverTheScroll) {
+  ShowFilled(50);
+  const QColor even(240, 255, 255), odd(255, 255, 255);
+  EXPECT_EQ(PixelAt(0), even);
+  EXPECT_EQ(PixelAt(1), odd);
+  EXPECT_EQ(PixelAt(2), even);
+  list.scrollTo(list.model()->index(1, 0), QAbstractItemView::PositionAtTop);
+  test::Pump(30);
+  ASSERT_EQ(list.rowAt(1), 1);
+  EXPECT_EQ(PixelAt(1), odd);
+  EXPECT_EQ(PixelAt(2), even);
+  list.selectRow(2);
+  test::Pump(30);
+  EXPECT_EQ(PixelAt(2), list.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(ResultListTest, LeftDoubleClickAnywhereActivates) {
+  ShowFilled(2);
+  QSignalSpy activated(&list, &ResultList::rowActivated);
+  for (const QPoint& at : {RowPoint(1), QPoint(20, list.viewport()->height() - 5)}) {
+    activated.clear();
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(activated.count(), 1);
+  }
+  activated.clear();
+  QTest::mouseDClick(list.viewport(), Qt::MiddleButton, {}, RowPoint(1));
+  test::Pump(30);
+  EXPECT_EQ(activated.count(), 0);
+}
+
+TEST_F(ResultListTest, RightClickSelectsTheRowThenAsksForTheMenuWhereClicked) {
+  ShowFilled(2);
+  std::vector<QPoint> asked;
+  QObject::connect(&list, &ResultList::contextMenuRequested,
+                   [&](QPoint position) { asked.push_back(position); });
+  // Below the last row too.
+  const QPoint below(20, list.viewport()->height() - 5);
+  QTest::mouseClick(list.viewport(), Qt::RightButton, {}, below);
+  QTest::mouseClick(list.viewport(), Qt::RightButton, {}, RowPoint(1));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], list.viewport()->mapToGlobal(below));
+  EXPECT_EQ(asked[1], list.viewport()->mapToGlobal(RowPoint(1)));
+  // The click selected the row under the pointer first.
+  EXPECT_TRUE(test::WaitUntil([&] { return list.CurrentRow() == 1; }));
+}
+
+TEST_F(ResultListTest, LongTextEndsInEllipsisWithinItsCell) {
+  list.Fill({std::string(400, 'W')}, {"1"});
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const QImage image = list.viewport()->grab().toImage();
+  // The text stops short of the cell's right inset, and the next cell starts clean.
+  const QRect words = list.visualRect(list.model()->index(0, 1));
+  const QColor even(240, 255, 255);
+  for (int x = words.right() - 3; x < words.right() + 8; ++x)
+    EXPECT_EQ(image.pixelColor(x, words.center().y()), even) << x;
+}
+
+}  // namespace
+}  // namespace ts::controls

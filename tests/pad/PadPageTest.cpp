@@ -1,0 +1,295 @@
+#include "pad/PadPage.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "controls/ReportList.h"
+#include "pad/MetaTagDialog.h"
+#include "controls/Clipboard.h"
+#include "core/FileIo.h"
+#include "controls/MessageBox.h"
+#include "support/TestUtil.h"
+
+namespace ts::pad {
+
+namespace {
+
+using controls::ClipboardText;
+using controls::CopyTextToClipboard;
+
+class PadPageTest : public testing::Test {
+protected:
+  PadPageTest() : page_(profile_, dir_.path()) {
+    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      boxes_.push_back(request.text);
+      return controls::Answer::Ok;
+    });
+    previousMeta_ = SetMetaTagDialogHook([this](MetaTagDialog& dialog) {
+      metaShown_.push_back(dialog.MetaEdit()->text().toStdString());
+      return QDialog::Accepted;
+    });
+  }
+  ~PadPageTest() override {
+    controls::SetMessageBoxHook(previousBox_);
+    SetMetaTagDialogHook(previousMeta_);
+  }
+
+  void WriteFile(const std::string& bytes) {
+    ASSERT_TRUE(SaveWholeFile(page_.PadFilePath(), bytes));
+  }
+  std::string ReadFile() {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(page_.PadFilePath(), bytes));
+    return bytes;
+  }
+  void Open() {
+    page_.setParent(&host_);
+    page_.EnsureBuilt();
+    host_.resize(500, 400);
+    host_.show();
+  }
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void Select(std::initializer_list<int> rows) {
+    List()->ClearSelected();
+    for (int row : rows) List()->SelectItem(row);
+  }
+  controls::ReportList* List() { return page_.List(); }
+  // Rows as "number:text".
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < List()->GetItemCount(); ++r)
+      rows.push_back(List()->GetItemText(r, 0) + ":" + List()->GetItemText(r, 1));
+    return rows;
+  }
+  std::vector<int> Selected() { return List()->GetSelectedRows(); }
+
+  MemoryProfileStore profile_;
+  test::TempDataDir dir_;
+  QWidget host_;
+  PadPage page_;
+  std::vector<std::string> boxes_;
+  std::vector<std::string> metaShown_;
+  controls::MessageBoxHook previousBox_;
+  MetaTagDialogHook previousMeta_;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(PadPageTest, ShowsTheControls) {
+  Open();
+  EXPECT_EQ(page_.Caption(), "kPad");
+  const std::pair<QPushButton*, const char*> buttons[] = {
+      {page_.MetaButton(), "&Meta"}, {page_.CopyButton(), "&Copy"},
+      {page_.UpButton(), "&Up"},     {page_.DownButton(), "&Dn"},
+      {page_.DeleteButton(), "Delete &Selection"}, {page_.AddButton(), "&Add"}};
+  for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), text);
+  ASSERT_NE(page_.ManualEdit(), nullptr);
+  ASSERT_NE(List(), nullptr);
+  ASSERT_EQ(List()->GetColumnCount(), 2);
+  EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "SlNo.");
+  EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Words");
+  EXPECT_EQ(List()->columnWidth(0), 60);
+  EXPECT_EQ(List()->columnWidth(1), List()->viewport()->width() - 65);
+  EXPECT_EQ(List()->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST_F(PadPageTest, ReadsTheFileWhenFirstShown) {
+  WriteFile("a, b\r\n\r\n\r\nc,,d\n");
+  Open();
+  EXPECT_EQ(Rows(), (Strings{"1:a", "2: b", "3:c", "4:d"}));
+}
+
+TEST_F(PadPageTest, NoFileStartsEmpty) {
+  Open();
+  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PadPageTest, AddTakesTheTextAsTypedAndIgnoresCase) {
+  WriteFile("Blue\r\n");
+  Open();
+  auto* edit = page_.ManualEdit();
+  edit->setText("BLUE");
+  Click(page_.AddButton());
+  EXPECT_EQ(Rows(), (Strings{"1:Blue"}));
+  edit->setText(" blue sky ");
+  Click(page_.AddButton());
+  edit->clear();
+  Click(page_.AddButton());
+  Click(page_.AddButton());
+  EXPECT_EQ(Rows(), (Strings{"1:Blue", "2: blue sky ", "3:"}));
+  EXPECT_EQ(edit->text(), "");
+
+  // The empty entry is written as an empty line and is gone after the next start.
+  page_.Leave();
+  EXPECT_EQ(ReadFile(), "Blue\r\n blue sky \r\n\r\n");
+  EXPECT_EQ(LoadPadFile(page_.PadFilePath()), (Entries{"Blue", " blue sky "}));
+}
+
+TEST_F(PadPageTest, UpAndDownMoveTheSelectionAndKeepItSelected) {
+  WriteFile("a\r\nb\r\nc\r\n");
+  Open();
+  Select({1, 2});
+  Click(page_.DownButton());  // Dn: the block touches the end and does not keep together
+  EXPECT_EQ(Rows(), (Strings{"1:a", "2:c", "3:b"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+
+  Select({0, 1});
+  Click(page_.UpButton());  // Up
+  EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
+
+  Select({2});
+  Click(page_.DownButton());  // the last entry stays and stays selected
+  EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{2}));
+
+  Select({0});
+  Click(page_.UpButton());
+  EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{0}));
+
+  List()->ClearSelected();
+  Click(page_.DownButton());
+  EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
+}
+
+TEST_F(PadPageTest, CtrlClickSelectsSeveralEntries) {
+  WriteFile("a\r\nb\r\nc\r\nd\r\n");
+  Open();
+  auto clickRow = [this](int row, Qt::KeyboardModifiers mods) {
+    const QRect rect = List()->visualRect(List()->model()->index(row, 1));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, mods, rect.center());
+  };
+  clickRow(1, Qt::NoModifier);
+  clickRow(2, Qt::ControlModifier);
+  Click(page_.UpButton());
+  EXPECT_EQ(Rows(), (Strings{"1:b", "2:c", "3:a", "4:d"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(PadPageTest, DeleteSelectionRemovesTheSelectedEntriesAndRenumbers) {
+  WriteFile("one\r\ntwo\r\nthree\r\nfour\r\n");
+  Open();
+  Select({0, 2});
+  Click(page_.DeleteButton());
+  EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
+  EXPECT_EQ(page_.GetEntries(), (Entries{"two", "four"}));
+  List()->ClearSelected();
+  Click(page_.DeleteButton());
+  EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
+}
+
+TEST_F(PadPageTest, LongEntriesAreHandledWhole) {
+  const std::string longEntry(150, 'x');
+  WriteFile("short\r\n" + longEntry + "\r\n");
+  Open();
+  Select({1});
+  Click(page_.UpButton());
+  EXPECT_EQ(page_.GetEntries(), (Entries{longEntry, "short"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{0}));
+  Click(page_.CopyButton());
+  EXPECT_EQ(ClipboardText(), longEntry + "\r\n");
+  Click(page_.DeleteButton());
+  EXPECT_EQ(page_.GetEntries(), (Entries{"short"}));
+}
+
+TEST_F(PadPageTest, MetaShowsTheTagOfAllEntries) {
+  WriteFile("a, b\r\n");
+  Open();
+  Select({0});  // the selection does not matter
+  Click(page_.MetaButton());
+  Select({});
+  page_.AddWord("x&y<z>\"q\"");
+  Click(page_.MetaButton());
+  EXPECT_EQ(metaShown_,
+            (std::vector<std::string>{
+                "<META NAME=\"KEYWORDS\" CONTENT=\"a,  b, \">",
+                "<META NAME=\"KEYWORDS\" CONTENT=\"a,  b, x&amp;y&lt;z&gt;&quot;q&quot;, \">"}));
+}
+
+TEST_F(PadPageTest, MetaOnAnEmptyPad) {
+  Open();
+  Click(page_.MetaButton());
+  EXPECT_EQ(metaShown_, (std::vector<std::string>{"<META NAME=\"KEYWORDS\" CONTENT=\"\">"}));
+}
+
+TEST_F(PadPageTest, CopyPutsTheSelectedEntriesOnTheClipboard) {
+  WriteFile("a\r\nb\r\nc\r\n");
+  Open();
+  Select({0, 2});
+  Click(page_.CopyButton());
+  EXPECT_EQ(ClipboardText(), "a\r\nc\r\n");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PadPageTest, CopyWithNothingSelectedAsksForASelection) {
+  WriteFile("a\r\n");
+  Open();
+  CopyTextToClipboard("before");
+  List()->ClearSelected();
+  Click(page_.CopyButton());
+  EXPECT_EQ(boxes_, (std::vector<std::string>{
+                        "Please select the words (entries in the list) you want to copy to "
+                        "clipboard."}));
+  EXPECT_EQ(ClipboardText(), "before");
+}
+
+TEST_F(PadPageTest, LeavingWritesThePad) {
+  WriteFile("old\r\n");
+  Open();
+  page_.AddWord("new, with comma");
+  EXPECT_TRUE(page_.Leave());
+  EXPECT_EQ(ReadFile(), "old\r\nnew, with comma\r\n");
+
+  Select({0, 1});
+  Click(page_.DeleteButton());
+  page_.Leave();
+  EXPECT_EQ(ReadFile(), "");
+}
+
+TEST_F(PadPageTest, ClosingWritesOnceAndOnlyAfterTheWindowExisted) {
+  page_.SaveAtClose();
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(page_.PadFilePath(), bytes));  // never opened: nothing written
+
+  Open();
+  page_.AddWord("kept");
+  page_.SaveAtClose();
+  EXPECT_EQ(ReadFile(), "kept\r\n");
+  WriteFile("changed elsewhere\r\n");
+  page_.SaveAtClose();
+  EXPECT_EQ(ReadFile(), "changed elsewhere\r\n");
+}
+
+TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
+  page_.AddWord("lost");
+  Open();
+  EXPECT_EQ(List()->GetItemCount(), 0);
+}
+
+TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
+  const MetaTagDialogHook previous = SetMetaTagDialogHook([](MetaTagDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Meta Tags");
+    EXPECT_EQ(dialog.MetaEdit()->text(), "<META NAME=\"KEYWORDS\" CONTENT=\"\">");
+    // An ordinary edit box: the user may trim the tag before copying it.
+    EXPECT_FALSE(dialog.MetaEdit()->isReadOnly());
+    QTest::keyClick(dialog.MetaEdit(), Qt::Key_End);
+    QTest::keyClicks(dialog.MetaEdit(), "x");
+    QPushButton* ok = dialog.findChild<QPushButton*>();
+    EXPECT_EQ(ok->text(), "OK");
+    ok->click();
+    return dialog.result();
+  });
+  MetaTagDialog dialog;
+  EXPECT_EQ(dialog.Run("<META NAME=\"KEYWORDS\" CONTENT=\"\">"), QDialog::Accepted);
+  EXPECT_EQ(dialog.MetaEdit()->text(), "<META NAME=\"KEYWORDS\" CONTENT=\"\">x");
+  SetMetaTagDialogHook(previous);
+}
+
+}  // namespace
+
+}  // namespace ts::pad

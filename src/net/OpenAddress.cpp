@@ -65,6 +65,11 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
   return QProcess::startDetached(path, args) ? kOpenSucceeded : SE_ERR_FNF;
 }
 
+std::vector<QProcess*>& RunningOpeners() {
+  static auto* running = new std::vector<QProcess*>;
+  return *running;
+}
+
 // What stood where the shell's "open" verb stood: xdg-open, whose failure counts as one.
 int ShellOpen(const std::string& address) {
   const QString opener = QStandardPaths::findExecutable(kOpener);
@@ -79,8 +84,13 @@ int ShellOpen(const std::string& address) {
     return SE_ERR_FNF;
   }
   if (!process->waitForFinished(kOpenerWaitMs)) {
-    // Left to run; deleting it would end it, and with it the browser it may hold.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Left to run: deleting it would end it, and with it the browser it may hold. It is kept
+    // in the list until it ends, or with the program.
+    RunningOpeners().push_back(process);
+    QObject::connect(process, &QProcess::finished, process, [process] {
+      std::erase(RunningOpeners(), process);
+      process->deleteLater();
+    });
     return kOpenSucceeded;
   }
   const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

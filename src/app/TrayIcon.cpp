@@ -17,8 +17,12 @@ public:
     if (!Available()) return false;
     if (!m_icon) {
       m_icon = std::make_unique<QSystemTrayIcon>();
-      QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
-                       [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+      // Queued, so a click is handled after Qt has finished delivering it: hiding the icon
+      // destroys the widget that receives the click.
+      QObject::connect(
+          m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
+          [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); },
+          Qt::QueuedConnection);
     }
     m_onClick = record.reportsClicks ? std::move(onClick) : nullptr;
     m_icon->setIcon(record.icon);

@@ -1,8 +1,10 @@
 // Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
-// address, and the cost of the progress reports the design asks for (one per 512 bytes).
+// address, the cost of the progress reports the design asks for (one per 512 bytes), and
+// how soon an aborted fetch ends its transfer.
 // The benchmarks run on a worker thread; the main thread is the user-interface thread that
 // receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -30,6 +32,8 @@ constexpr int kRuns = 7;
 constexpr int kSlowRuns = 3;  // the runs that send 20480 messages each
 constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
+const char* const kSilentAddress = "http://bench.example/silent";
+const char* const kDripAddress = "http://bench.example/drip";
 
 // Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
 class BenchPage : public QObject {
@@ -47,7 +51,7 @@ public:
 };
 
 BenchPage* g_page = nullptr;
-std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip;
+std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip, g_abortWaiting, g_abortFlowing;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -77,12 +81,11 @@ void Curl(benchmark::State& state) {
   }
 }
 
-void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& samples) {
+void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {
   for (auto _ : state) {
     ts::net::DownloadJob job;
     job.url = kAddress;
-    g_page->Watch(job);
-    job.abort = aborted;
+    if (toPage) g_page->Watch(job);
     const auto start = Clock::now();
     job.Fetch();
     const double t = Seconds(Clock::now() - start);
@@ -93,8 +96,31 @@ void FetchOnce(benchmark::State& state, bool aborted, std::vector<double>& sampl
   }
 }
 
-void FetchWithMessages(benchmark::State& state) { FetchOnce(state, false, g_fetch); }
-void FetchAfterAbort(benchmark::State& state) { FetchOnce(state, true, g_silent); }
+void FetchWithMessages(benchmark::State& state) { FetchOnce(state, true, g_fetch); }
+void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silent); }
+
+// From the abort to the end of the fetch's thread, while it waits on a silent server or
+// while a slow body flows.
+void AbortOnce(benchmark::State& state, const char* address, std::vector<double>& samples) {
+  for (auto _ : state) {
+    auto job = std::make_shared<ts::net::DownloadJob>();
+    job->url = address;
+    std::thread fetch([job] { job->Fetch(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // under way by now
+    const auto start = Clock::now();
+    job->RequestAbort();
+    fetch.join();
+    const double t = Seconds(Clock::now() - start);
+    if (job->status != ts::net::kAborted) state.SkipWithError(job->status.c_str());
+    state.SetIterationTime(t);
+    samples.push_back(t);
+  }
+}
+
+void AbortWhileWaiting(benchmark::State& state) {
+  AbortOnce(state, kSilentAddress, g_abortWaiting);
+}
+void AbortWhileFlowing(benchmark::State& state) { AbortOnce(state, kDripAddress, g_abortFlowing); }
 
 void MessageRoundTrip(benchmark::State& state) {
   const std::string text = "1048576 bytes transferred";
@@ -113,7 +139,9 @@ void MessageRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(Curl)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(FetchAfterAbort)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(FetchWithoutPage)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(AbortWhileWaiting)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(AbortWhileFlowing)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchWithMessages)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(MessageRoundTrip)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMicrosecond);
 
@@ -122,6 +150,8 @@ void PrintTable() {
   const double silent = Median(g_silent);
   const double fetch = Median(g_fetch);
   const double trip = Median(g_roundTrip);
+  // An aborted fetch's thread is gone within 100 ms, against a zero baseline.
+  const double abortBudget = 0.1;
   const double pieces = static_cast<double>(kBodySize / ts::net::kPieceSize);
   const double budget = pieces * trip + curl;
   struct Row {
@@ -129,7 +159,9 @@ void PrintTable() {
     double ours, baseline, target;
   };
   const Row rows[] = {
-      {"Fetch after abort (no messages) vs curl", silent, curl, 1.5},
+      {"Fetch without a page (no messages) vs curl", silent, curl, 1.5},
+      {"Abort to thread end, silent server vs 100 ms", Median(g_abortWaiting), abortBudget, 1.0},
+      {"Abort to thread end, slow body vs 100 ms", Median(g_abortFlowing), abortBudget, 1.0},
       {"Fetch with messages vs pieces x round trip + curl", fetch, budget, 1.2},
   };
   std::printf("\nmedians; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces,
@@ -150,9 +182,17 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   QCoreApplication app(argc, argv);
   ts::test::FakeWeb web;
   web.Serve(kAddress, {200, std::string(kBodySize, 'x')});
+  ts::test::FakeWeb::Page silent;
+  silent.silent = true;
+  web.Serve(kSilentAddress, silent);
+  ts::test::FakeWeb::Page drip{200, std::string(kBodySize, 'd')};
+  drip.pieceSize = 1000;
+  drip.pieceDelayMs = 2;
+  web.Serve(kDripAddress, drip);
   ts::test::ScopedProxy proxy(web.ProxyUrl());
   BenchPage page;
   g_page = &page;

@@ -1,14 +1,10 @@
 #include "app/Program.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QThreadPool>
-#include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "app/Texts.h"
 #include "controls/GroupBoxStyle.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
@@ -18,50 +14,12 @@
 #include "core/SingleInstance.h"
 #include "keywords/Constants.h"
 #include "linkpop/Constants.h"
-#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "pad/Constants.h"
 #include "sitepop/Constants.h"
 #include "res/Resources.h"
 
 namespace ts::app {
-
-namespace {
-
-// Runs a call once the first window has been painted (or hidden unpainted, as a start in the
-// tray does) and the events already waiting have been handled, so that it holds up neither
-// what the user first sees nor the rest of that first pass.
-class AfterFirstPaint : public QObject {
-public:
-  explicit AfterFirstPaint(std::function<void()> call) : m_call(std::move(call)) {
-    qApp->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool painted = event->type() == QEvent::Paint || event->type() == QEvent::Hide;
-    if (!m_posted && painted && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-      m_posted = true;
-      qApp->removeEventFilter(this);
-      QCoreApplication::postEvent(this, new QEvent(kRunEvent), Qt::LowEventPriority);
-    }
-    return false;
-  }
-
-  bool event(QEvent* event) override {
-    if (event->type() != kRunEvent) return QObject::event(event);
-    m_call();
-    return true;
-  }
-
-private:
-  static constexpr QEvent::Type kRunEvent = QEvent::User;
-
-  std::function<void()> m_call;
-  bool m_posted = false;
-};
-
-}  // namespace
 
 void Program::Run() {
   // Qt's painter hands any fill more than about a hundred rows tall (a one-pixel line too) to
@@ -88,9 +46,6 @@ void Program::Run() {
   instance.OnShowRequested([&window] {
     if (window) window->ShowFromTray();
   });
-  // Loading libcurl costs as much as the rest of the start, so it waits until the window is
-  // up (a download that came first would load it itself).
-  AfterFirstPaint check([this, &window] { CheckSockets(*window); });
   window->Run();
 
   // The pages save their caches as they are destroyed (a fetch still running reports to no
@@ -103,14 +58,7 @@ void Program::Run() {
     controls::ShowWarning(failed);
     m_exitCode = 1;
   }
-  if (net::WaitForWorkers(kWorkerWaitMs)) net::Curl().CleanUp();
-}
-
-void Program::CheckSockets(MainWindow& window) {
-  if (net::Curl().Get()) return;
-  controls::ShowMessage(kSocketsFailed);
-  m_exitCode = 1;
-  window.End();
+  net::WaitForWorkers(kWorkerWaitMs);
 }
 
 }  // namespace ts::app

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ts {
 class FetchOperation;
@@ -60,7 +61,8 @@ public:
   // what failed. Returns 0, 1 (access denied) or 2. Runs on the worker thread.
   int Fetch();
 
-  // Any thread: sets abort and silences a running session.
+  // Any thread: sets abort and silences a running session; Fetch then ends its transfer at
+  // once.
   void RequestAbort();
   bool Aborted() const { return abort.load(); }
   // Worker side: a status text for the page (emits statusText).
@@ -73,6 +75,13 @@ public:
   std::string keyword;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
+  // Of the answer the fetch ended with: its status code (0 when none came) and the lines of
+  // its head, status line first, without line ends.
+  long httpStatus = 0;
+  std::vector<std::string> responseHeaders;
+  // Why the page did not come, as a sentence for the user: a network failure, or an answer
+  // with an error status (then status may still read "Download complete"). Empty otherwise.
+  std::string failureReason;
 
 signals:
   // A phase or progress text, from the worker thread.

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
-#include "net/CurlLibrary.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultStallSeconds = 60;
+constexpr int kWaitMs = 20;
 std::atomic<int> g_connectMs{kDefaultConnectMs};
 std::atomic<int> g_stallSeconds{kDefaultStallSeconds};
 
@@ -31,44 +33,88 @@ bool MustEncode(unsigned char c) {
   return c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
 }
 
-enum class RedirectTarget { Ok, Unparseable, NotHttp };
-
-// Resolves the Location value against the address that was asked for.
-RedirectTarget ResolveRedirect(const net::CurlApi& curl, const std::string& base,
-                               std::string_view location, std::string& target) {
-  const std::string value = EncodeAddress(TrimRight(location));
-  if (value.empty()) return RedirectTarget::Unparseable;
-  std::unique_ptr<CURLU, decltype(curl.url_cleanup)> url(curl.url(), curl.url_cleanup);
-  if (!url) return RedirectTarget::Unparseable;
-  const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
-  curl.url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
-  if (curl.url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK)
-    return RedirectTarget::Unparseable;
-  char* scheme = nullptr;
-  char* full = nullptr;
-  RedirectTarget result = RedirectTarget::Unparseable;
-  if (curl.url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl.url_get(url.get(), CURLUPART_URL, &full, 0) == CURLUE_OK) {
-    result = std::strcmp(scheme, "http") == 0 ? RedirectTarget::Ok : RedirectTarget::NotHttp;
-    target = full;
-  }
-  curl.free(scheme);
-  curl.free(full);
+// A part of an address (CURLUPART_SCHEME, CURLUPART_HOST, ...), lower case; empty when the
+// address cannot be parsed.
+std::string PartOf(const std::string& url, CURLUPart part) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+  char* value = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+                     CURLUE_OK ||
+      curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK)
+    return {};
+  std::string result = ToLower(value);
+  curl_free(value);
   return result;
 }
 
-// The value of the first "Location: " header line, if there is one.
-bool FindLocation(std::string_view rawHeaders, std::string_view& value) {
-  std::size_t at = 0;
-  while ((at = Find(rawHeaders, net::kLocationHeader, at)) != std::string_view::npos) {
-    if (at > 0 && rawHeaders[at - 1] == '\n') {
-      const std::size_t begin = at + net::kLocationHeader.size();
-      std::size_t end = rawHeaders.find_first_of("\r\n", begin);
-      if (end == std::string_view::npos) end = rawHeaders.size();
-      value = rawHeaders.substr(begin, end - begin);
-      return true;
-    }
-    ++at;
+// Resolves the Location value against the address that was asked for; false when the result
+// is no address.
+bool ResolveRedirect(const std::string& base, std::string_view location, std::string& target) {
+  const std::string value = EncodeAddress(TrimRight(location));
+  if (value.empty()) return false;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url) return false;
+  const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
+  curl_url_set(url.get(), CURLUPART_URL, base.c_str(), flags);
+  char* full = nullptr;
+  if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), flags) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK)
+    return false;
+  target = full;
+  curl_free(full);
+  return true;
+}
+
+net::Failure FailureOf(CURLcode res) {
+  switch (res) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return net::Failure::Resolve;
+    case CURLE_COULDNT_CONNECT: return net::Failure::Connect;
+    case CURLE_PROXY: return net::Failure::Proxy;
+    case CURLE_OPERATION_TIMEDOUT: return net::Failure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION: return net::Failure::Certificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED: return net::Failure::Secure;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return net::Failure::Lost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS: return net::Failure::BadAnswer;
+    default: return net::Failure::Other;
+  }
+}
+
+// The value of the first header line called name (in any case), trimmed.
+std::string HeaderValue(const std::vector<std::string>& lines, std::string_view name) {
+  for (const std::string& line : lines) {
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
+      return Trim(std::string_view(line).substr(name.size() + 1));
+  }
+  return {};
+}
+
+// The value of the first header line that starts "Location: " (exactly so), if any.
+bool FindLocation(const std::vector<std::string>& lines, std::string_view& value) {
+  for (const std::string& line : lines) {
+    if (!line.starts_with(net::kLocationHeader)) continue;
+    value = std::string_view(line).substr(net::kLocationHeader.size());
+    value = value.substr(0, value.find('\r'));
+    return true;
   }
   return false;
 }
@@ -135,15 +181,19 @@ private:
 
   bool Open();
   CURLcode Perform(const std::string& url);
-  int Fail(std::string_view text, int code);
+  // The page has aborted the job, or the program is ending.
+  bool Cancelled() const;
+  int Fail(std::string_view text, int code, net::Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
+  net::Failure FailureFor(CURLcode res) const;
+  void SetReason(net::Failure failure);
   void Phase(int code) { session_->OnStatusCallback(code); }
   void ReportPendingCloses();
   void CloseHandle();
   template <typename Value>
   void Set(CURLoption option, Value value) {
-    api_->easy_setopt(curl_, option, value);
+    curl_easy_setopt(curl_, option, value);
   }
 
   size_t OnHeader(std::string_view line);
@@ -162,15 +212,15 @@ private:
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   DownloadJob& job_;
-  const net::CurlApi* api_ = nullptr;
   std::unique_ptr<DownloadSession> session_;
+  CURLM* multi_ = nullptr;  // holds the connection between a redirect and its target
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
   char error_[CURL_ERROR_SIZE] = {};
   int generation_ = 0;
   std::string format_;
   std::string progress_;
-  std::string rawHeaders_;
+  std::string url_;  // of the request running
   long code_ = 0;
   bool inHeaders_ = false;
   bool redirected_ = false;
@@ -191,9 +241,11 @@ FetchOperation::~FetchOperation() {
 }
 
 void FetchOperation::CloseHandle() {
-  if (curl_) api_->easy_cleanup(curl_);
+  if (curl_) curl_easy_cleanup(curl_);
   curl_ = nullptr;
-  if (headers_) api_->slist_free_all(headers_);
+  if (multi_) curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+  if (headers_) curl_slist_free_all(headers_);
   headers_ = nullptr;
 }
 
@@ -208,10 +260,11 @@ bool FetchOperation::Open() {
   generation_ = net::TransferGeneration();
   format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
                                         : job_.progressFormat;
-  curl_ = api_->easy_init();
-  if (!curl_) return false;
-  headers_ = api_->slist_append(headers_, std::string(net::kHeaderAccept).c_str());
-  headers_ = api_->slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
+  multi_ = curl_multi_init();
+  curl_ = curl_easy_init();
+  if (!multi_ || !curl_) return false;
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
+  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
   if (!headers_) return false;
 
   Set(CURLOPT_NOSIGNAL, 1L);
@@ -225,6 +278,12 @@ bool FetchOperation::Open() {
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
   Set(CURLOPT_ERRORBUFFER, error_);
+  // Certificates are always checked. SSL_CERT_FILE and SSL_CERT_DIR each take the place of
+  // the system's file or folder of trusted certificates, as in OpenSSL programs.
+  Set(CURLOPT_SSL_VERIFYPEER, 1L);
+  Set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
   Set(CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
 
@@ -251,39 +310,65 @@ bool FetchOperation::Open() {
 }
 
 CURLcode FetchOperation::Perform(const std::string& url) {
-  rawHeaders_.clear();
+  url_ = url;
   code_ = 0;
+  job_.httpStatus = 0;
+  job_.responseHeaders.clear();
   inHeaders_ = false;
   stop_ = Stop::None;
   error_[0] = '\0';
   Set(CURLOPT_URL, url.c_str());
-  return api_->easy_perform(curl_);
+  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  // libcurl's own wait may last a second when nothing arrives; this one is short, so that an
+  // abort ends the transfer at once whatever the server does.
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (running > 0 && !Cancelled()) {
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(multi_, nullptr, 0, kWaitMs, nullptr);
+  }
+  int left = 0;
+  if (const CURLMsg* message = curl_multi_info_read(multi_, &left);
+      message && message->msg == CURLMSG_DONE)
+    result = message->data.result;
+  curl_multi_remove_handle(multi_, curl_);
+  return result;
+}
+
+bool FetchOperation::Cancelled() const {
+  return job_.abort.load() || net::TransferCutShort(generation_);
 }
 
 int FetchOperation::Run() {
   job_.content.clear();
-  // The first download loads libcurl, unless the program's start has already done so.
-  api_ = net::Curl().Get();
-  if (!api_) return Fail(net::Curl().Error(), 2);
-  if (!Open()) return Fail(api_->easy_strerror(CURLE_OUT_OF_MEMORY), 2);
+  job_.failureReason.clear();
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, net::Failure::Other);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
-  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1);
+  if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
+  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
   if (stop_ == Stop::Redirect) {
     std::string_view location;
-    if (!FindLocation(rawHeaders_, location)) return Fail(net::kNoLocation, 2);
+    if (!FindLocation(job_.responseHeaders, location))
+      return Fail(net::kNoLocation, 2, net::Failure::Redirect);
     std::string target;
-    switch (ResolveRedirect(*api_, address, location, target)) {
-      case RedirectTarget::Unparseable: return Fail(net::kBadRedirectUrl, 2);
-      case RedirectTarget::NotHttp: return Fail(net::kRedirectNotHttp, 2);
-      case RedirectTarget::Ok: break;
-    }
+    if (!ResolveRedirect(address, location, target))
+      return Fail(net::kBadRedirectUrl, 2, net::Failure::Redirect);
+    // A redirect keeps to the scheme the fetch began with: a secure fetch is never
+    // continued in the clear.
+    const std::string scheme = PartOf(address, CURLUPART_SCHEME);
+    if (PartOf(target, CURLUPART_SCHEME) != scheme)
+      return Fail(scheme == "https" ? net::kRedirectNotHttps : net::kRedirectNotHttp, 2,
+                  net::Failure::Redirect);
     redirected_ = true;
     res = Perform(target);
-    if (stop_ == Stop::BadStatus) return Fail(net::kBadStatusCode, 2);
+    if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
+    if (stop_ == Stop::BadStatus)
+      return Fail(net::kBadStatusCode, 2,
+                  code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
   }
-  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2);
-  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2);
+  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
+  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
   return Complete();
 }
 
@@ -296,18 +381,38 @@ int FetchOperation::Complete() {
   // Closing the handle closes a connection the server kept alive; its phases count too.
   CloseHandle();
   ReportPendingCloses();
+  // Decoded once, here: from now on every page is UTF-8.
+  job_.content = DecodePage(job_.content, HeaderValue(job_.responseHeaders, "Content-Type"),
+                            stop_ == Stop::Limit);
   job_.status = kDownloadComplete;
+  if (job_.httpStatus >= 400) SetReason(net::Failure::ErrorStatus);
   return 0;
 }
 
-int FetchOperation::Fail(std::string_view text, int code) {
+int FetchOperation::Fail(std::string_view text, int code, net::Failure failure) {
   job_.status = std::string(text);
+  SetReason(failure);
   ReportPendingCloses();
   return code;
 }
 
+net::Failure FetchOperation::FailureFor(CURLcode res) const {
+  // libcurl reports a proxy that refused the tunnel as a failed read.
+  long tunnelStatus = 0;
+  curl_easy_getinfo(curl_, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+  return tunnelStatus >= 300 ? net::Failure::Proxy : FailureOf(res);
+}
+
+void FetchOperation::SetReason(net::Failure failure) {
+  const std::string_view text = net::FailureText(failure);
+  job_.failureReason = failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus)
+                                                             : std::string(text);
+}
+
 std::string FetchOperation::ErrorText(CURLcode res) const {
-  std::string text = error_[0] != '\0' ? std::string(error_) : api_->easy_strerror(res);
+  if (res == CURLE_PEER_FAILED_VERIFICATION)
+    return FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
+  std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
   if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
   return text;
 }
@@ -324,14 +429,20 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   if (!inHeaders_) {
     if (!line.starts_with("HTTP/")) return line.size();
     inHeaders_ = true;
-    rawHeaders_.clear();
+    job_.responseHeaders.clear();
     code_ = StatusCodeOf(line);
     Phase(kStatusReceiving);
   }
-  rawHeaders_.append(line);
-  if (line != "\r\n" && line != "\n") return line.size();
+  std::string_view text = line;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  if (!text.empty()) {
+    job_.responseHeaders.emplace_back(text);
+    return line.size();
+  }
   inHeaders_ = false;
   if (code_ >= 100 && code_ < 200) return line.size();  // the real response follows
+  job_.httpStatus = code_;
   Phase(kStatusReceived);
   if (redirected_) {
     if (code_ != 200) stop_ = Stop::BadStatus;
@@ -374,7 +485,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
 
 void FetchOperation::ReserveContent() {
   curl_off_t announced = -1;
-  if (api_->easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced <= 0)
     return;
   // Never more than the job can keep, whatever the server announces.
@@ -434,8 +545,8 @@ size_t FetchOperation::Write(char* data, size_t size, size_t count, void* self) 
 }
 
 int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  // Non-zero cuts the transfer short: the program is ending.
-  return net::TransferCutShort(static_cast<FetchOperation*>(self)->generation_) ? 1 : 0;
+  // Non-zero ends the transfer, also in the middle of a burst of data.
+  return static_cast<FetchOperation*>(self)->Cancelled() ? 1 : 0;
 }
 
 int net::DownloadJob::Fetch() { return FetchOperation(*this).Run(); }

@@ -28,12 +28,59 @@ inline constexpr std::string_view kNoLocation = "Error: Site redirects with no n
 inline constexpr std::string_view kBadRedirectUrl = "Error: the redirected URL could not be parsed.";
 inline constexpr std::string_view kRedirectNotHttp =
     "Error: the redirected URL does not reference a HTTP resource.";
+inline constexpr std::string_view kRedirectNotHttps =
+    "Error: the redirected URL does not reference a HTTPS resource.";
 inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
+// Ends an aborted fetch; no page shows it.
+inline constexpr std::string_view kAborted = "Error: the download was aborted";
 inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
-// When the download library cannot be used; the first two are followed by its file name.
-inline constexpr std::string_view kCurlMissing = "Error: cannot load the download library ";
-inline constexpr std::string_view kCurlTooOld = "Error: the download library lacks functions: ";
-inline constexpr std::string_view kCurlInitFailed = "Error: the download library failed to start";
+// Shown for a certificate that does not verify, with the server's name for %s.
+inline constexpr std::string_view kCertificateNotVerified =
+    "The certificate of %s could not be verified";
+
+// Why a fetch failed, for the pages to add to their status.
+enum class Failure {
+  None,
+  Resolve,
+  Connect,
+  Proxy,
+  Timeout,
+  Certificate,
+  Secure,
+  Lost,
+  BadAnswer,
+  ErrorStatus,  // the text holds %d for the status code
+  Redirect,
+  Denied,
+  TooLarge,
+  Other,
+};
+
+inline constexpr std::string_view FailureText(Failure failure) {
+  switch (failure) {
+    case Failure::None: return {};
+    case Failure::Resolve:
+      return "Could not resolve the server's name: check the network or the proxy settings.";
+    case Failure::Connect:
+      return "Could not connect to the server: check the network or the proxy settings.";
+    case Failure::Proxy: return "The proxy refused the connection: check the proxy settings.";
+    case Failure::Timeout: return "The server did not answer in time: try again later.";
+    case Failure::Certificate:
+      return "The server's certificate is not trusted, so no secure connection was made.";
+    case Failure::Secure: return "No secure connection could be made with the server.";
+    case Failure::Lost:
+      return "The connection to the server was lost before the page arrived: try again.";
+    case Failure::BadAnswer: return "The server's answer could not be read.";
+    case Failure::ErrorStatus: return "The server answered with an error (HTTP status %d).";
+    case Failure::Redirect:
+      return "The server sent the request on to an address that is not followed.";
+    case Failure::Denied: return "The server asks for a password, which cannot be given here.";
+    case Failure::TooLarge: return "The page is larger than 32 MB.";
+    case Failure::Other: return "The page could not be downloaded.";
+  }
+  return {};
+}
+
 // Found at the start of a raw header line, exactly in this case.
 inline constexpr std::string_view kLocationHeader = "Location: ";
 

@@ -3,16 +3,7 @@
 # window and checks that it ended with 0 and wrote "First Time" = 0.
 set -euo pipefail
 program="$1"
-if [ -z "${TS_IN_XVFB:-}" ]; then
-  export TS_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
-export QT_QPA_PLATFORM=xcb
-chmod 700 "$work"
+source "$(dirname "$0")/../support/fresh_x_session.sh"
 
 "$program" &
 pid=$!

@@ -1,5 +1,6 @@
 // Fetch against the local fake web: request bytes, phase and progress texts, pieces, the
-// byte limit, redirects, status codes and network failures.
+// byte limit, redirects (in the clear and secure), status codes, the answer's head and the
+// reasons given for failures.
 #include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,21 +29,7 @@ const std::vector<std::string> kPhases = {
     "Receiving response from server", "Received response from server"};
 const std::vector<std::string> kClosing = {"Closing connection", "Connection closed"};
 
-class FetchTest : public ::testing::Test {
-protected:
-  FetchTest() { SetFetchTimeoutsForTesting(5000, 5); }
-  ~FetchTest() override {
-    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
-    ResetFetchTimeouts();
-  }
-  JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
-    return MakeJob(url, &page, format, byteLimit);
-  }
-
-  FakeWeb web;
-  test::ScopedProxy proxy{web.ProxyUrl()};
-  test::RecordingPage page;
-};
+class FetchTest : public test::FetchFixture {};
 
 TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
   web.Serve("http://host.example/", {200, "x"});
@@ -207,20 +194,22 @@ struct RedirectCase {
   std::string_view status;
   std::string content;
   std::vector<std::string> requests;
+  std::string scheme = "http";  // of every address the case serves, and of the job's
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
 
 class FetchRedirectTest : public FetchTest, public ::testing::WithParamInterface<RedirectCase> {};
 
-TEST_P(FetchRedirectTest, FollowsAtMostOnePlainHttpRedirect) {
+TEST_P(FetchRedirectTest, FollowsAtMostOneRedirectThatKeepsItsScheme) {
   const RedirectCase& c = GetParam();
-  web.Serve("http://first.example/", c.first);
-  web.Serve("http://second.example/", {c.secondStatus, "second page"});
-  web.Serve("http://second.example/again", FakeWeb::Redirect(302, "http://third.example/"));
-  web.Serve("http://third.example/", {200, "third page"});
-  web.Serve("http://first.example/moved", {200, "moved here"});
-  JobRef job = Job("http://first.example/start");
+  const std::string s = c.scheme + "://";
+  web.Serve(s + "first.example/", c.first);
+  web.Serve(s + "second.example/", {c.secondStatus, "second page"});
+  web.Serve(s + "second.example/again", FakeWeb::Redirect(302, s + "third.example/"));
+  web.Serve(s + "third.example/", {200, "third page"});
+  web.Serve(s + "first.example/moved", {200, "moved here"});
+  JobRef job = Job(s + "first.example/start");
   const int result = RunFetch(job);
   EXPECT_EQ(job->status, c.status);
   EXPECT_EQ(result, c.status == kDownloadComplete ? 0 : 2);
@@ -238,6 +227,7 @@ FakeWeb::Page WithHeader(int status, std::string line) {
 }
 
 const std::string kStart = "http://first.example/start";
+const std::string kSecureStart = "https://first.example/start";
 
 FakeWeb::Page KeptAlive(FakeWeb::Page page) {
   page.keepAlive = true;
@@ -277,7 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"EmptyLocation", WithHeader(302, "Location: "), 200, net::kBadRedirectUrl,
                      "", {kStart}},
         RedirectCase{"NotARedirect", FakeWeb::Redirect(307, "http://second.example/"), 200,
-                     kDownloadComplete, "moved", {kStart}}),
+                     kDownloadComplete, "moved", {kStart}},
+        RedirectCase{"HttpsToHttps", FakeWeb::Redirect(302, "https://second.example/x"), 200,
+                     kDownloadComplete, "second page", {kSecureStart, "https://second.example/x"},
+                     "https"},
+        RedirectCase{"HttpsRelative", FakeWeb::Redirect(302, "/moved"), 200, kDownloadComplete,
+                     "moved here", {kSecureStart, "https://first.example/moved"}, "https"},
+        RedirectCase{"HttpsTwoHops", FakeWeb::Redirect(302, "https://second.example/again"), 200,
+                     net::kBadStatusCode, "", {kSecureStart, "https://second.example/again"},
+                     "https"},
+        RedirectCase{"HttpsToHttp", FakeWeb::Redirect(302, "http://second.example/"), 200,
+                     net::kRedirectNotHttps, "", {kSecureStart}, "https"},
+        RedirectCase{"HttpsToFtp", FakeWeb::Redirect(301, "ftp://second.example/"), 200,
+                     net::kRedirectNotHttps, "", {kSecureStart}, "https"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
@@ -351,6 +353,107 @@ TEST_F(FetchTest, LongestServedPrefixWins) {
   EXPECT_EQ(root->content, "root");
   EXPECT_THAT(none->content, HasSubstr("Not Found"));
 }
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+TEST_F(FetchTest, TheAnswersStatusAndHeadAreKept) {
+  FakeWeb::Page busy{503, "busy"};
+  busy.headers = {"Retry-After: 120", "X-Served-By: fake"};
+  web.Serve("http://busy.example/", busy);
+  web.Serve("http://ok.example/", {200, "ok"});
+  web.Serve("http://moved.example/", FakeWeb::Redirect(302, "http://ok.example/"));
+  struct Case {
+    std::string url;
+    long status;
+    std::vector<std::string> head;
+  };
+  for (const Case& c : {
+           Case{"http://busy.example/", 503,
+                {"HTTP/1.1 503 Service Unavailable", "Content-Length: 4", "Connection: close",
+                 "Retry-After: 120", "X-Served-By: fake"}},
+           // The redirect's own head is not the answer the fetch ended with.
+           Case{"http://moved.example/", 200,
+                {"HTTP/1.1 200 OK", "Content-Length: 2", "Connection: close"}},
+       }) {
+    JobRef job = Job(c.url);
+    ASSERT_EQ(RunFetch(job), 0) << c.url;
+    EXPECT_EQ(job->httpStatus, c.status) << c.url;
+    EXPECT_EQ(job->responseHeaders, c.head) << c.url;
+  }
+}
+
+struct ReasonCase {
+  std::string name;
+  std::string proxy;  // "web": the fake web; "refusing": a port nobody listens on
+  std::string url;
+  long httpStatus;
+  std::string reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class FetchReasonTest : public FetchTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
+  const ReasonCase& c = GetParam();
+  SetFetchTimeoutsForTesting(5000, 1);
+  FakeWeb::Page silent;
+  silent.silent = true;
+  FakeWeb::Page cut{200, std::string(2000, 's')};
+  cut.closeAfter = 1000;
+  web.Serve("http://silent.example/", silent);
+  web.Serve("http://cut.example/", cut);
+  web.Serve("http://gone.example/", {404, "<html>gone</html>"});
+  web.Serve("http://down.example/", {500, "<html>down</html>"});
+  web.Serve("http://locked.example/", {401, "locked"});
+  web.Serve("http://moved.example/", FakeWeb::Page{302, "moved"});
+  web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
+  web.Serve("http://ok.example/", {200, "ok"});
+  web.RefuseTunnel("blocked.example", 403);
+  const std::string proxyUrl =
+      c.proxy == "web"        ? web.ProxyUrl()
+      : c.proxy == "refusing" ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
+                              : c.proxy;
+  test::ScopedProxy through(proxyUrl);
+  JobRef job = Job(c.url);
+  RunFetch(job);
+  EXPECT_EQ(job->failureReason, c.reason);
+  EXPECT_EQ(job->httpStatus, c.httpStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetchReasonTest,
+    ::testing::Values(
+        ReasonCase{"ProxyNameUnknown", "http://proxy.invalid:3128", "http://ok.example/", 0,
+                   "Could not resolve the server's name: check the network or the proxy "
+                   "settings."},
+        ReasonCase{"ServerNameUnknown", "", "http://server.invalid/", 0,
+                   "Could not resolve the server's name: check the network or the proxy "
+                   "settings."},
+        ReasonCase{"Refused", "refusing", "http://ok.example/", 0,
+                   "Could not connect to the server: check the network or the proxy settings."},
+        ReasonCase{"TunnelRefused", "web", "https://blocked.example/", 0,
+                   "The proxy refused the connection: check the proxy settings."},
+        ReasonCase{"Silent", "web", "http://silent.example/", 0,
+                   "The server did not answer in time: try again later."},
+        ReasonCase{"DroppedMidBody", "web", "http://cut.example/", 200,
+                   "The connection to the server was lost before the page arrived: try again."},
+        ReasonCase{"NotFound", "web", "http://gone.example/", 404,
+                   "The server answered with an error (HTTP status 404)."},
+        ReasonCase{"ServerError", "web", "http://down.example/", 500,
+                   "The server answered with an error (HTTP status 500)."},
+        ReasonCase{"Password", "web", "http://locked.example/", 401,
+                   "The server asks for a password, which cannot be given here."},
+        ReasonCase{"RedirectWithoutLocation", "web", "http://moved.example/", 302,
+                   "The server sent the request on to an address that is not followed."},
+        ReasonCase{"SecondRedirect", "web", "http://twice.example/", 302,
+                   "The server sent the request on to an address that is not followed."},
+        ReasonCase{"Success", "web", "http://ok.example/", 200, ""}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ts

@@ -1,5 +1,5 @@
-// Jobs and workers: the abort protocol, pages that fetch side by side, pages that go away,
-// and the program end cutting transfers short.
+// Jobs and workers: the abort protocol and the transfer it ends, pages that fetch side by
+// side, pages that go away, and the program end cutting transfers short.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "net/Fetch.h"
 #include "net/NetTestUtil.h"
+#include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
@@ -105,17 +106,24 @@ TEST_F(JobTest, AbortAfterTheFetchEndedKeepsWhatItFetched) {
   EXPECT_EQ(job->status, kDownloadComplete);
 }
 
-TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
+TEST_F(JobTest, AbortStopsEveryTextAndTheTransfer) {
+  // Only the abort can end these fetches early: the stall time-out is a minute.
+  SetFetchTimeoutsForTesting(5000, 60);
   FakeWeb::Page late = Slow(2, 0);
-  late.initialDelayMs = 200;
+  late.initialDelayMs = 60000;
+  FakeWeb::Page silent;
+  silent.silent = true;
   struct Case {
     const char* moment;
     FakeWeb::Page served;
     std::function<bool(const SlotPage&)> abortWhen;
   };
   for (const Case& c :
-       {Case{"while the body flows", Slow(20, 15), [](const SlotPage& p) { return HasProgress(p); }},
+       {Case{"while the body flows", Slow(400, 15),
+             [](const SlotPage& p) { return HasProgress(p); }},
         Case{"before the response", late,
+             [](const SlotPage& p) { return p.Has("Request sent to server"); }},
+        Case{"while the server says nothing", silent,
              [](const SlotPage& p) { return p.Has("Request sent to server"); }}}) {
     web.Serve("http://slow.example/", c.served);
     SlotPage page;
@@ -127,19 +135,22 @@ TEST_F(JobTest, AbortStopsEveryTextButTheTransferRunsToItsEnd) {
     test::Pump(30);
     EXPECT_EQ(page.Count(), seen) << c.moment;
     EXPECT_TRUE(page.results.empty()) << c.moment;
-    EXPECT_EQ(job->status, kDownloadComplete) << c.moment;
-    EXPECT_EQ(job->content, c.served.body) << c.moment;
+    EXPECT_EQ(job->status, net::kAborted) << c.moment;
+    EXPECT_LE(job->content.size(), c.served.body.size() / 2) << c.moment;
+    EXPECT_EQ(job->failureReason, "") << c.moment;
   }
 }
 
-TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothing) {
+TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothingAndAsksNothing) {
   web.Serve("http://quick.example/", {200, std::string(3000, 'q')});
   test::RecordingPage page;
   JobRef job = test::MakeJob("http://quick.example/", &page);
   job->RequestAbort();
-  EXPECT_EQ(test::RunFetch(job), 0);
-  EXPECT_EQ(job->content.size(), 3000u);
+  EXPECT_EQ(test::RunFetch(job), 2);
+  EXPECT_EQ(job->status, net::kAborted);
+  EXPECT_EQ(job->content, "");
   EXPECT_EQ(page.Texts(), std::vector<std::string>{});
+  EXPECT_TRUE(web.Requests().empty());
 }
 
 TEST_F(JobTest, AbortThenGoAtOnceOnlyTheNewJobDelivers) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "net/Fetch.h"
 #include "support/TestUtil.h"
 
 namespace ts::test {
@@ -50,6 +51,13 @@ net::JobRef MakeJob(const std::string& url, RecordingPage* page, const std::stri
   job->byteLimit = byteLimit;
   if (page) page->Watch(*job);
   return job;
+}
+
+FetchFixture::FetchFixture() { SetFetchTimeoutsForTesting(5000, 5); }
+
+FetchFixture::~FetchFixture() {
+  WaitUntil([] { return net::RunningWorkers() == 0; }, 15000);
+  ResetFetchTimeouts();
 }
 
 }  // namespace ts::test

@@ -1,12 +1,15 @@
 #pragma once
-// A page that records the status texts of the jobs it watches, and a way to run one fetch as
-// a worker would, for the download tests.
+// A page that records the status texts of the jobs it watches, a way to run one fetch as a
+// worker would, and the fixture of the download tests.
+#include <gtest/gtest.h>
+
 #include <QObject>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/DownloadJob.h"
+#include "support/FakeWeb.h"
 
 namespace ts::test {
 
@@ -45,5 +48,20 @@ int RunFetch(const net::JobRef& job);
 // A job for url; page (if any) watches it.
 net::JobRef MakeJob(const std::string& url, RecordingPage* page,
                     const std::string& progressFormat = {}, int byteLimit = 0);
+
+// A fake web reached through the proxy variables (and trusted), short time-outs, and a page
+// for the jobs' texts; at the end it waits for every worker.
+class FetchFixture : public ::testing::Test {
+protected:
+  FetchFixture();
+  ~FetchFixture() override;
+  net::JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {
+    return MakeJob(url, &page, format, byteLimit);
+  }
+
+  FakeWeb web;
+  ScopedProxy proxy{web};
+  RecordingPage page;
+};
 
 }  // namespace ts::test

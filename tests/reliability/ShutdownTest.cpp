@@ -202,7 +202,6 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
   std::fflush(stdout);
   controls::SetMessageBoxHook(nullptr);
 
-  EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_LT(exitMs, kExitBoundMs);
   EXPECT_EQ(RunningWorkers(), 0);
   EXPECT_TRUE(boxes.empty()) << boxes.front();

@@ -220,7 +220,8 @@ TEST_F(SitePopFetch, CheckAgainWhileFetchingAborts) {
   ASSERT_TRUE(AllWorkersDone());
   test::Pump(20);
   EXPECT_EQ(List()->GetItemCount(), 0);
-  EXPECT_EQ(web.Requests().size(), 1u);
+  // No second fetch; the aborted one may have ended before its request went out.
+  EXPECT_LE(web.Requests().size(), 1u);
 }
 
 TEST_F(SitePopFetch, DoubleClickPutsTheRowIntoTheBoxAndFetchesIt) {

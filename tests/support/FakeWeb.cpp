@@ -3,7 +3,10 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +19,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#include "support/FakeWebTls.h"
 
 namespace ts::test {
 
@@ -40,22 +45,55 @@ const char* ReasonOf(int status) {
   }
 }
 
-bool SendAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<std::size_t>(sent);
+// One side of a connection: the socket itself, or the TLS session over it.
+struct Stream {
+  int fd;
+  SSL* ssl = nullptr;
+
+  // Bytes read, or 0 once the peer has closed or failed.
+  std::size_t Recv(char* data, std::size_t size) {
+    const long got = ssl ? SSL_read(ssl, data, static_cast<int>(size)) : ::recv(fd, data, size, 0);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
+
+  bool SendAll(const char* data, std::size_t size) {
+    while (size > 0) {
+      const long sent = ssl ? SSL_write(ssl, data, static_cast<int>(size))
+                            : ::send(fd, data, size, MSG_NOSIGNAL);
+      if (sent <= 0) return false;
+      data += sent;
+      size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+  }
+};
+
+// Reads a request head, through its blank line; false when the connection ends first.
+bool ReadHead(Stream& stream, std::string& head) {
+  char buffer[4096];
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+    const std::size_t got = stream.Recv(buffer, sizeof buffer);
+    if (got == 0) break;
+    head.append(buffer, got);
+  }
+  const std::size_t end = head.find("\r\n\r\n");
+  if (end == std::string::npos) return false;
+  head.resize(end + 4);
   return true;
 }
 
-// The request target as an absolute address (requests through a proxy already are).
-std::string AbsoluteUrl(const std::string& head) {
+// The second word of the request line.
+std::string TargetOf(const std::string& head) {
   const std::size_t first = head.find(' ');
   const std::size_t second = head.find(' ', first + 1);
   if (first == std::string::npos || second == std::string::npos) return {};
-  const std::string target = head.substr(first + 1, second - first - 1);
+  return head.substr(first + 1, second - first - 1);
+}
+
+// The request target as an absolute address (requests through a proxy already are; those
+// inside a tunnel name their host in Host).
+std::string AbsoluteUrl(const std::string& head, const std::string& scheme) {
+  const std::string target = TargetOf(head);
   if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0) return target;
   std::string host;
   const std::size_t at = head.find("\r\nHost: ");
@@ -63,7 +101,15 @@ std::string AbsoluteUrl(const std::string& head) {
     const std::size_t begin = at + 8;
     host = head.substr(begin, head.find("\r\n", begin) - begin);
   }
-  return "http://" + host + target;
+  return scheme + host + target;
+}
+
+// The host of a CONNECT target "host:port" or "[v6]:port".
+std::string HostOf(const std::string& authority) {
+  std::string host = authority.substr(0, authority.rfind(':'));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  return host;
 }
 
 }  // namespace
@@ -77,7 +123,10 @@ struct FakeWeb::Impl {
   std::condition_variable stopped;
   bool stopping = false;
   std::map<std::string, Page> pages;
+  std::map<std::string, Certificate> certificates;
+  std::map<std::string, int> refusals;
   std::vector<std::string> requests;
+  std::vector<std::string> tunnels;
   std::string lastRequest;
   std::set<int> openFds;
   // Each connection's handler, by number; finished ones are joined at the next accept, so
@@ -89,7 +138,9 @@ struct FakeWeb::Impl {
 
   void AcceptLoop();
   void Handle(int fd);
-  void Answer(int fd, const Page& page);
+  void Tunnel(int fd, const std::string& head);
+  void Respond(Stream& stream, const std::string& head, const std::string& scheme);
+  void Answer(Stream& stream, const Page& page);
   // Waits ms unless the server stops first; false when it stops.
   bool Pause(int ms);
   Page PageFor(const std::string& url) const;
@@ -146,6 +197,16 @@ void FakeWeb::Serve(const std::string& prefix, Page page) {
   impl_->pages[prefix] = std::move(page);
 }
 
+void FakeWeb::SetCertificate(const std::string& host, Certificate certificate) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->certificates[host] = certificate;
+}
+
+void FakeWeb::RefuseTunnel(const std::string& host, int status) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->refusals[host] = status;
+}
+
 int FakeWeb::Port() const { return impl_->port; }
 
 std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
@@ -159,6 +220,15 @@ std::string FakeWeb::LastRequest() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->lastRequest;
 }
+
+std::vector<std::string> FakeWeb::Tunnels() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->tunnels;
+}
+
+std::string FakeWeb::CaFile() { return tls::CaFile(); }
+
+std::string FakeWeb::CaDir() { return tls::CaDir(); }
 
 int FakeWeb::UnusedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -192,6 +262,11 @@ void FakeWeb::Impl::AcceptLoop() {
     openFds.insert(fd);
     const std::size_t number = nextConnection++;
     connections.emplace(number, std::thread([this, fd, number] {
+      // A TLS write to a client that has gone raises SIGPIPE; blocked, it is only an error.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
       Handle(fd);
       std::lock_guard<std::mutex> done(mutex);
       finished.push_back(number);
@@ -221,36 +296,68 @@ FakeWeb::Page FakeWeb::Impl::PageFor(const std::string& url) const {
 }
 
 void FakeWeb::Impl::Handle(int fd) {
+  Stream plain{fd};
   std::string head;
-  char buffer[4096];
-  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
-    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-    if (got <= 0) break;
-    head.append(buffer, static_cast<std::size_t>(got));
-  }
-  const std::size_t end = head.find("\r\n\r\n");
-  if (end != std::string::npos) {
-    head.resize(end + 4);
-    Page page;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      const std::string url = AbsoluteUrl(head);
-      requests.push_back(url);
-      lastRequest = head;
-      page = PageFor(url);
-    }
-    Answer(fd, page);
-    // A kept-alive connection ends when the client closes it (or the server stops).
-    if (page.keepAlive)
-      while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
-      }
+  if (ReadHead(plain, head)) {
+    if (head.rfind("CONNECT ", 0) == 0)
+      Tunnel(fd, head);
+    else
+      Respond(plain, head, "http://");
   }
   std::lock_guard<std::mutex> lock(mutex);
   openFds.erase(fd);
   ::close(fd);
 }
 
-void FakeWeb::Impl::Answer(int fd, const Page& page) {
+void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
+  const std::string authority = TargetOf(head);
+  const std::string host = HostOf(authority);
+  Certificate certificate = Certificate::Trusted;
+  int status = 200;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    tunnels.push_back(authority);
+    const auto it = certificates.find(host);
+    if (it != certificates.end()) certificate = it->second;
+    const auto refused = refusals.find(host);
+    if (refused != refusals.end()) status = refused->second;
+  }
+  Stream plain{fd};
+  const std::string answer = status == 200 ? "HTTP/1.1 200 Connection established\r\n\r\n"
+                                           : "HTTP/1.1 " + std::to_string(status) + " " +
+                                                 ReasonOf(status) + "\r\nContent-Length: 0\r\n\r\n";
+  if (!plain.SendAll(answer.data(), answer.size()) || status != 200) return;
+  SSL* ssl = SSL_new(tls::ContextFor(host, certificate));
+  if (!ssl) return;
+  SSL_set_fd(ssl, fd);
+  Stream secure{fd, ssl};
+  std::string inner;
+  // A client that refuses the certificate ends the handshake here.
+  if (SSL_accept(ssl) == 1 && ReadHead(secure, inner)) {
+    Respond(secure, inner, "https://");
+    SSL_shutdown(ssl);  // closes as a server does, so a cut body shows as one
+  }
+  SSL_free(ssl);
+}
+
+void FakeWeb::Impl::Respond(Stream& stream, const std::string& head, const std::string& scheme) {
+  Page page;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string url = AbsoluteUrl(head, scheme);
+    requests.push_back(url);
+    lastRequest = head;
+    page = PageFor(url);
+  }
+  Answer(stream, page);
+  // A kept-alive connection ends when the client closes it (or the server stops).
+  char buffer[4096];
+  if (page.keepAlive)
+    while (stream.Recv(buffer, sizeof buffer) > 0) {
+    }
+}
+
+void FakeWeb::Impl::Answer(Stream& stream, const Page& page) {
   if (page.silent) {
     std::unique_lock<std::mutex> lock(mutex);
     stopped.wait(lock, [this] { return stopping; });
@@ -264,24 +371,30 @@ void FakeWeb::Impl::Answer(int fd, const Page& page) {
   if (!page.location.empty()) head += "Location: " + page.location + "\r\n";
   for (const std::string& line : page.headers) head += line + "\r\n";
   head += "\r\n";
-  if (!SendAll(fd, head.data(), head.size())) return;
+  if (!stream.SendAll(head.data(), head.size())) return;
 
   const std::size_t limit = std::min(page.closeAfter, page.body.size());
   const std::size_t piece = page.pieceSize ? page.pieceSize : page.body.size();
   for (std::size_t at = 0; at < limit; at += piece) {
     if (page.pieceDelayMs > 0 && !Pause(page.pieceDelayMs)) return;
-    if (!SendAll(fd, page.body.data() + at, std::min(piece, limit - at))) return;
+    if (!stream.SendAll(page.body.data() + at, std::min(piece, limit - at))) return;
   }
 }
 
 ScopedProxy::ScopedProxy(const std::string& proxyUrl) {
   for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+                           "ALL_PROXY", "no_proxy", "NO_PROXY", "SSL_CERT_FILE", "SSL_CERT_DIR"}) {
     const char* value = std::getenv(name);
     saved_.push_back({name, value != nullptr, value ? value : ""});
     ::unsetenv(name);
   }
+  if (proxyUrl.empty()) return;
   ::setenv("http_proxy", proxyUrl.c_str(), 1);
+  ::setenv("https_proxy", proxyUrl.c_str(), 1);
+}
+
+ScopedProxy::ScopedProxy(const FakeWeb& web) : ScopedProxy(web.ProxyUrl()) {
+  ::setenv("SSL_CERT_FILE", FakeWeb::CaFile().c_str(), 1);
 }
 
 ScopedProxy::~ScopedProxy() {

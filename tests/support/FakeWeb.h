@@ -1,9 +1,11 @@
 #pragma once
-// A small web for tests: an HTTP/1.1 server on 127.0.0.1 whose pages each test scripts.
+// A small web for tests: an HTTP/1.1 proxy on 127.0.0.1 whose pages each test scripts, for
+// http addresses and, through CONNECT, for https ones.
 //
 //   ts::test::FakeWeb web;
 //   web.Serve("http://suggest.overture.example/", {200, "<html>...</html>"});
-//   ts::test::ScopedProxy proxy(web.ProxyUrl());  // from here on every Fetch goes to `web`
+//   web.Serve("https://duckduckgo.com/ac/", {200, "[\"q\", []]"});
+//   ts::test::ScopedProxy proxy(web);  // from here on every Fetch goes to `web`
 //   ... run the page or the worker ...
 //   EXPECT_EQ(web.Requests().at(0), "http://suggest.overture.example/d/search?...");
 //
@@ -12,6 +14,11 @@
 // Content-Length and closes its connection (unless the page keeps it alive). Requests()
 // lists the absolute addresses in the order they arrived; LastRequest() is the raw text
 // (request line and headers) of the last.
+//
+// A CONNECT to host:port is answered with "200 Connection established", then TLS with a
+// certificate for host signed by a test CA made when first needed (CaFile() holds it, for
+// SSL_CERT_FILE); the requests inside are served as above with "https://host" addresses.
+// SetCertificate makes a host show a certificate that must not verify.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,6 +45,14 @@ public:
   };
   static constexpr std::size_t kWholeBody = static_cast<std::size_t>(-1);
 
+  // What the TLS side shows for a host.
+  enum class Certificate {
+    Trusted,        // for the host, from the test CA
+    UnknownIssuer,  // for the host, from a CA nobody trusts
+    Expired,        // from the test CA, for the host, out of date since yesterday
+    OtherHost,      // from the test CA, for other.example only
+  };
+
   // A redirect answer: status 301, 302 or 303 with that Location.
   static Page Redirect(int status, std::string location);
 
@@ -48,12 +63,23 @@ public:
 
   // Serves page for every address that starts with prefix (replacing an earlier one).
   void Serve(const std::string& prefix, Page page);
+  // The certificate host shows from now on (Trusted unless set).
+  void SetCertificate(const std::string& host, Certificate certificate);
+  // A CONNECT to host is answered with status (403, 407, ...) and no tunnel from now on.
+  void RefuseTunnel(const std::string& host, int status);
 
   int Port() const;
   // "http://127.0.0.1:<port>", for http_proxy.
   std::string ProxyUrl() const;
   std::vector<std::string> Requests() const;
   std::string LastRequest() const;
+  // The "host:port" of every CONNECT, in order.
+  std::vector<std::string> Tunnels() const;
+
+  // The test CA's certificate (PEM), trusted by nothing but what is pointed at it; and a
+  // folder holding it as c_rehash would, for SSL_CERT_DIR.
+  static std::string CaFile();
+  static std::string CaDir();
 
   // A loopback port on which nothing listens (connections are refused).
   static int UnusedPort();
@@ -63,11 +89,13 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
-// Points http_proxy at proxyUrl and clears the other proxy variables for its lifetime, so a
-// developer's own proxy settings cannot take over; restores them afterwards.
+// Points http_proxy and https_proxy at proxyUrl (none when empty) and clears the other proxy
+// and certificate variables for its lifetime, so a developer's own settings cannot take over;
+// restores them afterwards. Made from a fake web, it also sets SSL_CERT_FILE to its CA.
 class ScopedProxy {
 public:
   explicit ScopedProxy(const std::string& proxyUrl);
+  explicit ScopedProxy(const FakeWeb& web);
   ~ScopedProxy();
   ScopedProxy(const ScopedProxy&) = delete;
   ScopedProxy& operator=(const ScopedProxy&) = delete;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "controls/GroupBoxStyle.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
 #include "core/FileIo.h"
@@ -27,7 +26,6 @@ void Program::Run() {
   // threads for that and waited on them ten times, the longer the busier the machine; one
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  UseGroupBoxStyle();
   InitResources();
   // A second start shows the running program's window instead of writing the same files.
   const std::string dataDir = GetDataDir();

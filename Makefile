@@ -59,10 +59,10 @@ fuzz: setup
 # fails when a file is not in that style.
 FORMAT_FILES = git ls-files -z '*.cpp' '*.h'
 .PHONY: format format-check
-format: setup
+format: setup-test
 	@$(FORMAT_FILES) | xargs -0 clang-format -i
 
-format-check: setup
+format-check: setup-test
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 clean:

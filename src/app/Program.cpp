@@ -15,8 +15,8 @@
 #include "linkpop/Constants.h"
 #include "net/DownloadJob.h"
 #include "pad/Constants.h"
-#include "sitepop/Constants.h"
 #include "res/Resources.h"
+#include "sitepop/Constants.h"
 
 namespace ts::app {
 

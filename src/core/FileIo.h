@@ -24,7 +24,7 @@ std::string FailedSavesMessage();
 // and treats a file that would take more as damaged, so a crafted small file cannot make the
 // program allocate many times its size.
 class LoadBudget {
-public:
+ public:
   explicit LoadBudget(std::size_t fileBytes);
   // False once the strings kept so far would take more than the budget.
   bool Take(std::size_t stringBytes);
@@ -33,7 +33,7 @@ public:
   static constexpr std::size_t kFloor = std::size_t(4) << 20;
   static constexpr std::size_t kPerFileByte = 8;
 
-private:
+ private:
   std::size_t m_left;
 };
 

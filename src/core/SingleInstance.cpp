@@ -14,10 +14,10 @@ constexpr int kConnectTimeoutMs = 2000;
 // The socket lives in the user's runtime directory, named after the data directory, so each
 // data directory has its own and no other user can reach it.
 QString SocketNameFor(const std::string& dataDir) {
-  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(dataDir),
-                                                   QCryptographicHash::Sha256)
-                              .toHex()
-                              .left(16);
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(dataDir), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16);
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   return dir + "/termscout-" + QString::fromLatin1(hash);
@@ -58,14 +58,13 @@ bool SingleInstance::AskRunningToShow() {
 }
 
 void SingleInstance::OnShowRequested(std::function<void()> show) {
-  QObject::connect(&m_server, &QLocalServer::newConnection, &m_server,
-                   [this, show = std::move(show)] {
-                     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-                       QObject::connect(socket, &QLocalSocket::disconnected, socket,
-                                        &QObject::deleteLater);
-                       show();
-                     }
-                   });
+  QObject::connect(
+      &m_server, &QLocalServer::newConnection, &m_server, [this, show = std::move(show)] {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+          QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+          show();
+        }
+      });
 }
 
 }  // namespace ts

@@ -13,7 +13,7 @@
 namespace ts {
 
 class SingleInstance {
-public:
+ public:
   explicit SingleInstance(const std::string& dataDir);
   ~SingleInstance();
 
@@ -31,7 +31,7 @@ public:
   static constexpr const char* kLockFileName = "termscout.lock";
   std::string SocketName() const { return m_socketName.toStdString(); }
 
-private:
+ private:
   QLockFile m_lock;
   QString m_socketName;
   QLocalServer m_server;

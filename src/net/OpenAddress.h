@@ -20,9 +20,9 @@ inline constexpr int SW_SHOW = 5;
 
 // Outcome codes.
 inline constexpr int kOpenSucceeded = 33;
-inline constexpr int SE_ERR_FNF = 2;       // the program was not found
+inline constexpr int SE_ERR_FNF = 2;               // the program was not found
 inline constexpr int SE_ERR_ASSOCINCOMPLETE = 27;  // the handler's entry is refused
-inline constexpr int SE_ERR_NOASSOC = 31;  // nothing on this desktop opens web addresses
+inline constexpr int SE_ERR_NOASSOC = 31;          // nothing on this desktop opens web addresses
 
 // Returns above 32 when the browser was started.
 int OpenAddress(const std::string& address, int showCommand);

@@ -1,6 +1,6 @@
 // Closing the program while every fetching tab has a fetch hanging: the real application
-// object runs in a child process (a copy of this program in a fresh directory, which thus
-// becomes its data directory), so the whole exit sequence and the process end are measured.
+// object runs in a child process (a copy of this program, with data directories of its
+// own), so the whole exit sequence and the process end are measured.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

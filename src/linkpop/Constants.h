@@ -46,7 +46,7 @@ inline constexpr const char* kGoText = "Go!";
 inline constexpr const char* kAbortText = "Abort!";
 inline constexpr const char* kAbortedCount = "Aborted!";
 inline constexpr const char* kAbortedStatus = "aborted";
-inline constexpr const char* kAbortCountFormat = "-1&%s";
+inline constexpr const char* kAbortCount = "-1";
 inline constexpr const char* kClearCacheQuestion = "Clear all cache?";
 inline constexpr const char* kUrlFrameText = "Type in your URL and click 'Go'";
 inline constexpr const char* kLinkFrameText = "Link Popularity";
@@ -54,8 +54,5 @@ inline constexpr const char* kWipeCacheText = "&Wipe Cache";
 inline constexpr const char* kDetailsText = "&Details";
 inline constexpr const char* kBarRangeCaption = "Bar Range: ";
 inline constexpr const char* kPlaceholderText = "*";
-
-// The count message carries "count&site".
-inline constexpr char kCountSeparator = '&';
 
 }  // namespace ts::linkpop

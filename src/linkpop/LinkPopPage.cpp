@@ -262,8 +262,7 @@ void LinkPopPage::Abort() {
     m_throttles[static_cast<std::size_t>(i)]->Clear();
     aborted.push_back(i);
   }
-  const std::string text = FormatString(kAbortCountFormat, m_site);
-  for (int i : aborted) ShowLinkCount(i, text);
+  for (int i : aborted) ShowLinkCount(i, kAbortCount, m_site);
   m_goButton->setText(Q(kGoText));
   m_statusLabel->setText(Q(kAbortedStatus));
   SaveHistory();
@@ -290,14 +289,15 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) 
   const std::string site = m_jobs[k]->keyword;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
-  for (const FoundCount& found : counts) ShowLinkCount(found.engine, CountMessageText(found.count, site));
+  // A page's word is shown and stored only when it is a number: anything else could be made
+  // to look like a count.
+  for (const FoundCount& found : counts)
+    if (IsCountText(found.count)) ShowLinkCount(found.engine, found.count, site);
 }
 
-void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
+void LinkPopPage::ShowLinkCount(int engine, const std::string& countText, const std::string& site) {
   ReadForm(true);
-  std::optional<CountMessage> message = SplitCountMessage(text);
-  if (!message) return;
-  std::string count = RemoveChars(message->count, ",");
+  std::string count = RemoveChars(countText, ",");
   int n = ReadLeadingInt(count);
   if (n == -1) {
     count = kAbortedCount;
@@ -308,9 +308,9 @@ void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
     SetBarRanges();
     SetBarPosition(engine, n);
   }
-  m_shownSite = message->site;
+  m_shownSite = site;
   WriteForm();
-  StoreCounts(message->site);
+  StoreCounts(site);
 }
 
 void LinkPopPage::StoreCounts(const std::string& site) {

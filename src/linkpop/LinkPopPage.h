@@ -37,9 +37,10 @@ public:
   void OpenLinkQuery(int engine);
   void ShowCachedCounts();
   // What a fetch reports: a phase or progress text (shown on its engine's count when it
-  // names one whose fetch is running, else as the status), and a count as "count&site".
+  // names one whose fetch is running, else as the status), and an engine's count for a site
+  // ("-1" for an aborted one).
   void ShowStatusText(const std::string& text);
-  void ShowLinkCount(int engine, const std::string& text);
+  void ShowLinkCount(int engine, const std::string& count, const std::string& site);
 
   std::string CacheFileName() const;
   const LinkCache& Cache() const { return m_cache; }

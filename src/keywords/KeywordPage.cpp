@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
 #include "controls/LinkLabel.h"
 #include "controls/MessageBox.h"
@@ -67,6 +68,7 @@ void KeywordPage::Build() {
   disconnect(m_keywordBox->lineEdit(), &QLineEdit::editingFinished, m_keywordBox, nullptr);
   disconnect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, m_keywordBox, nullptr);
   m_keywordBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  controls::BoundDropDown(m_keywordBox);
   m_goButton = new QPushButton(kGoText, input);
   m_goButton->setAutoDefault(false);
   m_tips = new controls::LinkLabel(Q(ReplaceAll(kTipsText, "&&", "&")), input);
@@ -94,7 +96,7 @@ void KeywordPage::Build() {
   m_menuButton->setAutoDefault(false);
   m_wipeButton = new QPushButton(kWipeCacheText, results);
   m_wipeButton->setAutoDefault(false);
-  m_shownKeyword = PlainLabel(results);
+  m_shownKeyword = new controls::ElidedLabel(results);
   m_shownKeyword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttonRow->addWidget(m_menuButton);
   buttonRow->addWidget(m_wipeButton);
@@ -104,7 +106,7 @@ void KeywordPage::Build() {
   resultGrid->addWidget(m_list, 1);
   layout->addWidget(results, 1);
 
-  m_status = PlainLabel(this);
+  m_status = new controls::ElidedLabel(this);
   layout->addWidget(m_status);
 
   connect(m_goButton, &QPushButton::clicked, this, &KeywordPage::Go);

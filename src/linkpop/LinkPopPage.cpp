@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/BoundedWidth.h"
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "core/Settings.h"
@@ -51,6 +52,7 @@ void LinkPopPage::Build() {
   m_siteBox->setEditable(true);
   m_siteBox->setInsertPolicy(QComboBox::NoInsert);
   m_siteBox->setMaxVisibleItems(8);
+  controls::BoundDropDown(m_siteBox);
   m_goButton = new QPushButton(Q(kGoText), urlFrame);
   m_goButton->setAutoDefault(false);
   urlRow->addWidget(m_siteBox, 1);
@@ -64,7 +66,7 @@ void LinkPopPage::Build() {
   m_wipeButton->setAutoDefault(false);
   m_detailsButton = new QPushButton(Q(kDetailsText), linkFrame);
   m_detailsButton->setAutoDefault(false);
-  m_shownSiteLabel = new QLabel(linkFrame);
+  m_shownSiteLabel = new controls::ElidedLabel(linkFrame);
   m_shownSiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttons->addWidget(m_wipeButton);
   buttons->addWidget(m_detailsButton);
@@ -75,7 +77,8 @@ void LinkPopPage::Build() {
   for (int i = 0; i < kEngineCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     auto* caption = new QLabel(Q(Engine(i).name), linkFrame);
-    m_countLabels[k] = new QLabel(Q(kPlaceholderText), linkFrame);
+    m_countLabels[k] = new controls::ElidedLabel(linkFrame);
+    m_countLabels[k]->setText(Q(kPlaceholderText));
     m_countLabels[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bars[k] = new QProgressBar(linkFrame);
     m_bars[k]->setTextVisible(false);
@@ -89,7 +92,8 @@ void LinkPopPage::Build() {
   grid->setColumnStretch(1, 1);
 
   auto* bottom = new QHBoxLayout;
-  m_statusLabel = new QLabel(Q(kPlaceholderText), linkFrame);
+  m_statusLabel = new controls::ElidedLabel(linkFrame);
+  m_statusLabel->setText(Q(kPlaceholderText));
   m_statusLabel->hide();
   auto* rangeCaption = new QLabel(Q(kBarRangeCaption), linkFrame);
   rangeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
 #include "controls/ReportList.h"
@@ -57,7 +58,8 @@ void SitePopPage::Build() {
   row->addWidget(m_menuButton);
   layout->addWidget(group);
 
-  m_statusLabel = new QLabel(Q(kHint), this);
+  m_statusLabel = new controls::ElidedLabel(this);
+  m_statusLabel->setText(Q(kHint));
   layout->addWidget(m_statusLabel);
 
   m_list = new controls::ReportList(this);

@@ -490,9 +490,7 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   ASSERT_TRUE(test::WaitUntil([&] { return Shown() == markup; }));
-  QLabel* shown = page->ShownKeywordLabel();
-  EXPECT_GE(shown->sizeHint().width(),
-            QFontMetrics(shown->font()).horizontalAdvance(QString::fromStdString(markup)));
+  EXPECT_EQ(page->ShownKeywordLabel()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {

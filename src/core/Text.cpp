@@ -49,6 +49,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase
 
 std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
 
+std::string FoldCase(std::string_view text) { return ToQ(text).toCaseFolded().toStdString(); }
+
 // Copies bytes to at; an empty view may have no data at all.
 static void Put(char* at, std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());

@@ -351,13 +351,11 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
       if (hasPhrase) controls::CopyTextToClipboard(phrase);
       break;
     case ListCommand::CopyToPad:
-      if (hasPhrase) emit addToPad(phrase);
+      if (hasPhrase) emit addToPad({phrase});
       break;
-    case ListCommand::CopyAllToPad: {
-      const std::vector<std::string> words = m_list->Words();
-      for (const std::string& word : words) emit addToPad(word);
+    case ListCommand::CopyAllToPad:
+      emit addToPad(m_list->Words());
       break;
-    }
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
         OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);

@@ -4,6 +4,7 @@
 // change of the rows.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
@@ -73,6 +74,8 @@ private:
   void OnRowClick(int row);
   void ShowStatus(const std::string& text);
   void ShowRow(int row);
+  void ShowAllRows();
+  std::vector<std::string> RowTexts(std::size_t row) const;
   bool CurrentRowValid() const;
 
   std::string m_dataDir;

@@ -21,7 +21,7 @@ protected:
   std::unique_ptr<app::MainWindow> MakeSheet() {
     return std::make_unique<app::MainWindow>(profile_, data_.path(), tray_);
   }
-  static void SendToPad(app::MainWindow& sheet, const std::string& phrase) { sheet.AddToPad(phrase); }
+  static void SendToPad(app::MainWindow& sheet, const std::string& phrase) { sheet.AddToPad({phrase}); }
   // Chooses the item of the keyword tab's list menu.
   static void ListCommand(keywords::KeywordPage& tab, const std::string& text) {
     controls::SetMenuHook(

@@ -28,7 +28,7 @@ struct TrayIconRecord {
 };
 
 class TrayShell {
-public:
+ public:
   virtual ~TrayShell() = default;
   // False when the desktop has no notification area.
   virtual bool Available() = 0;
@@ -43,7 +43,7 @@ std::unique_ptr<TrayShell> MakeDesktopTrayShell();
 class TrayIcon : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // Uses the desktop's notification area.
   TrayIcon();
   explicit TrayIcon(TrayShell& shell);
@@ -66,13 +66,13 @@ public:
   // The tray menu, its default item drawn bold.
   controls::Menu TrayMenu();
 
-signals:
+ signals:
   void showRequested();
   void toTrayRequested();
   void helpRequested();
   void exitRequested();
 
-private:
+ private:
   void BringMainWindowForward();
 
   std::unique_ptr<TrayShell> m_ownShell;

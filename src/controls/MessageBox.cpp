@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 #include "core/AppInfo.h"
 
@@ -13,9 +14,7 @@ static MessageBoxHook& Hook() {
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  MessageBoxHook old = std::move(Hook());
-  Hook() = std::move(hook);
-  return old;
+  return std::exchange(Hook(), std::move(hook));
 }
 
 Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {

@@ -104,7 +104,7 @@ private:
 
 // Paints each cell of a row: the row's background, then its text with the list's insets.
 class ReportListDelegate : public QStyledItemDelegate {
-public:
+ public:
   explicit ReportListDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -119,9 +119,9 @@ public:
     const QColor textColour = highlighted
                                   ? palette.color(QPalette::Active, QPalette::HighlightedText)
                                   : QColor(Qt::black);
-    const QColor background =
-        highlighted ? palette.color(QPalette::Active, QPalette::Highlight)
-                    : row % 2 == 0 ? kReportListEvenRow : kReportListOddRow;
+    const QColor background = highlighted    ? palette.color(QPalette::Active, QPalette::Highlight)
+                              : row % 2 == 0 ? kReportListEvenRow
+                                             : kReportListOddRow;
     painter->fillRect(option.rect, background);
 
     const QFont font = m_list->font();
@@ -157,7 +157,7 @@ public:
     painter->restore();
   }
 
-private:
+ private:
   // Draws one piece of text with an end ellipsis; returns the piece's full width.
   static int DrawPiece(QPainter* painter, const QFontMetrics& metrics, const QRect& rect,
                        const std::string& text, int flags) {
@@ -170,7 +170,8 @@ private:
   ReportList* m_list;
 };
 
-ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new ReportListModel(this)) {
+ReportList::ReportList(QWidget* parent)
+    : QTableView(parent), m_model(new ReportListModel(this)) {
   setModel(m_model);
   setItemDelegate(new ReportListDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -199,13 +200,15 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new Report
 ReportList::~ReportList() = default;
 
 void ReportList::SetColumns(const std::vector<std::string>& headings,
-                           const std::vector<int>& widths) {
+                            const std::vector<int>& widths) {
   m_model->SetHeadings(headings);
   for (std::size_t i = 0; i < widths.size() && i < headings.size(); ++i)
     SetColumnWidth(static_cast<int>(i), widths[i]);
 }
 
-void ReportList::SetColumnWidth(int column, int width) { setColumnWidth(column, std::max(0, width)); }
+void ReportList::SetColumnWidth(int column, int width) {
+  setColumnWidth(column, std::max(0, width));
+}
 
 int ReportList::GetColumnCount() const { return m_model->columnCount(); }
 
@@ -294,7 +297,8 @@ void ReportList::EnsureVisible(int row) {
 
 int ReportList::GetSelectedWords(std::vector<std::string>& words) const {
   words.clear();
-  for (int row : GetSelectedRows()) words.push_back(FirstChars(GetItemText(row, 1), kWordBufferChars - 1));
+  for (int row : GetSelectedRows())
+    words.push_back(FirstChars(GetItemText(row, 1), kWordBufferChars - 1));
   return static_cast<int>(words.size());
 }
 
@@ -366,13 +370,14 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ReportList::selectionChanged(const QItemSelection& selected,
-                                 const QItemSelection& deselected) {
+                                  const QItemSelection& deselected) {
   QTableView::selectionChanged(selected, deselected);
   // A newly selected row is shown highlighted at once; note it now rather than waiting
   // for the paint, so that a menu opened by the same click sees it.
   int last = -1;
   for (const QModelIndex& index : selected.indexes())
-    if (selectionModel()->isRowSelected(index.row(), QModelIndex())) last = std::max(last, index.row());
+    if (selectionModel()->isRowSelected(index.row(), QModelIndex()))
+      last = std::max(last, index.row());
   if (last >= 0) m_currentRow = last;
 }
 

@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "linkpop/LinkPopRules.h"
+#include "net/NetTexts.h"
 #include "net/OpenAddress.h"
 
 namespace ts::linkpop {
@@ -51,6 +52,10 @@ void LinkPopPage::Build() {
   m_siteBox->setEditable(true);
   m_siteBox->setInsertPolicy(QComboBox::NoInsert);
   m_siteBox->setMaxVisibleItems(8);
+  // Enter is the window's "Go!": Qt's inline completion would take the first Enter to accept
+  // the completed history entry, and the box's own Enter handling would pick an entry.
+  m_siteBox->setCompleter(nullptr);
+  disconnect(m_siteBox->lineEdit(), &QLineEdit::returnPressed, m_siteBox, nullptr);
   m_goButton = new QPushButton(Q(kGoText), urlFrame);
   m_goButton->setAutoDefault(false);
   urlRow->addWidget(m_siteBox, 1);
@@ -65,6 +70,7 @@ void LinkPopPage::Build() {
   m_detailsButton = new QPushButton(Q(kDetailsText), linkFrame);
   m_detailsButton->setAutoDefault(false);
   m_shownSiteLabel = new QLabel(linkFrame);
+  m_shownSiteLabel->setTextFormat(Qt::PlainText);  // a site such as "<b>x</b>" is shown as typed
   m_shownSiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttons->addWidget(m_wipeButton);
   buttons->addWidget(m_detailsButton);
@@ -76,6 +82,7 @@ void LinkPopPage::Build() {
     const auto k = static_cast<std::size_t>(i);
     auto* caption = new QLabel(Q(Engine(i).name), linkFrame);
     m_countLabels[k] = new QLabel(Q(kPlaceholderText), linkFrame);
+    m_countLabels[k]->setTextFormat(Qt::PlainText);
     m_countLabels[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bars[k] = new QProgressBar(linkFrame);
     m_bars[k]->setTextVisible(false);
@@ -90,6 +97,7 @@ void LinkPopPage::Build() {
 
   auto* bottom = new QHBoxLayout;
   m_statusLabel = new QLabel(Q(kPlaceholderText), linkFrame);
+  m_statusLabel->setTextFormat(Qt::PlainText);
   m_statusLabel->hide();
   auto* rangeCaption = new QLabel(Q(kBarRangeCaption), linkFrame);
   rangeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -288,9 +296,21 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) 
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->keyword;
+  std::string reason = m_jobs[k]->failureReason;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
-  for (const FoundCount& found : counts) ShowLinkCount(found.engine, CountMessageText(found.count, site));
+  bool counted = false;
+  for (const FoundCount& found : counts) {
+    ShowLinkCount(found.engine, CountMessageText(found.count, site));
+    counted = counted || found.engine == engine;
+  }
+  if (counted) return;
+  // A phase or byte count left behind would read as a fetch still under way.
+  if (reason.empty()) reason = net::FailureText(net::Failure::BadAnswer);
+  ReadForm(true);
+  m_counts[k] = reason;
+  SetBarPosition(engine, 0);
+  WriteForm();
 }
 
 void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -87,7 +88,17 @@ MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tra
   settings::Write(m_profile, settings::kGoToBackupURL, 0);
 
   setWindowIcon(m_icon);
-  resize(kSheetWidth, kSheetHeight);
+  // Where the user left it; otherwise wide enough for the whole tab row, so that no tab is
+  // behind scroll arrows.
+  const QByteArray geometry = QByteArray::fromBase64(
+      QByteArray::fromStdString(settings::Read(m_profile, settings::kWindowGeometry)));
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+    const int tabRow =
+        m_tabs->tabBar()->sizeHint().width() + frame + margins.left() + margins.right();
+    resize(std::max(kSheetWidth, tabRow), kSheetHeight);
+  }
   connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::OnTabChanged);
   // As in a property sheet; shortcuts, so that a focused edit cannot swallow them.
   const std::pair<QKeySequence, int> steps[] = {
@@ -200,6 +211,7 @@ void MainWindow::Run() {
 
 void MainWindow::End() {
   m_ended = true;
+  settings::Write(m_profile, settings::kWindowGeometry, saveGeometry().toBase64().toStdString());
   hide();
   if (m_loop) m_loop->quit();
 }

@@ -14,6 +14,12 @@ struct IntSetting {
   int defaultValue;
 };
 
+struct StringSetting {
+  const char* section;
+  const char* key;
+  const char* defaultValue;
+};
+
 inline constexpr const char* kSection = "Settings";
 
 inline constexpr IntSetting kFirstTime{kSection, "First Time", 1};
@@ -25,6 +31,8 @@ inline constexpr IntSetting kClearLinkPopDDL{kSection, "Clear Link Pop DDL", 1};
 inline constexpr IntSetting kGoToBackupURL{kSection, "GoTo Backup URL", 0};
 inline constexpr IntSetting kUseLocal{kSection, "Use Local", 0};
 inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
+// The main window's size and place as the user left them (Qt's saved geometry, in base64).
+inline constexpr StringSetting kWindowGeometry{"Window", "Geometry", ""};
 
 // Caps applied when a page reads "History Size".
 inline constexpr int kKeywordHistoryCap = 1000;
@@ -44,6 +52,8 @@ inline constexpr const char* kCountKey = "Count";
 
 int Read(ProfileStore& store, const IntSetting& setting);
 void Write(ProfileStore& store, const IntSetting& setting, int value);
+std::string Read(ProfileStore& store, const StringSetting& setting);
+void Write(ProfileStore& store, const StringSetting& setting, const std::string& value);
 
 // "History Size" as a keyword tab uses it: at most 1000.
 int KeywordHistorySize(ProfileStore& store);

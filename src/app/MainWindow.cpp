@@ -182,18 +182,32 @@ void MainWindow::Create() {
 
 void MainWindow::InstallTray() {
   m_tray->SetMainWindow(this);
-  if (!m_tray->Install(kTrayTip, m_icon)) {
-    // Hiding the window without an icon to bring it back would lose it.
-    m_trayButton->setEnabled(false);
-    return;
-  }
   connect(m_tray, &TrayIcon::showRequested, this, &MainWindow::ShowFromTray);
   connect(m_tray, &TrayIcon::toTrayRequested, this, &MainWindow::ToTray);
   connect(m_tray, &TrayIcon::helpRequested, this, &MainWindow::ShowHelp);
   connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::Quit);
+  connect(m_tray, &TrayIcon::availabilityChanged, this, &MainWindow::OnTrayAvailabilityChanged);
   m_tray->SetDefaultItem(0);
-  m_tray->Conceal();
-  if (m_minimize != 0) QMetaObject::invokeMethod(this, &MainWindow::ToTray, Qt::QueuedConnection);
+  if (InstallTrayIcon() && m_minimize != 0)
+    QMetaObject::invokeMethod(this, &MainWindow::ToTray, Qt::QueuedConnection);
+}
+
+bool MainWindow::InstallTrayIcon() {
+  // The icon is there only while the window is in the tray, which it is not yet.
+  if (!m_tray->IsInstalled() && m_tray->Install(kTrayTip, m_icon)) m_tray->Conceal();
+  // Hiding the window without an icon to bring it back would lose it.
+  m_trayButton->setEnabled(m_tray->IsInstalled());
+  return m_tray->IsInstalled();
+}
+
+void MainWindow::OnTrayAvailabilityChanged(bool available) {
+  if (available) {
+    InstallTrayIcon();
+    return;
+  }
+  m_trayButton->setEnabled(false);
+  // The icon that would bring the window back went with the notification area.
+  if (!m_ended && isHidden()) ShowFromTray();
 }
 
 void MainWindow::Run() {
@@ -217,7 +231,7 @@ void MainWindow::End() {
 }
 
 void MainWindow::ToTray() {
-  if (!m_tray->IsInstalled()) return;
+  if (!m_tray->IsInstalled() || !m_tray->IsAvailable()) return;
   m_tray->Reveal();
   hide();
 }

@@ -304,6 +304,47 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowStaysAndMinimizeIsIgnored) {
   EXPECT_EQ(shell.adds + shell.deletes, 0);
 }
 
+TEST_F(MainWindowTest, ANotificationAreaThatComesOrGoesIsFollowed) {
+  shell.available = false;
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  ASSERT_FALSE(sheet->TrayButton()->isEnabled());
+
+  // One appears after the start: Tray works from then on.
+  shell.available = true;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->TrayButton()->isEnabled());
+  EXPECT_TRUE(tray.IsInstalled());
+  EXPECT_TRUE(tray.IsHidden()) << "the icon shows beside the shown window";
+  QTest::mouseClick(sheet->TrayButton(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(tray.IsHidden());
+
+  // It goes while the window is in the tray: the window comes back, and Tray is greyed.
+  shell.available = false;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(tray.IsHidden());
+  EXPECT_FALSE(sheet->TrayButton()->isEnabled());
+  sheet->ToTray();
+  EXPECT_TRUE(sheet->isVisible());
+
+  // It goes while the window is shown, then comes back.
+  shell.available = true;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->TrayButton()->isEnabled());
+  shell.available = false;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(sheet->TrayButton()->isEnabled());
+  shell.available = true;
+  tray.CheckAvailability();
+  QTest::mouseClick(sheet->TrayButton(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->isVisible());
+  shell.Click(TrayClick::Double);
+  EXPECT_TRUE(sheet->isVisible());
+}
+
 TEST_F(MainWindowTest, ModalRunSurvivesTheTrayAndEndsOnQuit) {
   auto sheet = MakeSheet();
   sheet->Create();

@@ -43,6 +43,16 @@ fuzz: setup
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# Every C++ file git tracks, in the style of .clang-format; format-check changes nothing and
+# fails when a file is not in that style.
+FORMAT_FILES = git ls-files -z '*.cpp' '*.h'
+.PHONY: format format-check
+format: setup
+	@$(FORMAT_FILES) | xargs -0 clang-format -i
+
+format-check: setup
+	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
+
 clean:
 	rm -rf build build-*
 

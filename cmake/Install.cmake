@@ -6,9 +6,7 @@ include(GNUInstallDirs)
 set(TS_APP_ID example.quillmere.Termscout)
 set(TS_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-if(TARGET termscout)
-  install(TARGETS termscout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS termscout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(ts_icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${PROJECT_SOURCE_DIR}/src/res/termscout.svg

@@ -9,26 +9,34 @@
 #include "keywords/SuggestionRules.h"
 #include "net/DownloadJob.h"
 
-// A downloaded suggestion page for one of the engines (chosen by the first byte).
+#include "../tests/support/PlainRules.h"
+
+// A downloaded suggestion page for one of the engines (chosen by the first byte), read as the
+// word-for-word reference reads it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ts::keywords;
   if (size == 0) return 0;
-  static const std::string kUrls[] = {
-      SuggestionAddress(kOverture, false, false, "camera"),
-      SuggestionAddress(kOvertureUk, true, false, "camera"),
-      SuggestionAddress(kOverture, false, true, "camera"),
-      SuggestionAddress(kLycos, false, false, "camera"),
-      SuggestionAddress(kTeoma, false, false, "camera"),
+  static const struct {
+    std::string url;
+    ts::plain::Rule rule;
+    bool secure;
+  } kEngines[] = {
+      {SuggestionAddress(kOverture, false, false, "camera"), ts::plain::Rule::Overture, false},
+      {SuggestionAddress(kOvertureUk, true, false, "camera"), ts::plain::Rule::Overture, false},
+      {SuggestionAddress(kOverture, false, true, "camera"), ts::plain::Rule::Overture, true},
+      {SuggestionAddress(kLycos, false, false, "camera"), ts::plain::Rule::Lycos, false},
+      {SuggestionAddress(kTeoma, false, false, "camera"), ts::plain::Rule::Teoma, false},
   };
-  const std::string& url = kUrls[data[0] % std::size(kUrls)];
-  const std::string_view page(reinterpret_cast<const char*>(data + 1), size - 1);
+  const auto& engine = kEngines[data[0] % std::size(kEngines)];
+  const std::string page(reinterpret_cast<const char*>(data + 1), size - 1);
   KeywordResults results;
-  ReadSuggestionPage(url, ts::net::kDownloadComplete, std::string(page), results);
-  // Every row lies inside the text it was cut from.
-  for (const KeywordResults::Row& row : results.rows)
-    if (std::size_t{row.wordAt} + row.wordSize > results.text.size() ||
-        std::size_t{row.countAt} + row.countSize > results.text.size())
-      __builtin_trap();
-  IsUnavailablePage(page);
+  const SuggestionOutcome outcome = ReadSuggestionPage(engine.url, ts::net::kDownloadComplete, page, results);
+  ts::plain::Reading read;
+  read.outcome = outcome == SuggestionOutcome::NoSuggestions ? ts::plain::Outcome::NoSuggestions
+                 : outcome == SuggestionOutcome::ToolDown    ? ts::plain::Outcome::ToolDown
+                                                             : ts::plain::Outcome::Results;
+  if (results.words.size() != results.counts.size()) __builtin_trap();
+  for (std::size_t i = 0; i < results.words.size(); ++i) read.rows.emplace_back(results.words[i], results.counts[i]);
+  if (read != ts::plain::Read(engine.rule, page, engine.secure)) __builtin_trap();
   return 0;
 }

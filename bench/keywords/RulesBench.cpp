@@ -1,88 +1,102 @@
-// Each engine rule on generated pages of realistic density (a tag every 12-50 bytes, many
-// entities and separators), next to memchr over the same bytes.
+// The keyword rules where a user could feel them. A 50 KB result page (about 250 rows) read
+// by each rule, against the fetch of that page from the local fake web; and each rule on a
+// 16 MB page against the same rule on 1 MB. A rule is timed as the search job runs it after
+// its fetch: its look for Overture's unavailable sentence, then the rule and the split.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <QCoreApplication>
+#include <memory>
 #include <random>
 #include <string>
+
+#include "../common/BenchPage.h"
+#include "../common/OnWorker.h"
+#include "../common/ResultPages.h"
 
 #include "keywords/Engines.h"
 #include "keywords/SuggestionRules.h"
 #include "net/DownloadJob.h"
+#include "support/FakeWeb.h"
 
 namespace {
 
 using namespace ts::keywords;
+using ts::bench::LongPage;
+using ts::bench::ResultPage;
 
-// A page of about size bytes whose block (between the engine's markers) fills most of it.
-std::string MakePage(EngineRule rule, std::size_t size) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> gap(12, 50);
-  const char* const pieces[] = {"<td>", "</td>", "<a href=\"/x?q=1\">", "</a>", "<b>", "</b>",
-                                "&nbsp;", "&amp;", "|", "\n", "\t"};
-  std::string page;
-  page.reserve(size + 256);
-  switch (rule) {
-    case EngineRule::Overture: page = "<html><table><tr><td>Search Term</font>&nbsp;"; break;
-    case EngineRule::Lycos: page = "<html><div class=\"refinebox\">"; break;
-    case EngineRule::Teoma:
-      page = "<img src=resultsSectionHeadRefineText.gif><div class=\"txtBox\">";
-      break;
-    case EngineRule::None: break;
-  }
-  std::size_t n = 0;
-  while (page.size() < size) {
-    const int run = gap(random);
-    for (int i = 0; i < run; ++i) page.push_back(static_cast<char>('a' + (n++ % 26)));
-    page += pieces[n % std::size(pieces)];
-  }
-  page += rule == EngineRule::Teoma ? "<table>" : "</table>";
-  return page;
-}
+constexpr int64_t kResultPage = 50 << 10;
+constexpr int64_t kOneMb = 1 << 20;
+constexpr int64_t kSixteenMb = 16 << 20;
+const char* const kFetchAddress = "http://bench.example/result";
 
 std::string UrlFor(EngineRule rule) {
   switch (rule) {
-    case EngineRule::Overture: return SuggestionAddress(kOverture, false, false, "x");
-    case EngineRule::Lycos: return SuggestionAddress(kLycos, false, false, "x");
-    default: return SuggestionAddress(kTeoma, false, false, "x");
+    case EngineRule::Overture: return SuggestionAddress(kOverture, false, false, "camera");
+    case EngineRule::Lycos: return SuggestionAddress(kLycos, false, false, "camera");
+    default: return SuggestionAddress(kTeoma, false, false, "camera");
   }
 }
 
 void BM_Rule(benchmark::State& state, EngineRule rule) {
-  const std::string page = MakePage(rule, static_cast<std::size_t>(state.range(0)));
-  const std::string url = UrlFor(rule);
+  const auto size = static_cast<std::size_t>(state.range(0));
+  ts::net::DownloadJob job;
+  job.content = size == kResultPage ? ResultPage(rule, size) : LongPage(rule, size);
+  job.status = ts::net::kDownloadComplete;
+  job.url = UrlFor(rule);
+  std::size_t rows = 0;
   for (auto _ : state) {
-    // The rule rewrites the page it is given: the worker moves its download in, so the copy
-    // each round needs is made outside the timing. The worker has looked for Overture's
-    // unavailable sentence already (to decide on its retry), as on every first fetch.
-    state.PauseTiming();
+    benchmark::DoNotOptimize(IsUnavailablePage(job.content));
+    auto results = std::make_shared<KeywordResults>();
+    benchmark::DoNotOptimize(ReadSuggestionPage(job.url, job.status, job.content, *results));
+    rows = results->words.size();
+  }
+  if (rows == 0) state.SkipWithError("the page gave no rows");
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(job.content.size()));
+}
+
+// What a pass costs the memory alone: the long page copied into a fresh buffer, as every
+// step of a rule writes its text. It tells the 16 MB figure's share of main memory and new
+// pages from the rule's own.
+void BM_Copy(benchmark::State& state) {
+  const std::string page = LongPage(EngineRule::Lycos, static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
     std::string copy = page;
-    KeywordResults results;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(ReadSuggestionPage(url, ts::net::kDownloadComplete, std::move(copy),
-                                                results, UnavailableSentence::Absent));
-    benchmark::DoNotOptimize(results.rows.data());
+    benchmark::DoNotOptimize(copy.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
 }
 
-// The yardstick: one memchr pass over the same bytes.
-void BM_Memchr(benchmark::State& state) {
-  const std::string page = MakePage(EngineRule::Lycos, static_cast<std::size_t>(state.range(0)));
+ts::bench::BenchPage* g_page = nullptr;
+
+// The yardstick of the result page: Fetch of the Overture one from the local fake web, its
+// progress texts told to a page that does next to nothing with them.
+void BM_Fetch(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::memchr(page.data(), 0, page.size()));
+    ts::net::DownloadJob job;
+    job.url = kFetchAddress;
+    g_page->Watch(job);
+    job.Fetch();
+    if (job.status != ts::net::kDownloadComplete) state.SkipWithError(job.status.c_str());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
 }
 
-constexpr int64_t kOneMb = 1 << 20;
-constexpr int64_t kSixteenMb = 16 << 20;
-
-BENCHMARK(BM_Memchr)->Arg(kOneMb)->Arg(kSixteenMb);
-BENCHMARK_CAPTURE(BM_Rule, overture, EngineRule::Overture)->Arg(kOneMb)->Arg(kSixteenMb);
-BENCHMARK_CAPTURE(BM_Rule, lycos, EngineRule::Lycos)->Arg(kOneMb)->Arg(kSixteenMb);
-BENCHMARK_CAPTURE(BM_Rule, teoma, EngineRule::Teoma)->Arg(kOneMb)->Arg(kSixteenMb);
+BENCHMARK(BM_Fetch)->Arg(kResultPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, overture, EngineRule::Overture)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, lycos, EngineRule::Lycos)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, teoma, EngineRule::Teoma)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ts::test::FakeWeb web;
+  web.Serve(kFetchAddress, {200, ResultPage(EngineRule::Overture, kResultPage)});
+  ts::test::ScopedProxy proxy(web.ProxyUrl());
+  ts::bench::BenchPage page;
+  g_page = &page;
+  benchmark::Initialize(&argc, argv);
+  ts::bench::RunBenchmarksOnWorker(app);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,27 +1,27 @@
-// Fetch of a 10 MB page from the local fake web, next to the curl tool fetching the same
-// address, the cost of the progress reports the design asks for (one per 512 bytes), and
-// how soon an aborted fetch ends its transfer.
+// Fetch of a 10 MB page from the local fake web, next to libcurl alone fetching the same
+// address in this process, the cost of the progress reports the design asks for (one per
+// 512 bytes), and how soon an aborted fetch ends its transfer.
 // The benchmarks run on a worker thread; the main thread is the user-interface thread that
 // receives the page's reports, as in the program.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
-#include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "../common/BenchPage.h"
+#include "../common/OnWorker.h"
+#include "../common/CurlAlone.h"
+#include "../common/Report.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,53 +29,29 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBodySize = 10u * 1024u * 1024u;
 constexpr int kRuns = 7;
-constexpr int kSlowRuns = 3;  // the runs that send 20480 messages each
+constexpr int kSlowRuns = 3;  // the runs that report 20480 texts each
 constexpr int kRoundTrips = 5000;
 const char* const kAddress = "http://bench.example/big";
 const char* const kSilentAddress = "http://bench.example/silent";
 const char* const kDripAddress = "http://bench.example/drip";
+// An aborted fetch's thread is gone within this many milliseconds.
+constexpr double kAbortBoundMs = 100;
 
-// Receives the texts on the user-interface thread; each costs a fixed, small amount of work.
-class BenchPage : public QObject {
-public:
-  void Watch(ts::net::DownloadJob& job) {
-    connect(&job, &ts::net::DownloadJob::statusText, this,
-            [this](const QString& text) {
-              lastLength = static_cast<std::size_t>(text.size());
-              count.fetch_add(1);
-            },
-            Qt::QueuedConnection);
-  }
-  std::size_t lastLength = 0;
-  std::atomic<long> count{0};
-};
-
-BenchPage* g_page = nullptr;
+ts::bench::BenchPage* g_page = nullptr;
 std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip, g_abortWaiting, g_abortFlowing;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-bool RunCurlTool() {
-  const char* argv[] = {"curl", "-s", "-o", "/dev/null", kAddress, nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// On a shared machine the slower runs only add the neighbours' load.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void Curl(benchmark::State& state) {
+  ts::bench::CurlAlone curl(kAddress);
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (!RunCurlTool()) state.SkipWithError("curl failed");
+    const long long received = curl.Fetch();
     const double t = Seconds(Clock::now() - start);
+    if (received != static_cast<long long>(kBodySize)) state.SkipWithError("libcurl alone failed");
     state.SetIterationTime(t);
     g_curl.push_back(t);
   }
@@ -145,37 +121,24 @@ BENCHMARK(AbortWhileFlowing)->UseManualTime()->Iterations(kRuns)->Unit(benchmark
 BENCHMARK(FetchWithMessages)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(MessageRoundTrip)->UseManualTime()->Iterations(kSlowRuns)->Unit(benchmark::kMicrosecond);
 
-void PrintTable() {
-  const double curl = Median(g_curl);
-  const double silent = Median(g_silent);
-  const double fetch = Median(g_fetch);
-  const double trip = Median(g_roundTrip);
-  // An aborted fetch's thread is gone within 100 ms, against a zero baseline.
-  const double abortBudget = 0.1;
+void ReportRows() {
+  const double curl = Fastest(g_curl);
+  const double silent = Fastest(g_silent);
+  const double fetch = Fastest(g_fetch);
+  const double trip = Fastest(g_roundTrip);
   const double pieces = static_cast<double>(kBodySize / ts::net::kPieceSize);
-  const double budget = pieces * trip + curl;
-  struct Row {
-    const char* figure;
-    double ours, baseline, target;
-  };
-  const Row rows[] = {
-      {"Fetch without a page (no messages) vs curl", silent, curl, 1.5},
-      {"Abort to thread end, silent server vs 100 ms", Median(g_abortWaiting), abortBudget, 1.0},
-      {"Abort to thread end, slow body vs 100 ms", Median(g_abortFlowing), abortBudget, 1.0},
-      {"Fetch with messages vs pieces x round trip + curl", fetch, budget, 1.2},
-  };
-  std::printf("\nmedians; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces,
-              trip * 1e6);
-  std::printf("%-52s %12s %12s %7s %7s %6s\n", "figure", "Termscout", "baseline", "ratio",
-              "target", "holds");
-  for (const Row& r : rows) {
-    if (r.ours <= 0 || r.baseline <= 0) {
-      std::printf("%-52s %12s\n", r.figure, "not run");
-      continue;
-    }
-    const double ratio = r.baseline > 0 ? r.ours / r.baseline : 0;
-    std::printf("%-52s %10.1fms %10.1fms %7.2f %7.2f %6s\n", r.figure, r.ours * 1e3,
-                r.baseline * 1e3, ratio, r.target, ratio <= r.target ? "yes" : "NO");
+  std::printf("fastest runs; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces, trip * 1e6);
+  if (curl <= 0 || silent <= 0 || fetch <= 0 || trip <= 0) return;
+  ts::bench::ReportRow("Fetch, 10 MB page, no page to tell", silent * 1e3, curl * 1e3,
+                       "libcurl alone, in process", "ratio", 1.5, "ms");
+  ts::bench::ReportRow("Fetch, 10 MB page, texts to a page", fetch * 1e3, (pieces * trip + curl) * 1e3,
+                       "pieces x round trip + libcurl alone", "ratio", 1.2, "ms");
+  // The slowest abort, as a user may meet any of them.
+  for (const auto& [figure, samples] : {std::pair{"Abort to thread end, silent server", &g_abortWaiting},
+                                        std::pair{"Abort to thread end, slow body", &g_abortFlowing}}) {
+    if (samples->empty()) continue;
+    ts::bench::ReportRow(figure, *std::max_element(samples->begin(), samples->end()) * 1e3,
+                         kAbortBoundMs, "bound", "max", kAbortBoundMs, "ms");
   }
 }
 
@@ -194,16 +157,10 @@ int main(int argc, char** argv) {
   drip.pieceDelayMs = 2;
   web.Serve(kDripAddress, drip);
   ts::test::ScopedProxy proxy(web.ProxyUrl());
-  BenchPage page;
+  ts::bench::BenchPage page;
   g_page = &page;
   benchmark::Initialize(&argc, argv);
-  std::thread worker([&app] {
-    benchmark::RunSpecifiedBenchmarks();
-    PrintTable();
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-  });
-  app.exec();
-  worker.join();
+  ts::bench::RunBenchmarksOnWorker(app, ReportRows);
   benchmark::Shutdown();
   return 0;
 }

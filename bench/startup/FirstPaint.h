@@ -1,6 +1,9 @@
 #pragma once
 // Benchmark-only hook: when the first top-level window has been painted, prints the
-// monotonic clock and the peak resident memory, then ends the process at once.
+// monotonic clock and the peak resident memory, then ends the process at once. Asked to wait
+// for libcurl, it reads the memory once libcurl is loaded, as it is in a user's process.
+#include <link.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -30,9 +33,24 @@ inline long long MonotonicNs() {
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// Whether libcurl is mapped into this process.
+inline bool CurlLoaded() {
+  bool found = false;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && std::string(info->dlpi_name).find("libcurl") != std::string::npos)
+          *static_cast<bool*>(data) = true;
+        return 0;
+      },
+      &found);
+  return found;
+}
+
 class FirstPaint : public QObject {
 public:
-  FirstPaint() { qApp->installEventFilter(this); }
+  explicit FirstPaint(bool waitForCurl = false) : m_waitForCurl(waitForCurl) {
+    qApp->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!m_seen && event->type() == QEvent::Paint) {
@@ -40,10 +58,9 @@ public:
       if (widget && widget->isWindow()) {
         m_seen = true;
         // The rest of the window is painted in the same pass; report right after it.
-        QTimer::singleShot(0, [] {
-          std::printf("painted %lld %ld\n", MonotonicNs(), PeakResidentKib());
-          std::fflush(stdout);
-          _exit(0);
+        QTimer::singleShot(0, [this] {
+          m_painted = MonotonicNs();
+          ReportWhenReady();
         });
       }
     }
@@ -51,7 +68,21 @@ public:
   }
 
 private:
+  void ReportWhenReady() {
+    // libcurl that does not come within two seconds reports no memory figure (-1).
+    const bool waited = MonotonicNs() - m_painted > 2000000000LL;
+    if (m_waitForCurl && !CurlLoaded() && !waited) {
+      QTimer::singleShot(1, [this] { ReportWhenReady(); });
+      return;
+    }
+    std::printf("painted %lld %ld\n", m_painted, m_waitForCurl && !CurlLoaded() ? -1L : PeakResidentKib());
+    std::fflush(stdout);
+    _exit(0);
+  }
+
+  const bool m_waitForCurl;
   bool m_seen = false;
+  long long m_painted = 0;
 };
 
 }  // namespace ts::bench

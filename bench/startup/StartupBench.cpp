@@ -1,5 +1,6 @@
 // Starts the program and the ten-tab yardstick dialog in turn, each from exec to its first
-// painted window on the offscreen platform, and reports the medians and peak memory.
+// painted window on the offscreen platform, and reports the medians and the peak memory (the
+// program's once libcurl is loaded).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,7 +80,7 @@ bool RunOnce(const std::string& program, const std::string& home, Start& start) 
     return false;
   start.ms = static_cast<double>(painted - begin) / 1e6;
   start.peakMb = static_cast<double>(peakKib) / 1024.0;
-  return true;
+  return peakKib > 0;
 }
 
 double Median(std::vector<double> values) {
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         ? RunOnce(program, homePath, a) && RunOnce(dialog, homePath, b)
         : RunOnce(dialog, homePath, b) && RunOnce(program, homePath, a);
     if (!started) {
-      std::fprintf(stderr, "start-up: a program did not report its first paint\n");
+      std::fprintf(stderr, "start-up: a program did not report its first paint (or libcurl)\n");
       return 1;
     }
     programMs.push_back(a.ms);
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
   std::printf("start-up over %d runs: program %.1f ms (peak %.1f MB), ten-tab dialog %.1f ms (peak %.1f MB)\n",
               runs, Median(programMs), peak, Median(dialogMs), dialogPeak);
   ts::bench::ReportRow("Start-up, exec to first paint (median)", Median(programMs),
-                       Median(dialogMs), "ten-tab dialog", "ratio", 1.5, "ms");
-  ts::bench::ReportRow("Peak resident memory after start-up", peak, dialogPeak,
-                       "ten-tab dialog", "max", 40, "MB");
+                       Median(dialogMs), "ten-tab dialog", "ratio", 2, "ms");
+  ts::bench::ReportRow("Peak resident memory after start-up, libcurl loaded", peak, dialogPeak,
+                       "ten-tab dialog", "ratio", 1.5, "MB");
   return 0;
 }

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  ts::bench::FirstPaint probe;
+  ts::bench::FirstPaint probe(true);
   ts::app::Program program;
   program.Run();
   return 0;

@@ -14,7 +14,7 @@ namespace ts::app {
 class AboutPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // The buttons, in the order of kMakerButtons.
   enum Button { Partner, OtherProduct, Product, MakerHome, ButtonCount };
 
@@ -29,10 +29,10 @@ public:
   QLabel* CopyrightLabel() const { return m_copyright; }
   QLabel* NoticeLabel() const { return m_notice; }
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   QFont m_pageFont;
   QPushButton* m_buttons[ButtonCount] = {};
   QLabel* m_version = nullptr;

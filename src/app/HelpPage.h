@@ -11,7 +11,7 @@ namespace ts::app {
 class HelpPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kTextMargin = 10;
 
   HelpPage();
@@ -20,10 +20,10 @@ public:
 
   QTextBrowser* TextView() const { return m_text; }
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   std::string m_documentPath;
   QTextBrowser* m_text = nullptr;
 };

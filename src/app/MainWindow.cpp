@@ -26,6 +26,7 @@
 #include "pad/PadPage.h"
 #include "res/Resources.h"
 #include "sitepop/SitePopPage.h"
+#include "suggest/SuggestPage.h"
 
 namespace ts::app {
 
@@ -127,6 +128,7 @@ void MainWindow::AddPages(bool firstTime) {
   m_overtureUk = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kOvertureUk);
   m_lycos = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kLycos);
   m_teoma = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kTeoma);
+  m_suggest = new suggest::SuggestPage(m_profile, m_dataDir);
   m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir);
   m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir);
   m_pad = new pad::PadPage(m_profile, m_dataDir);
@@ -135,7 +137,8 @@ void MainWindow::AddPages(bool firstTime) {
 
   // The tabs between the Help page's two places, in order.
   const std::vector<controls::TabPage*> tabs = {
-      m_overture, m_overtureUk, m_lycos, m_teoma, m_linkPop, m_sitePop, m_pad, m_options,
+      m_overture, m_overtureUk, m_lycos, m_teoma, m_suggest,
+      m_linkPop,  m_sitePop,    m_pad,   m_options,
   };
   if (firstTime) AddPage(m_help);
   for (controls::TabPage* page : tabs) AddPage(page);
@@ -148,6 +151,7 @@ void MainWindow::AddPages(bool firstTime) {
     m_tabs->setTabText(PageIndex(keywordTabs[i]), kKeywordTabTexts[i]);
   for (keywords::KeywordPage* page : KeywordPages())
     connect(page, &keywords::KeywordPage::addToPad, this, &MainWindow::AddToPad);
+  connect(m_suggest, &suggest::SuggestPage::addToPad, this, &MainWindow::AddToPad);
 }
 
 std::vector<keywords::KeywordPage*> MainWindow::KeywordPages() const {
@@ -300,7 +304,8 @@ void MainWindow::ActivatePage(int index) {
 void MainWindow::FocusFirstInput() {
   controls::TabPage* page = ActivePage();
   if (!page || !page->IsBuilt()) return;
-  if (QWidget* input = FirstInputControl(page, m_tabs->tabBar())) input->setFocus(Qt::TabFocusReason);
+  if (QWidget* input = FirstInputControl(page, m_tabs->tabBar()))
+    input->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::StepTab(int delta) {

@@ -32,6 +32,9 @@ class SitePopPage;
 namespace ts::pad {
 class PadPage;
 }
+namespace ts::suggest {
+class SuggestPage;
+}
 
 namespace ts::app {
 
@@ -43,7 +46,7 @@ class TrayIcon;
 class MainWindow : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   // Uses a tray icon of its own on the desktop's notification area.
   MainWindow(ProfileStore& profile, std::string dataDir);
   // Uses the program-wide tray icon, which it does not own.
@@ -89,11 +92,11 @@ public:
   // Puts the word on the pad, building the pad first if needed; the active tab stays.
   void AddToPad(const std::string& word);
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
   void InstallTray();
@@ -122,6 +125,7 @@ private:
   keywords::KeywordPage* m_overtureUk = nullptr;
   keywords::KeywordPage* m_lycos = nullptr;
   keywords::KeywordPage* m_teoma = nullptr;
+  suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
   pad::PadPage* m_pad = nullptr;

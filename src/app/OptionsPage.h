@@ -19,7 +19,7 @@ namespace ts::app {
 class OptionsPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   explicit OptionsPage(ProfileStore& profile, QWidget* parent = nullptr);
 
   void Enter() override;
@@ -41,10 +41,10 @@ public:
   int m_clearLinkPopDDL = 0;
   int m_gotoBackupUrl = 0;
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   // The values from the widgets: the check boxes always, the history size when it is an
   // integer (false, with a message, when it is not).
   bool ReadForm();

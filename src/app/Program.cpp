@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "controls/GroupBoxStyle.h"
 #include "core/AppInfo.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
@@ -20,7 +19,6 @@ void Program::Run() {
   // threads for that and waited on them ten times, the longer the busier the machine; one
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  UseGroupBoxStyle();
   InitResources();
   IniProfileStore profile(kOrganisation, GetApplicationName());
   auto window = std::make_unique<MainWindow>(profile, GetDataDir(), m_tray);

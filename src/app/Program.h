@@ -6,7 +6,7 @@
 namespace ts::app {
 
 class Program {
-public:
+ public:
   Program() = default;
   // Runs the program until its main window ends.
   void Run();
@@ -14,7 +14,7 @@ public:
   // How long the program waits at the end for downloads still running.
   static constexpr int kWorkerWaitMs = 1500;
 
-private:
+ private:
   TrayIcon m_tray;  // one for the program; outlives the main window
 };
 

@@ -50,7 +50,8 @@ inline constexpr const char* kHelpCaption = "Help!";
 inline constexpr const char* kAboutCaption = "More";
 inline constexpr const char* kVersionLine = "Termscout! v1.5e brought to you by";
 inline constexpr const char* kMakerName = "Quillmere Technologies";
-inline constexpr const char* kCopyrightLine = "Copyright \u00a9 2004 Quillmere Technologies. All rights reserved.";
+inline constexpr const char* kCopyrightLine =
+    "Copyright \u00a9 2004 Quillmere Technologies. All rights reserved.";
 inline constexpr const char* kFreeNotice =
     "This copy of Termscout is free. You may use it and give it away unchanged, at no "
     "charge; it comes with no warranty of any kind.";

@@ -10,7 +10,7 @@ namespace ts::app {
 namespace {
 
 class DesktopTrayShell : public TrayShell {
-public:
+ public:
   bool Available() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
   bool AddIcon(const TrayIconRecord& record, std::function<void(TrayClick)> onClick) override {
@@ -37,7 +37,7 @@ public:
     return true;
   }
 
-private:
+ private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason) {
     if (!m_onClick) return;
     switch (reason) {
@@ -163,8 +163,7 @@ void TrayIcon::OnClick(TrayClick click) {
       if (m_defaultItem < menu.size() && menu[m_defaultItem].handler) menu[m_defaultItem].handler();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -30,7 +30,7 @@ struct TrayIconRecord {
 };
 
 class TrayShell {
-public:
+ public:
   virtual ~TrayShell() = default;
   // False when the desktop has no notification area.
   virtual bool Available() = 0;
@@ -45,7 +45,7 @@ std::unique_ptr<TrayShell> MakeDesktopTrayShell();
 class TrayIcon : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // Uses the desktop's notification area.
   TrayIcon();
   explicit TrayIcon(TrayShell& shell);
@@ -73,7 +73,7 @@ public:
   // that changed since the last time. A timer calls it while the program runs.
   void CheckAvailability();
 
-signals:
+ signals:
   void showRequested();
   void toTrayRequested();
   void helpRequested();
@@ -81,7 +81,7 @@ signals:
   // A notification area appeared (true) or went away (false).
   void availabilityChanged(bool available);
 
-private:
+ private:
   explicit TrayIcon(std::unique_ptr<TrayShell> shell);
   void WatchAvailability();
   void BringMainWindowForward();

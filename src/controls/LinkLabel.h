@@ -9,7 +9,7 @@
 namespace ts::controls {
 
 class LinkLabel : public QLabel {
-public:
+ public:
   explicit LinkLabel(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
   explicit LinkLabel(const QString& text, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
@@ -29,13 +29,13 @@ public:
   static constexpr QColor kNormalColor{0, 0, 238};
   static constexpr QColor kOpenedColor{85, 26, 139};
 
-protected:
+ protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+ private:
   void Attach();
   void UpdateColor();
   void UpdateTip();

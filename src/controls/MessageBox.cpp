@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 #include "core/AppInfo.h"
 
@@ -14,9 +15,7 @@ static MessageBoxHook& Hook() {
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  MessageBoxHook old = std::move(Hook());
-  Hook() = std::move(hook);
-  return old;
+  return std::exchange(Hook(), std::move(hook));
 }
 
 Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {

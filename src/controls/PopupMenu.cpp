@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace ts::controls {
 
@@ -10,13 +11,10 @@ static MenuHook& Hook() {
   return hook;
 }
 
-MenuHook SetMenuHook(MenuHook hook) {
-  MenuHook old = std::move(Hook());
-  Hook() = std::move(hook);
-  return old;
-}
+MenuHook SetMenuHook(MenuHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
-static void Fill(QMenu& menu, const Menu& def, std::vector<std::pair<QAction*, const MenuItem*>>& actions) {
+static void Fill(QMenu& menu, const Menu& def,
+                 std::vector<std::pair<QAction*, const MenuItem*>>& actions) {
   for (const MenuItem& item : def) {
     if (item.IsSeparator()) {
       menu.addSeparator();

@@ -14,7 +14,7 @@ struct MenuItem {
   std::function<void()> handler;  // run once the menu has closed
   std::vector<MenuItem> items;    // non-empty: a sub-menu
   bool enabled = true;
-  bool isDefault = false;         // drawn bold
+  bool isDefault = false;  // drawn bold
   static MenuItem Separator() { return {}; }
   bool IsSeparator() const { return text.empty() && items.empty(); }
 };

@@ -31,7 +31,7 @@ std::string FirstChars(const std::string& text, int maxChars) {
 
 // Paints each cell of a row: the row's background, then its text with the list's insets.
 class ReportListDelegate : public QStyledItemDelegate {
-public:
+ public:
   explicit ReportListDelegate(ReportList* list) : QStyledItemDelegate(list), m_list(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -46,9 +46,9 @@ public:
     const QColor textColour = highlighted
                                   ? palette.color(QPalette::Active, QPalette::HighlightedText)
                                   : QColor(Qt::black);
-    const QColor background =
-        highlighted ? palette.color(QPalette::Active, QPalette::Highlight)
-                    : row % 2 == 0 ? kReportListEvenRow : kReportListOddRow;
+    const QColor background = highlighted    ? palette.color(QPalette::Active, QPalette::Highlight)
+                              : row % 2 == 0 ? kReportListEvenRow
+                                             : kReportListOddRow;
     painter->fillRect(option.rect, background);
 
     const QFont font = m_list->font();
@@ -84,7 +84,7 @@ public:
     painter->restore();
   }
 
-private:
+ private:
   // Draws one piece of text with an end ellipsis; returns the piece's full width.
   static int DrawPiece(QPainter* painter, const QFontMetrics& metrics, const QRect& rect,
                        const std::string& text, int flags) {
@@ -97,7 +97,8 @@ private:
   ReportList* m_list;
 };
 
-ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new QStandardItemModel(this)) {
+ReportList::ReportList(QWidget* parent)
+    : QTableView(parent), m_model(new QStandardItemModel(this)) {
   setModel(m_model);
   setItemDelegate(new ReportListDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,7 +127,7 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new QStand
 ReportList::~ReportList() = default;
 
 void ReportList::SetColumns(const std::vector<std::string>& headings,
-                           const std::vector<int>& widths) {
+                            const std::vector<int>& widths) {
   m_model->setColumnCount(static_cast<int>(headings.size()));
   for (std::size_t i = 0; i < headings.size(); ++i)
     m_model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(Q(headings[i])));
@@ -134,7 +135,9 @@ void ReportList::SetColumns(const std::vector<std::string>& headings,
     SetColumnWidth(static_cast<int>(i), widths[i]);
 }
 
-void ReportList::SetColumnWidth(int column, int width) { setColumnWidth(column, std::max(0, width)); }
+void ReportList::SetColumnWidth(int column, int width) {
+  setColumnWidth(column, std::max(0, width));
+}
 
 int ReportList::GetColumnCount() const { return m_model->columnCount(); }
 
@@ -150,8 +153,9 @@ int ReportList::InsertItem(int row, const std::vector<std::string>& texts) {
   QList<QStandardItem*> items;
   const int columns = std::max(1, GetColumnCount());
   for (int c = 0; c < columns; ++c) {
-    auto* item = new QStandardItem(
-        static_cast<std::size_t>(c) < texts.size() ? Q(texts[static_cast<std::size_t>(c)]) : QString());
+    auto* item = new QStandardItem(static_cast<std::size_t>(c) < texts.size()
+                                       ? Q(texts[static_cast<std::size_t>(c)])
+                                       : QString());
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     items.append(item);
   }
@@ -191,9 +195,7 @@ bool ReportList::DeleteItem(int row) {
   return m_model->removeRow(row);
 }
 
-void ReportList::DeleteAllItems() {
-  m_model->removeRows(0, m_model->rowCount());
-}
+void ReportList::DeleteAllItems() { m_model->removeRows(0, m_model->rowCount()); }
 
 void ReportList::SelectItem(int row) {
   if (row < 0 || row >= GetItemCount()) return;
@@ -231,7 +233,8 @@ void ReportList::EnsureVisible(int row) {
 
 int ReportList::GetSelectedWords(std::vector<std::string>& words) const {
   words.clear();
-  for (int row : GetSelectedRows()) words.push_back(FirstChars(GetItemText(row, 1), kWordBufferChars - 1));
+  for (int row : GetSelectedRows())
+    words.push_back(FirstChars(GetItemText(row, 1), kWordBufferChars - 1));
   return static_cast<int>(words.size());
 }
 
@@ -290,13 +293,14 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ReportList::selectionChanged(const QItemSelection& selected,
-                                 const QItemSelection& deselected) {
+                                  const QItemSelection& deselected) {
   QTableView::selectionChanged(selected, deselected);
   // A newly selected row is shown highlighted at once; note it now rather than waiting
   // for the paint, so that a menu opened by the same click sees it.
   int last = -1;
   for (const QModelIndex& index : selected.indexes())
-    if (selectionModel()->isRowSelected(index.row(), QModelIndex())) last = std::max(last, index.row());
+    if (selectionModel()->isRowSelected(index.row(), QModelIndex()))
+      last = std::max(last, index.row());
   if (last >= 0) m_currentRow = last;
 }
 

@@ -35,7 +35,7 @@ inline constexpr int kWordBufferChars = 120;
 class ReportList : public QTableView {
   Q_OBJECT
 
-public:
+ public:
   explicit ReportList(QWidget* parent = nullptr);
   ~ReportList() override;
 
@@ -81,20 +81,20 @@ public:
   // With a menu, a right click selects and asks for it; without (the default) it does nothing.
   void SetContextMenuEnabled(bool enabled) { m_contextMenu = enabled; }
 
-signals:
+ signals:
   void rowClicked(int row);  // -1: below the rows
   void rowDoubleClicked(int row);
   void headerClicked(int column);
   void contextMenuRequested(QPoint globalPos);
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
-private:
+ private:
   friend class ReportListDelegate;
   int HitRow(const QPoint& viewportPos) const;
   void UpdateRowHeight();

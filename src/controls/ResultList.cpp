@@ -15,7 +15,7 @@ const char* const kColumnTitles[] = {"SlNo.", "Words", "Count"};
 constexpr int kColumns = 3;
 
 class ResultListDelegate : public QStyledItemDelegate {
-public:
+ public:
   explicit ResultListDelegate(ResultList* list) : QStyledItemDelegate(list), m_list(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -58,14 +58,14 @@ public:
     painter->restore();
   }
 
-private:
+ private:
   ResultList* m_list;
 };
 
 }  // namespace
 
 class ResultListModel : public QAbstractTableModel {
-public:
+ public:
   explicit ResultListModel(ResultList* list) : QAbstractTableModel(list), m_list(list) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -96,7 +96,7 @@ public:
   }
   int Rows() const { return m_rows; }
 
-private:
+ private:
   ResultList* m_list;
   int m_rows = 0;
 };
@@ -144,7 +144,8 @@ void ResultList::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) FitRowHeight();
 }
 
-void ResultList::Fill(const std::vector<std::string>& words, const std::vector<std::string>& counts) {
+void ResultList::Fill(const std::vector<std::string>& words,
+                      const std::vector<std::string>& counts) {
   DeleteAllItems();
   m_currentRow = -1;
   m_words = words;
@@ -168,14 +169,10 @@ std::string ResultList::GetItemText(int row, int column) const {
   if (row < 0) return {};
   const auto i = static_cast<std::size_t>(row);
   switch (column) {
-    case 0:
-      return std::to_string(row + 1);
-    case 1:
-      return i < m_words.size() ? m_words[i] : std::string();
-    case 2:
-      return i < m_words.size() && i < m_counts.size() ? m_counts[i] : std::string();
-    default:
-      return {};
+    case 0: return std::to_string(row + 1);
+    case 1: return i < m_words.size() ? m_words[i] : std::string();
+    case 2: return i < m_words.size() && i < m_counts.size() ? m_counts[i] : std::string();
+    default: return {};
   }
 }
 
@@ -200,7 +197,8 @@ void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ResultList::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
-  if (event->button() == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
+  if (event->button() == Qt::RightButton)
+    emit contextMenuRequested(event->globalPosition().toPoint());
 }
 
 }  // namespace ts::controls

@@ -25,7 +25,7 @@ inline constexpr QColor kResultListOddRow{255, 255, 255};
 class ResultList : public QTableView {
   Q_OBJECT
 
-public:
+ public:
   explicit ResultList(QWidget* parent = nullptr);
   ~ResultList() override;
 
@@ -54,18 +54,18 @@ public:
 
   static QFont ListFont();
 
-signals:
+ signals:
   void rowActivated();
   void contextMenuRequested(QPoint globalPos);
 
-protected:
+ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Type-ahead search has no effect.
   void keyboardSearch(const QString&) override {}
 
-private:
+ private:
   void FitRowHeight();
   std::vector<std::string> m_words;
   std::vector<std::string> m_counts;

@@ -11,7 +11,7 @@ namespace ts::controls {
 class TabPage : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   explicit TabPage(const QString& caption, QWidget* parent = nullptr);
 
   const QString& Caption() const { return m_caption; }
@@ -25,10 +25,10 @@ public:
   virtual bool HasGoButton() const { return false; }
   virtual void Go() {}
 
-protected:
+ protected:
   virtual void Build() = 0;
 
-private:
+ private:
   QString m_caption;
   bool m_built = false;
 };

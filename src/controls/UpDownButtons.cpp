@@ -15,8 +15,8 @@ UpDownButtons::UpDownButtons(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (auto [button, arrow, delta] : {std::tuple{m_up, Qt::UpArrow, 1},
-                                      std::tuple{m_down, Qt::DownArrow, -1}}) {
+  for (auto [button, arrow, delta] :
+       {std::tuple{m_up, Qt::UpArrow, 1}, std::tuple{m_down, Qt::DownArrow, -1}}) {
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -54,8 +54,8 @@ void UpDownButtons::SetPos(int pos) {
 void UpDownButtons::Step(int delta) {
   // A value typed outside the range comes back to its nearer end.
   const long long next = static_cast<long long>(GetPos()) + delta;
-  SetPos(static_cast<int>(std::clamp<long long>(next, std::min(m_lower, m_upper),
-                                                std::max(m_lower, m_upper))));
+  SetPos(static_cast<int>(
+      std::clamp<long long>(next, std::min(m_lower, m_upper), std::max(m_lower, m_upper))));
 }
 
 bool UpDownButtons::eventFilter(QObject* watched, QEvent* event) {

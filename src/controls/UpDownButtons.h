@@ -10,7 +10,7 @@ class QToolButton;
 namespace ts::controls {
 
 class UpDownButtons : public QWidget {
-public:
+ public:
   explicit UpDownButtons(QWidget* parent = nullptr);
 
   void SetBuddy(QLineEdit* edit);
@@ -23,10 +23,10 @@ public:
   // One arrow step: +1 up, -1 down; stops at the ends of the range.
   void Step(int delta);
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   QLineEdit* m_buddy = nullptr;
   QToolButton* m_up;
   QToolButton* m_down;

@@ -37,7 +37,8 @@ inline constexpr const char* kHttp = "http://";
 inline constexpr const char* kHttps = "https://";
 
 // Markers of the engine pages (case-sensitive).
-inline constexpr const char* kUnavailableText = "That feature of Overture is currently not available.";
+inline constexpr const char* kUnavailableText =
+    "That feature of Overture is currently not available.";
 inline constexpr const char* kOvertureStart = "Search Term</font>";
 inline constexpr std::size_t kOvertureKeepFrom = 11;  // keeps "</font>"
 inline constexpr const char* kTableEnd = "</table>";
@@ -76,10 +77,14 @@ inline constexpr const char* kMenuText = "&Menu";
 inline constexpr const char* kWipeCacheText = "&Wipe Cache";
 inline constexpr const char* kStar = "*";
 inline constexpr const char* kCaptionFormat = "Related Searches (%s)";
-inline constexpr const char* kResultsShown = "Double clicking an entry in the list will look up that entry.";
-inline constexpr const char* kNoLocalResults = "Sorry!, no suggestions were found in the local database.";
-inline constexpr const char* kNoResultsFormat = "Sorry!, the %s search engine has no suggestions for this word(s)";
-inline constexpr const char* kToolDownFormat = "The %s tool seems to be down! Please try after some time.";
+inline constexpr const char* kResultsShown =
+    "Double clicking an entry in the list will look up that entry.";
+inline constexpr const char* kNoLocalResults =
+    "Sorry!, no suggestions were found in the local database.";
+inline constexpr const char* kNoResultsFormat =
+    "Sorry!, the %s search engine has no suggestions for this word(s)";
+inline constexpr const char* kToolDownFormat =
+    "The %s tool seems to be down! Please try after some time.";
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kWipeQuestion = "Clear all cache?";
 

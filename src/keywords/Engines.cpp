@@ -39,7 +39,8 @@ const SearchEngine* FindSearchEngine(std::string_view name) {
 
 std::string SearchAddress(const SearchEngine& engine, bool ukOverture, std::string_view phrase) {
   const char* host = engine.host;
-  if (engine.host == std::string_view(kOvertureSearchHost) && ukOverture) host = kOvertureUkSearchHost;
+  if (engine.host == std::string_view(kOvertureSearchHost) && ukOverture)
+    host = kOvertureUkSearchHost;
   return FillAddressTemplate(std::string(kHttp) + host + engine.pathAndQuery, phrase);
 }
 

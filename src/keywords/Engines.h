@@ -60,7 +60,8 @@ inline constexpr std::array<SearchEngine, 9> kSearchEngines{{
     {"Lycos", kLycosSearchHost, kLycosSuggestPath},
     {"Teoma", kTeomaSearchHost, kTeomaSuggestPath},
     {"Altavista", "www.altavista.example",
-     "/cgi-bin/query?pg=q&sc=on&hl=on&act=2006&par=0&q=%s&kl=XX&stype=stext&search.x=30&search.y=14"},
+     "/cgi-bin/"
+     "query?pg=q&sc=on&hl=on&act=2006&par=0&q=%s&kl=XX&stype=stext&search.x=30&search.y=14"},
     {"DMOZ", "search.dmoz.example", "/cgi-bin/search?search=%s"},
     {"Excite", "search.excite.example", "/search.gw?search=%s"},
     {"Google", "www.google.example", "/search?q=%s&meta=lr%3D%26hl%3Den&btnG=Google+Search"},

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Clipboard.h"
+#include "controls/HistoryBox.h"
 #include "controls/LinkLabel.h"
 #include "controls/MessageBox.h"
 #include "controls/ResultList.h"
@@ -186,34 +187,30 @@ void KeywordPage::StartSearch(const std::string& keyword) {
   job->url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword);
   job->keyword = keyword;
   const int generation = ++m_generation;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, generation](const QString& text) {
-            if (generation == m_generation) m_throttle.Offer(text);
-          },
-          Qt::QueuedConnection);
-  connect(job.get(), &SuggestionJob::finished, this,
-          [this, generation](SuggestionOutcome outcome,
-                             const std::shared_ptr<const KeywordResults>& results) {
-            if (generation == m_generation) OnFinished(outcome, *results);
-          },
-          Qt::QueuedConnection);
+  m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
+  connect(
+      job.get(), &SuggestionJob::finished, this,
+      [this, generation](SuggestionOutcome outcome, const std::string& found,
+                         const std::vector<std::string>& words,
+                         const std::vector<std::string>& counts) {
+        if (generation == m_generation) OnFinished(outcome, found, words, counts);
+      },
+      Qt::QueuedConnection);
   m_job = job;
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
   m_goButton->setText(kAbortText);
 }
 
-void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& results) {
+void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
+                             const std::vector<std::string>& words,
+                             const std::vector<std::string>& counts) {
   m_throttle.Flush();
   m_goButton->setText(kGoText);
   // An error answer's page is the server's, not the engine's list.
   if (!m_job->failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
-    case SuggestionOutcome::Results:
-      ShowResults(results.keyword, results.Words(), results.Counts());
-      break;
-    case SuggestionOutcome::NoSuggestions:
-      ShowNoSuggestions(results.keyword);
-      break;
+    case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
+    case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: {
       // The reason tells a user who is offline that the engine is not to blame.
       std::string text = FormatString(kToolDownFormat, m_engine);
@@ -221,8 +218,7 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const KeywordResults& re
       ShowStatus(text);
       break;
     }
-    case SuggestionOutcome::NotParsed:
-      break;
+    case SuggestionOutcome::NotParsed: break;
   }
 }
 
@@ -267,19 +263,12 @@ void KeywordPage::LoadCache() {
 
 void KeywordPage::SaveCache() { m_cache.SaveCache(CacheFileName()); }
 
-void KeywordPage::FillCacheEntry(int slot, const std::string& keyword,
-                                 const std::vector<std::string>& words,
-                                 const std::vector<std::string>& counts) {
-  m_cache.FillCacheEntry(slot, keyword, words, counts);
-}
-
 std::string KeywordPage::HistorySection() {
   return settings::KeywordHistorySection(m_profile, m_engine);
 }
 
 void KeywordPage::WipeCache() {
-  if (controls::ShowMessage(kWipeQuestion, controls::Buttons::YesNoCancel) !=
-      controls::Answer::Yes)
+  if (controls::ShowMessage(kWipeQuestion, controls::Buttons::YesNoCancel) != controls::Answer::Yes)
     return;
   m_cache.Wipe();
   m_profile.WriteProfileInt(HistorySection(), settings::kCountKey, 0);
@@ -289,22 +278,13 @@ void KeywordPage::WipeCache() {
 
 void KeywordPage::LoadHistory() {
   const std::vector<std::string> entries = settings::LoadHistoryList(m_profile, HistorySection());
-  m_keywordBox->clear();
-  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
+  controls::SetHistoryEntries(m_keywordBox, entries);
   if (!entries.empty()) m_keywordBox->setCurrentIndex(0);
 }
 
 void KeywordPage::SaveHistory() {
-  const std::string text = Trim(m_keywordBox->currentText().toStdString());
-  if (text.empty()) return;
-  std::vector<std::string> entries;
-  for (int i = 0; i < m_keywordBox->count(); ++i)
-    entries.push_back(m_keywordBox->itemText(i).toStdString());
-  settings::AddToHistory(entries, text, m_historySize);
-  m_keywordBox->clear();
-  for (const std::string& entry : entries) m_keywordBox->addItem(Q(entry));
-  m_keywordBox->setCurrentIndex(0);
-  settings::SaveHistoryList(m_profile, HistorySection(), entries);
+  if (const auto entries = controls::PutTextFirst(m_keywordBox, m_historySize))
+    settings::SaveHistoryList(m_profile, HistorySection(), *entries);
 }
 
 void KeywordPage::LookupDropDownText() {

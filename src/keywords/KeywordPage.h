@@ -27,7 +27,7 @@ namespace ts::keywords {
 class KeywordPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   // engine: "Overture", "Overture UK", "Lycos" or "Teoma".
   KeywordPage(ProfileStore& profile, std::string dataDir, std::string engine,
               QWidget* parent = nullptr);
@@ -47,8 +47,6 @@ public:
   // Cache and history.
   void LoadCache();
   void SaveCache();
-  void FillCacheEntry(int slot, const std::string& keyword, const std::vector<std::string>& words,
-                      const std::vector<std::string>& counts);
 
   const std::string& Engine() const { return m_engine; }
   std::string CacheFileName() const;
@@ -68,20 +66,21 @@ public:
   // phrase (the Menu button's), without it nothing is (the list's own).
   controls::Menu OptionsMenu(bool greying);
 
-signals:
+ signals:
   // A phrase for the keyword pad.
   void addToPad(const std::string& word);
 
-protected:
+ protected:
   void Build() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void StartSearch(const std::string& keyword);
   void Abort();
   void ShowMenu();
   void RunListCommand(const OptionsItem& item);
-  void OnFinished(SuggestionOutcome outcome, const KeywordResults& results);
+  void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
+                  const std::vector<std::string>& words, const std::vector<std::string>& counts);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);

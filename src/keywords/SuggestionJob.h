@@ -1,6 +1,7 @@
 #pragma once
 // The fetch of a keyword search.
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "keywords/SuggestionRules.h"
 #include "net/DownloadJob.h"
@@ -10,14 +11,15 @@ namespace ts::keywords {
 class SuggestionJob : public net::DownloadJob {
   Q_OBJECT
 
-public:
+ public:
   // Worker thread: fetches the page (twice when Overture says it is unavailable), reads it
   // and, unless aborted, reports what it found.
   void Run();
 
-signals:
-  void finished(ts::keywords::SuggestionOutcome outcome,
-                std::shared_ptr<const ts::keywords::KeywordResults> results);
+ signals:
+  // words and counts: the rows found (with Results).
+  void finished(ts::keywords::SuggestionOutcome outcome, const std::string& keyword,
+                const std::vector<std::string>& words, const std::vector<std::string>& counts);
 };
 
 }  // namespace ts::keywords

@@ -8,24 +8,24 @@ namespace ts::linkpop {
 inline constexpr int kEngineCount = 4;
 
 struct LinkEngine {
-  const char* name;            // also the caption, the cache pair name and the progress prefix
-  const char* detailsText;     // its item of the Details menu
+  const char* name;         // also the caption, the cache pair name and the progress prefix
+  const char* detailsText;  // its item of the Details menu
   const char* progressFormat;
   const char* host;
   const char* path;
-  const char* query;           // "{D}" stands for the site
+  const char* query;  // "{D}" stands for the site
 };
 
 // Index order: AltaVista, Lycos, MSN, Google.
 inline constexpr std::array<LinkEngine, kEngineCount> kEngines{{
-    {"Altavista", "&Altavista", "Altavista: %d bytes transferred.",
-     "www.altavista.example", "/sites/search/web", "q=link:{D}%20-host:{D}&kl=XX"},
-    {"Lycos", "&Lycos", "Lycos: %d bytes transferred.",
-     "search.lycos.example", "/default.asp", "lpv=1&loc=searchhp&query=link%3A{D}"},
-    {"MSN", "&MSN", "MSN: %d bytes transferred.",
-     "search.msn.example", "/results.asp", "q=linkdomain:{D}"},
-    {"Google", "&Google", "Google: %d bytes transferred.",
-     "www.google.example", "/search", "hl=en&lr=&safe=off&q=link:{D}"},
+    {"Altavista", "&Altavista", "Altavista: %d bytes transferred.", "www.altavista.example",
+     "/sites/search/web", "q=link:{D}%20-host:{D}&kl=XX"},
+    {"Lycos", "&Lycos", "Lycos: %d bytes transferred.", "search.lycos.example", "/default.asp",
+     "lpv=1&loc=searchhp&query=link%3A{D}"},
+    {"MSN", "&MSN", "MSN: %d bytes transferred.", "search.msn.example", "/results.asp",
+     "q=linkdomain:{D}"},
+    {"Google", "&Google", "Google: %d bytes transferred.", "www.google.example", "/search",
+     "hl=en&lr=&safe=off&q=link:{D}"},
 }};
 
 inline constexpr const char* kSitePlaceholder = "{D}";

@@ -10,12 +10,12 @@ namespace ts::linkpop {
 class LinkCountJob : public net::DownloadJob {
   Q_OBJECT
 
-public:
+ public:
   // Worker thread: fetches the engine's page and, unless aborted, reports the counts found
   // on it (none when the download failed).
   void Run();
 
-signals:
+ signals:
   void finished(std::vector<ts::linkpop::FoundCount> counts);
 };
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/HistoryBox.h"
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "core/Settings.h"
@@ -193,9 +194,7 @@ void LinkPopPage::SetBarPosition(int engine, int count) {
   Bar(engine)->setValue(BarPosition(count, BarRange(m_chartRange)));
 }
 
-bool LinkPopPage::IsIdle() const {
-  return EqualsNoCase(m_goButton->text().toStdString(), kGoText);
-}
+bool LinkPopPage::IsIdle() const { return EqualsNoCase(m_goButton->text().toStdString(), kGoText); }
 
 bool LinkPopPage::AllSlotsEmpty() const {
   return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return !job; });
@@ -245,19 +244,16 @@ void LinkPopPage::StartRetrieval(int engine) {
   job->byteLimit = kByteLimit;
   m_throttles[k]->Clear();
   const int search = m_search;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, search, k](const QString& text) {
-            if (search == m_search && m_jobs[k]) m_throttles[k]->Offer(text);
-          },
-          Qt::QueuedConnection);
-  connect(job.get(), &LinkCountJob::finished, this,
-          [this, search, engine](const std::vector<FoundCount>& counts) {
-            if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-              OnFinished(engine, counts);
-          },
-          Qt::QueuedConnection);
+  m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
+  connect(
+      job.get(), &LinkCountJob::finished, this,
+      [this, search, engine](const std::vector<FoundCount>& counts) {
+        if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
+          OnFinished(engine, counts);
+      },
+      Qt::QueuedConnection);
   m_jobs[k] = job;
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
 void LinkPopPage::Abort() {
@@ -389,23 +385,17 @@ void LinkPopPage::WipeCache() {
 }
 
 void LinkPopPage::LoadHistory() {
-  m_siteBox->clear();
-  for (const std::string& entry : settings::LoadHistoryList(m_profile, settings::kLinkPopSection))
-    m_siteBox->addItem(Q(entry));
+  controls::SetHistoryEntries(m_siteBox,
+                              settings::LoadHistoryList(m_profile, settings::kLinkPopSection));
 }
 
 void LinkPopPage::SaveHistory() {
-  const std::string typed = Trim(m_siteBox->currentText().toStdString());
-  if (typed.empty()) return;
-  std::vector<std::string> entries;
-  for (int i = 0; i < m_siteBox->count(); ++i) entries.push_back(m_siteBox->itemText(i).toStdString());
-  settings::AddToHistory(entries, typed, m_historySize);
-  m_siteBox->clear();
-  for (const std::string& entry : entries) m_siteBox->addItem(Q(entry));
-  m_siteBox->setCurrentIndex(0);
-  settings::SaveHistoryList(m_profile, settings::kLinkPopSection, entries);
+  if (const auto entries = controls::PutTextFirst(m_siteBox, m_historySize))
+    settings::SaveHistoryList(m_profile, settings::kLinkPopSection, *entries);
 }
 
-void LinkPopPage::WriteChartRange() { settings::Write(m_profile, settings::kChartRange, m_chartRange); }
+void LinkPopPage::WriteChartRange() {
+  settings::Write(m_profile, settings::kChartRange, m_chartRange);
+}
 
 }  // namespace ts::linkpop

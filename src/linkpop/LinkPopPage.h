@@ -24,7 +24,7 @@ namespace ts::linkpop {
 class LinkPopPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
   ~LinkPopPage() override;
 
@@ -54,10 +54,10 @@ public:
   QLabel* ShownSiteLabel() const { return m_shownSiteLabel; }
   QLineEdit* BarRangeEdit() const { return m_barRangeEdit; }
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   // The form's fields, read from and written to the widgets together. Reading fails on a
   // Bar Range that is not an integer: with a message unless quiet (for the fetches'
   // reports, which can come many times a second); the old value stays.

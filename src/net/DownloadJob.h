@@ -3,7 +3,7 @@
 //
 // The page creates the job, fills it, connects to its signals with itself as the context
 // (queued: the job reports from the worker thread, and a page that is gone receives
-// nothing) and starts a worker with StartWorker. Abort sets the flag that Fetch watches; the
+// nothing) and starts a worker with StartJob. Abort sets the flag that Fetch watches; the
 // page's slots also check it, so nothing of an aborted job is shown or stored.
 #include <QObject>
 #include <QString>
@@ -38,7 +38,7 @@ inline constexpr const char* kDownloadComplete = "Download complete";
 
 // The session of one Fetch call: reports the connection phases through its job.
 class DownloadSession {
-public:
+ public:
   DownloadSession(DownloadJob& job, std::string statusPrefix);
   // Called for every connection phase; reports the phase text unless silent.
   void OnStatusCallback(int code);
@@ -47,14 +47,14 @@ public:
   std::string statusText;
   std::string statusPrefix;
 
-private:
+ private:
   DownloadJob& m_job;
 };
 
 class DownloadJob : public QObject {
   Q_OBJECT
 
-public:
+ public:
   DownloadJob() = default;
 
   // Downloads url into content; status ends "Download complete" on success, otherwise says
@@ -83,11 +83,11 @@ public:
   // with an error status (then status may still read "Download complete"). Empty otherwise.
   std::string failureReason;
 
-signals:
+ signals:
   // A phase or progress text, from the worker thread.
   void statusText(const QString& text);
 
-private:
+ private:
   friend class ts::FetchOperation;
   mutable std::mutex m_lock;
   DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock
@@ -98,6 +98,13 @@ using JobRef = std::shared_ptr<DownloadJob>;
 // Starts fn on a new detached worker thread. The program waits (briefly) at exit for the
 // workers still running; see WaitForWorkers.
 void StartWorker(std::function<void()> fn);
+// Runs work (which uses the job) on a new worker thread. When it ends the worker hands its
+// reference to the job back to the user-interface thread, so a job and its connections are
+// always destroyed there, never under a slot that is running.
+void StartJob(JobRef job, std::function<void()> work);
+// Drops the references the ended workers handed back. User-interface thread; StartJob asks
+// for it through the event loop.
+void ReleaseEndedJobs();
 // Number of workers still running.
 int RunningWorkers();
 // At program end: cuts running transfers short and waits up to timeoutMs for the workers.

@@ -1,11 +1,22 @@
 #include "net/StatusThrottle.h"
 
+#include "net/DownloadJob.h"
+
 namespace ts::net {
 
 StatusThrottle::StatusThrottle(QObject* parent) : QObject(parent) {
   m_timer.setSingleShot(true);
   m_timer.setInterval(kIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, &StatusThrottle::OnTimeout);
+}
+
+void StatusThrottle::Follow(DownloadJob& job, std::function<bool()> current) {
+  connect(
+      &job, &DownloadJob::statusText, this,
+      [this, current = std::move(current)](const QString& text) {
+        if (current()) Offer(text);
+      },
+      Qt::QueuedConnection);
 }
 
 void StatusThrottle::Offer(const QString& text) {

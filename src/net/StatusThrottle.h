@@ -6,28 +6,34 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace ts::net {
 
+class DownloadJob;
+
 class StatusThrottle : public QObject {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kIntervalMs = 30;
 
   explicit StatusThrottle(QObject* parent = nullptr);
 
+  // Takes the job's texts (queued, this throttle as the context) while current() holds: the
+  // page's test that the job is still its latest.
+  void Follow(DownloadJob& job, std::function<bool()> current);
   void Offer(const QString& text);
   // Shows the text still held back, if any: before the fetch's result is shown.
   void Flush();
   // Forgets the text held back: the fetch was aborted.
   void Clear();
 
-signals:
+ signals:
   void show(const QString& text);
 
-private:
+ private:
   void OnTimeout();
 
   QTimer m_timer;

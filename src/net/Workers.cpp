@@ -1,11 +1,13 @@
 #include "net/Workers.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "net/DownloadJob.h"
 
@@ -24,6 +26,32 @@ struct Registry {
 Registry& TheRegistry() {
   static Registry* registry = new Registry;
   return *registry;
+}
+
+// The jobs of ended workers, waiting for the user-interface thread. Never destroyed, like the
+// registry: a worker may end after static destruction has begun.
+struct EndedJobs {
+  std::mutex mutex;
+  std::vector<JobRef> jobs;
+};
+
+EndedJobs& TheEndedJobs() {
+  static EndedJobs* ended = new EndedJobs;
+  return *ended;
+}
+
+void HandBack(JobRef job) {
+  EndedJobs& ended = TheEndedJobs();
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> guard(ended.mutex);
+    first = ended.jobs.empty();
+    ended.jobs.push_back(std::move(job));
+  }
+  // One release asked for at a time; it takes every job handed back until it runs.
+  if (QCoreApplication* app = QCoreApplication::instance(); app && first)
+    QMetaObject::invokeMethod(
+        app, [] { ReleaseEndedJobs(); }, Qt::QueuedConnection);
 }
 
 void WorkerEnded() {
@@ -60,6 +88,22 @@ void StartWorker(std::function<void()> fn) {
     // No thread: the job never runs and its page keeps its Abort caption.
     WorkerEnded();
   }
+}
+
+void StartJob(JobRef job, std::function<void()> work) {
+  StartWorker([job = std::move(job), work = std::move(work)]() mutable {
+    work();
+    HandBack(std::move(job));
+  });
+}
+
+void ReleaseEndedJobs() {
+  std::vector<JobRef> jobs;
+  {
+    std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
+    jobs.swap(TheEndedJobs().jobs);
+  }
+  // The jobs are destroyed here, on this thread.
 }
 
 int RunningWorkers() {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "pad/Constants.h"
 
@@ -22,9 +23,7 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 MetaTagDialogHook SetMetaTagDialogHook(MetaTagDialogHook hook) {
-  MetaTagDialogHook previous = std::move(Hook());
-  Hook() = std::move(hook);
-  return previous;
+  return std::exchange(Hook(), std::move(hook));
 }
 
 MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {

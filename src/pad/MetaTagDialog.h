@@ -12,7 +12,7 @@ namespace ts::pad {
 class MetaTagDialog : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit MetaTagDialog(QWidget* parent = nullptr);
 
   // Shows the text in the edit box, all selected, and runs the dialog (or the test hook).
@@ -21,7 +21,7 @@ public:
   QPlainTextEdit* MetaEdit() const { return m_edit; }
   QPushButton* OkButton() const { return m_ok; }
 
-private:
+ private:
   QPlainTextEdit* m_edit;
   QPushButton* m_ok;
 };

@@ -73,8 +73,8 @@ void PadPage::Build() {
   layout->addLayout(side, 0, 1);
   layout->setColumnStretch(0, 1);
 
-  connect(m_up, &QPushButton::clicked, this, &PadPage::MoveSelectionUp);
-  connect(m_down, &QPushButton::clicked, this, &PadPage::MoveSelectionDown);
+  connect(m_up, &QPushButton::clicked, this, [this] { MoveSelection(MoveUp); });
+  connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(MoveDown); });
   connect(m_delete, &QPushButton::clicked, this, &PadPage::DeleteSelection);
   connect(m_add, &QPushButton::clicked, this, &PadPage::AddManualEntry);
   // Enter adds the word and empties the box for the next one, so words can be typed in a run.
@@ -128,17 +128,9 @@ void PadPage::AddWord(const std::string& word) {
 
 void PadPage::AddManualEntry() { AddWord(m_manual->text().toStdString()); }
 
-void PadPage::MoveSelectionUp() {
+void PadPage::MoveSelection(void (*move)(Entries&, const Entries&)) {
   const Entries selected = SelectedEntries();
-  MoveUp(m_entries, selected);
-  if (selected.empty()) return;
-  RebuildRows();
-  m_list->SelectWords(selected);
-}
-
-void PadPage::MoveSelectionDown() {
-  const Entries selected = SelectedEntries();
-  MoveDown(m_entries, selected);
+  move(m_entries, selected);
   if (selected.empty()) return;
   RebuildRows();
   m_list->SelectWords(selected);

@@ -23,7 +23,7 @@ namespace ts::pad {
 class PadPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   PadPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
 
   // Adds one entry unless the pad holds it (ignoring case). Needs the page built; the main
@@ -45,14 +45,14 @@ public:
   QPushButton* CopyButton() const { return m_copy; }
   std::string PadFilePath() const { return m_dataDir + kPadFileName; }
 
-protected:
+ protected:
   void Build() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void AddManualEntry();
-  void MoveSelectionUp();
-  void MoveSelectionDown();
+  // The selected entries one place up or down (pad::MoveUp, pad::MoveDown).
+  void MoveSelection(void (*move)(Entries&, const Entries&));
   void DeleteSelection();
   void ShowMetaTag();
   void CopySelection();

@@ -1,7 +1,6 @@
 #pragma once
 // What is compiled into the binary: the program icon and the help document.
 #include <QIcon>
-#include <QPixmap>
 #include <QString>
 #include <array>
 
@@ -13,12 +12,9 @@ inline constexpr std::array<int, 6> kProgramIconSizes{16, 32, 48, 64, 128, 256};
 
 // Registers the compiled-in resources; safe to call more than once.
 void InitResources();
-// Reads a PNG file (or resource) as PNG. Left to guess the format, Qt would first load every
-// image plugin on the machine to ask it.
-QPixmap ReadPng(const QString& path);
 // Where the render of the given side is compiled in.
 QString ProgramIconRender(int side);
-// The program icon, for the window, the tray and the About page.
+// The program icon from its renders, for the window, the tray and the About page.
 QIcon ProgramIcon();
 
 }  // namespace ts

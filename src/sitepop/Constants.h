@@ -32,7 +32,8 @@ inline constexpr const char* kMenuCaption = "&Menu";
 inline constexpr const char* kHeading = "Site Popularity (using Alexa\xC2\xAE)";
 inline constexpr const char* kHint = "Right click within the list for more options.";
 inline constexpr const char* kClearAllQuestion = "Delete all entries! Are you sure?";
-inline constexpr const char* kAlexaErrorMessage = "Unable to access the site statistics from Alexa!";
+inline constexpr const char* kAlexaErrorMessage =
+    "Unable to access the site statistics from Alexa!";
 inline constexpr const char* kListFullMessage =
     "The site list is full: it can hold at most 65535 sites. Delete some entries to add more.";
 

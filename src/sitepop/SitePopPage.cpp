@@ -78,16 +78,18 @@ void SitePopPage::Build() {
   connect(m_list, &controls::ReportList::contextMenuRequested, this,
           [this](QPoint position) { controls::ShowPopupMenu(SiteMenu(), position); });
 
-  m_list->SetColumns({kColumnSerial, kColumnRank, kColumnSite, kColumnLinks},
-                     {kNarrowColumnWidth, kNarrowColumnWidth,
-                      std::max(kNarrowColumnWidth, m_list->viewport()->width() - kOtherColumnsWidth),
-                      kNarrowColumnWidth});
+  m_list->SetColumns(
+      {kColumnSerial, kColumnRank, kColumnSite, kColumnLinks},
+      {kNarrowColumnWidth, kNarrowColumnWidth,
+       std::max(kNarrowColumnWidth, m_list->viewport()->width() - kOtherColumnsWidth),
+       kNarrowColumnWidth});
   // The site column takes whatever width the window gives the list.
   m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   // A bold six-digit rank or "< 100000" does not fit in 60 pixels with the cell insets (two
   // space widths on each side), and a cut rank is no use.
   const QFontMetrics metrics(m_list->font());
-  const int rankWidth = metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
+  const int rankWidth =
+      metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
   m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
   LoadSiteList();
 }
@@ -112,7 +114,8 @@ void SitePopPage::ShowRow(int row) {
   const SiteRow& r = m_rows[static_cast<std::size_t>(row)];
   const std::string texts[] = {std::to_string(row + 1), r.rank, r.site, r.links};
   for (int column = 0; column < 4; ++column)
-    if (m_list->GetItemText(row, column) != texts[column]) m_list->SetItemText(row, column, texts[column]);
+    if (m_list->GetItemText(row, column) != texts[column])
+      m_list->SetItemText(row, column, texts[column]);
 }
 
 void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
@@ -159,24 +162,34 @@ controls::Menu SitePopPage::SiteMenu() {
   controls::MenuItem sort;
   sort.text = "Sort";
   sort.items = {
-      item("&Site wise", [this] { SortSites(kSortBySite); }, noRows),
-      item("&Rank Wise", [this] { SortSites(kSortByRank); }, noRows),
-      item("&Visit Wise", [this] { SortSites(kSortByLinks); }, noRows),
+      item(
+          "&Site wise", [this] { SortSites(kSortBySite); }, noRows),
+      item(
+          "&Rank Wise", [this] { SortSites(kSortByRank); }, noRows),
+      item(
+          "&Visit Wise", [this] { SortSites(kSortByLinks); }, noRows),
   };
   return {
-      item("&Delete", [this] { Delete(); }, noRow),
-      item("Clear &All", [this] { ClearAll(); }, noRows),
+      item(
+          "&Delete", [this] { Delete(); }, noRow),
+      item(
+          "Clear &All", [this] { ClearAll(); }, noRows),
       controls::MenuItem::Separator(),
-      item("&Check Again",
-           [this] { QMetaObject::invokeMethod(this, &SitePopPage::Go, Qt::QueuedConnection); },
-           noRow),
+      item(
+          "&Check Again",
+          [this] { QMetaObject::invokeMethod(this, &SitePopPage::Go, Qt::QueuedConnection); },
+          noRow),
       controls::MenuItem::Separator(),
       sort,
-      item("&Copy Selection", [this] { CopySelection(); }, noRow),
-      item("C&opy All", [this] { CopyAll(); }, noRows),
+      item(
+          "&Copy Selection", [this] { CopySelection(); }, noRow),
+      item(
+          "C&opy All", [this] { CopyAll(); }, noRows),
       controls::MenuItem::Separator(),
-      item("&Browse Website", [this] { BrowseWebsite(); }, noRow),
-      item("&Open Alexa Data", [this] { OpenAlexaData(); }, noRow),
+      item(
+          "&Browse Website", [this] { BrowseWebsite(); }, noRow),
+      item(
+          "&Open Alexa Data", [this] { OpenAlexaData(); }, noRow),
   };
 }
 
@@ -233,7 +246,9 @@ bool SitePopPage::IsFetching() const {
 
 void SitePopPage::ShowStatus(const std::string& text) { m_statusLabel->setText(Q(text)); }
 
-void SitePopPage::ShowStatusText(const std::string& text) { ShowStatus(ReplaceAll(text, "\r\n", "")); }
+void SitePopPage::ShowStatusText(const std::string& text) {
+  ShowStatus(ReplaceAll(text, "\r\n", ""));
+}
 
 void SitePopPage::Go() {
   if (IsFetching()) {
@@ -252,45 +267,35 @@ void SitePopPage::Go() {
   job->keyword = site;
   job->byteLimit = kByteLimit;
   const int generation = ++m_generation;
-  connect(job.get(), &net::DownloadJob::statusText, this,
-          [this, generation](const QString& text) {
-            if (generation == m_generation) m_throttle.Offer(text);
-          },
-          Qt::QueuedConnection);
-  connect(job.get(), &SiteStatsJob::finished, this,
-          [this, generation](bool complete, const std::string& site, const std::string& content) {
-            if (generation != m_generation) return;
-            m_throttle.Flush();
-            if (!m_job->failureReason.empty())
-              ShowStatus(m_job->failureReason);  // not the last phase, nor the hint
-            else
-              OnFinished(complete, site, content);
-            // The message box above may have let the user abort or start again meanwhile.
-            if (generation != m_generation) return;
-            m_job.reset();
-            m_goButton->setText(Q(kGoCaption));
-          },
-          Qt::QueuedConnection);
+  m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
+  connect(
+      job.get(), &SiteStatsJob::finished, this,
+      [this, generation](bool complete, const std::string& site, const std::string& content) {
+        if (generation != m_generation) return;
+        m_throttle.Flush();
+        if (!m_job->failureReason.empty())
+          ShowStatus(m_job->failureReason);  // not the last phase, nor the hint
+        else
+          OnFinished(complete, site, content);
+        // The message box above may have let the user abort or start again meanwhile.
+        if (generation != m_generation) return;
+        m_job.reset();
+        m_goButton->setText(Q(kGoCaption));
+      },
+      Qt::QueuedConnection);
   m_job = job;
   m_goButton->setText(Q(kAbortCaption));
-  net::StartWorker([job] { job->Run(); });
+  net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
 void SitePopPage::OnFinished(bool complete, const std::string& site, const std::string& content) {
   if (!complete) return;
   const SiteResult outcome = InterpretSiteResult(content);
   switch (outcome.kind) {
-    case SiteResultKind::NotInTop:
-      RecordSiteResult(site, -1, -1, false);
-      break;
-    case SiteResultKind::ServiceError:
-      controls::ShowMessage(kAlexaErrorMessage);
-      break;
-    case SiteResultKind::Found:
-      RecordSiteResult(site, outcome.rank, outcome.links, false);
-      break;
-    case SiteResultKind::NothingFound:
-      break;
+    case SiteResultKind::NotInTop: RecordSiteResult(site, -1, -1, false); break;
+    case SiteResultKind::ServiceError: controls::ShowMessage(kAlexaErrorMessage); break;
+    case SiteResultKind::Found: RecordSiteResult(site, outcome.rank, outcome.links, false); break;
+    case SiteResultKind::NothingFound: break;
   }
   ShowStatus(kHint);
 }

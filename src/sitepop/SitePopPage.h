@@ -25,7 +25,7 @@ namespace ts::sitepop {
 class SitePopPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
   ~SitePopPage() override;
 
@@ -58,10 +58,10 @@ public:
   std::string SiteListPath() const;
   bool IsFetching() const;
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   void Delete();
   void ClearAll();
   void CopySelection();

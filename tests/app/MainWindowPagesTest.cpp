@@ -19,7 +19,7 @@ namespace {
 
 // A page with one integer field that must hold an integer when the tab is left.
 class NumberPage : public controls::TabPage {
-public:
+ public:
   explicit NumberPage(const QString& caption) : TabPage(caption) {}
   void Enter() override { ++entries; }
   bool Leave() override { return controls::ReadIntegerField(m_edit, value); }
@@ -28,7 +28,7 @@ public:
   int builds = 0;
   int entries = 0;
 
-protected:
+ protected:
   void Build() override {
     ++builds;
     auto* layout = new QVBoxLayout(this);
@@ -36,7 +36,7 @@ protected:
     layout->addWidget(m_edit);
   }
 
-private:
+ private:
   QLineEdit* m_edit = nullptr;
 };
 

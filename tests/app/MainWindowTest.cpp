@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -15,11 +16,14 @@
 #include "app/AboutPage.h"
 #include "app/HelpPage.h"
 #include "app/OptionsPage.h"
+#include "app/ShellFixtures.h"
 #include "app/TrayIcon.h"
 #include "controls/PopupMenu.h"
+#include "controls/ResultList.h"
 #include "core/Settings.h"
+#include "keywords/KeywordCache.h"
+#include "keywords/KeywordPage.h"
 #include "linkpop/LinkPopPage.h"
-#include "app/ShellFixtures.h"
 #include "net/OpenAddress.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
@@ -29,10 +33,12 @@ namespace ts::app {
 namespace {
 
 // Every tab in its place when all pages are there.
-const std::vector<std::string> kFirstStartOrder = {
-    "Help!", "Overture", "Ov.UK", "Lycos", "Teoma", "Link Pop", "Site Pop", "kPad", "Options", "More"};
-const std::vector<std::string> kLaterOrder = {
-    "Overture", "Ov.UK", "Lycos", "Teoma", "Link Pop", "Site Pop", "kPad", "Options", "Help!", "More"};
+const std::vector<std::string> kFirstStartOrder = {"Help!",   "Overture", "Ov.UK",    "Lycos",
+                                                   "Teoma",   "Suggest",  "Link Pop", "Site Pop",
+                                                   "kPad",    "Options",  "More"};
+const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK",    "Lycos", "Teoma",
+                                              "Suggest",  "Link Pop", "Site Pop", "kPad",
+                                              "Options",  "Help!",    "More"};
 
 std::vector<std::string> TabTexts(const MainWindow& sheet) {
   std::vector<std::string> texts;
@@ -50,7 +56,7 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int) {
       opened.push_back(a);
@@ -92,7 +98,7 @@ protected:
   std::vector<std::string> menuTexts;
   std::string defaultText;
 
-private:
+ private:
   OpenAddressResponder previousOpen_;
 };
 
@@ -145,8 +151,8 @@ TEST_F(MainWindowTest, EnterPostsGoOnlyToPagesWithAGoButtonAndNeverCloses) {
   sheet->AddPage(fetching);
   sheet->AddPage(plain);
   Show(*sheet);
-  const std::vector<controls::TabPage*> pages = {fetching, plain, &sheet->Options(),
-                                                 &sheet->Help(), &sheet->About()};
+  const std::vector<controls::TabPage*> pages = {fetching, plain, &sheet->Options(), &sheet->Help(),
+                                                 &sheet->About()};
   for (controls::TabPage* page : pages) {
     ASSERT_TRUE(sheet->SetActivePage(page)) << page->Caption().toStdString();
     QWidget* focus = QApplication::focusWidget();
@@ -219,7 +225,11 @@ TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
   EXPECT_EQ(QApplication::focusWidget(), sheet->Options().HistorySizeEdit());
 
   const int count = sheet->PageCount();
-  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int step; };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int step;
+  };
   for (Case c : {Case{Qt::Key_Tab, Qt::ControlModifier, 1},
                  Case{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
                  Case{Qt::Key_PageDown, Qt::ControlModifier, 1},
@@ -231,6 +241,31 @@ TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
           << "key " << c.key << " from " << before;
     }
   }
+}
+
+TEST_F(MainWindowTest, DoubleClickLooksUpOnTheTabOfTheListOnly) {
+  // The phrase is in Overture's cache, so the lookup asks no one.
+  keywords::KeywordCache cache;
+  cache.Initialise(20);
+  cache.StoreInCache("digital cameras", {"camera reviews"}, {"12"});
+  ASSERT_TRUE(cache.SaveCache(data.file("Overture.qmk")));
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  keywords::KeywordPage* overture = sheet->KeywordPages()[0];
+  keywords::KeywordPage* uk = sheet->KeywordPages()[1];
+  ASSERT_TRUE(sheet->SetActivePage(uk));
+  ASSERT_TRUE(sheet->SetActivePage(overture));
+  overture->List()->Fill({"digital cameras"}, {"34"});
+  overture->List()->selectRow(0);
+  ASSERT_TRUE(test::WaitUntil([&] { return overture->List()->CurrentRow() == 0; }));
+  const QRect row = overture->List()->visualRect(overture->List()->model()->index(0, 1));
+  QTest::mouseDClick(overture->List()->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return overture->ShownKeywordLabel()->text() == "digital cameras"; }));
+  EXPECT_EQ(overture->List()->Words(), std::vector<std::string>{"camera reviews"});
+  EXPECT_EQ(overture->KeywordBox()->currentText(), "digital cameras");
+  EXPECT_EQ(uk->KeywordBox()->currentText(), "");
+  EXPECT_EQ(uk->ShownKeywordLabel()->text(), "");
 }
 
 TEST_F(MainWindowTest, TrayAndShowHandTheWindowToTheTrayAndBack) {
@@ -263,7 +298,8 @@ TEST_F(MainWindowTest, TrayAndShowHandTheWindowToTheTrayAndBack) {
   AnswerTrayMenus("Minimize to &tray");
   tray.OnClick(TrayClick::Right);
   EXPECT_EQ(defaultText, "&Show...");
-  EXPECT_EQ(menuTexts, (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
+  EXPECT_EQ(menuTexts,
+            (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(shell.adds, 4);
   AnswerTrayMenus("&Show...");

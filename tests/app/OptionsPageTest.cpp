@@ -11,13 +11,13 @@
 
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
-#include "app/TrayIcon.h"
-#include "core/Settings.h"
 #include "app/ShellFixtures.h"
-#include "net/OpenAddress.h"
-#include "core/AppInfo.h"
+#include "app/TrayIcon.h"
 #include "controls/MessageBox.h"
 #include "controls/UpDownButtons.h"
+#include "core/AppInfo.h"
+#include "core/Settings.h"
+#include "net/OpenAddress.h"
 #include "support/TestUtil.h"
 
 namespace ts::app {
@@ -25,7 +25,7 @@ namespace ts::app {
 namespace {
 
 class OptionsPageTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -58,7 +58,7 @@ protected:
   std::vector<std::string> boxes;
   std::vector<std::string> opened;
 
-private:
+ private:
   controls::MessageBoxHook previousBox_;
   OpenAddressResponder previousOpen_;
 };
@@ -88,7 +88,11 @@ TEST_F(OptionsPageTest, SpinArrowsStopAtOneAndAtAThousand) {
   EXPECT_EQ(spin->GetUpper(), 1000);
   auto* up = spin->findChild<QToolButton*>("up");
   auto* down = spin->findChild<QToolButton*>("down");
-  struct Case { const char* typed; QToolButton* arrow; const char* shown; };
+  struct Case {
+    const char* typed;
+    QToolButton* arrow;
+    const char* shown;
+  };
   for (Case c : {Case{"999", up, "1000"}, Case{"1000", up, "1000"}, Case{"2", down, "1"},
                  Case{"1", down, "1"}, Case{"5000", up, "1000"}, Case{"20", down, "19"}}) {
     Edit()->setText(c.typed);
@@ -150,8 +154,7 @@ TEST_F(OptionsPageTest, AlternateAddressIsReadOnEachActivationAndWrittenBack) {
 }
 
 TEST_F(OptionsPageTest, ProButtonOpensTheMakersPageAndIgnoresTheOutcome) {
-  QTest::mouseClick(Page().ProButton(),
-                    Qt::LeftButton);
+  QTest::mouseClick(Page().ProButton(), Qt::LeftButton);
   EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress("more")});
   EXPECT_TRUE(boxes.empty());
 }

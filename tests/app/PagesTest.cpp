@@ -10,11 +10,11 @@
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
 #include "app/OptionsPage.h"
-#include "app/TrayIcon.h"
 #include "app/ShellFixtures.h"
-#include "net/OpenAddress.h"
-#include "core/AppInfo.h"
+#include "app/TrayIcon.h"
 #include "controls/MessageBox.h"
+#include "core/AppInfo.h"
+#include "net/OpenAddress.h"
 #include "support/TestUtil.h"
 
 namespace ts::app {
@@ -29,14 +29,15 @@ TEST(HelpPage, ShowsTheCompiledInDocumentReadOnly) {
   const QString plain = text->toPlainText();
   // The points a reader needs to find.
   for (const char* topic : {"Overture", "Lycos", "Teoma", "Double-click", "cache", "Wipe Cache",
-                            "kPad", "up", "down", "Ctrl", "META", "nine search engines",
-                            "Link Pop", "Alexa traffic rank", "column heading", "Right-click"})
+                            "kPad", "up", "down", "Ctrl", "META", "nine search engines", "Link Pop",
+                            "Alexa traffic rank", "column heading", "Right-click"})
     EXPECT_TRUE(plain.contains(topic)) << topic;
 }
 
 TEST(HelpPage, MissingDocumentLeavesAnEmptyViewWithoutAMessage) {
   int boxes = 0;
-  auto previous = controls::SetMessageBoxHook([&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
+  auto previous = controls::SetMessageBoxHook(
+      [&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
   HelpPage page(":/termscout/no-such-document.html");
   page.EnsureBuilt();
   EXPECT_TRUE(page.TextView()->toPlainText().isEmpty());
@@ -53,7 +54,8 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
     return SE_ERR_NOASSOC;  // a failure is not reported here
   });
   int boxes = 0;
-  auto previousBox = controls::SetMessageBoxHook([&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
+  auto previousBox = controls::SetMessageBoxHook(
+      [&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
   MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
@@ -77,9 +79,13 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   EXPECT_EQ(about.MakerButton(AboutPage::MakerHome)->text(), "&Quillmere Technologies  ");
   EXPECT_TRUE(about.MakerButton(AboutPage::Partner)->font().bold());
 
-  struct Case { AboutPage::Button button; std::string page; };
-  for (const Case& c : {Case{AboutPage::Partner, "partner"}, Case{AboutPage::OtherProduct, "tagsmith"},
-                        Case{AboutPage::Product, "more"}, Case{AboutPage::MakerHome, "home"}}) {
+  struct Case {
+    AboutPage::Button button;
+    std::string page;
+  };
+  for (const Case& c :
+       {Case{AboutPage::Partner, "partner"}, Case{AboutPage::OtherProduct, "tagsmith"},
+        Case{AboutPage::Product, "more"}, Case{AboutPage::MakerHome, "home"}}) {
     opened.clear();
     QTest::mouseClick(about.MakerButton(c.button), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress(c.page)}) << c.page;

@@ -11,7 +11,7 @@
 namespace ts::test {
 
 class FakeTrayShell : public app::TrayShell {
-public:
+ public:
   bool Available() override { return available; }
   bool AddIcon(const app::TrayIconRecord& record,
                std::function<void(app::TrayClick)> onClick) override {
@@ -40,19 +40,19 @@ public:
 
 // A page with an edit; with a Go button when hasGo is set. Counts its Go commands.
 class StandInPage : public controls::TabPage {
-public:
+ public:
   StandInPage(const QString& caption, bool hasGo) : TabPage(caption), m_hasGo(hasGo) {}
   bool HasGoButton() const override { return m_hasGo; }
   void Go() override { ++goes; }
   int goes = 0;
 
-protected:
+ protected:
   void Build() override {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLineEdit(this));
   }
 
-private:
+ private:
   bool m_hasGo;
 };
 

@@ -1,7 +1,7 @@
 #include "app/TrayIcon.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 #include "app/ShellFixtures.h"
 
@@ -56,7 +56,10 @@ TEST_F(TrayIconTest, InstallFailsWithoutANotificationAreaOrWhenRefused) {
 }
 
 TEST_F(TrayIconTest, TipIsCutTo63Characters) {
-  struct Case { std::string tip; std::string expected; };
+  struct Case {
+    std::string tip;
+    std::string expected;
+  };
   const std::string long70(70, 'x');
   const std::string wide = std::string(62, 'a') + "\xC3\xA9\xC3\xA9";  // 64 characters
   for (const Case& c : {Case{"Termscout", "Termscout"}, Case{long70, std::string(63, 'x')},
@@ -93,7 +96,8 @@ TEST_F(TrayIconTest, ClicksOnTheIconBecomeTheMainWindowsCommands) {
     return nullptr;
   });
   shell.Click(TrayClick::Right);
-  EXPECT_EQ(texts, (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"&Show...", "Minimize to &tray", "&Help", "", "&Exit"}));
   EXPECT_EQ(defaultText, "&Show...");
   EXPECT_EQ(show.count() + exit.count(), 2);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X server with fresh settings: its window is a normal
-# top-level window (not a dialog), Alt+Q ends it with 0 and it wrote "First Time" = 0; the
-# next start opens where the user moved and sized the window.
+# top-level window (not a dialog) that carries the program icon at the sizes window managers
+# take (16, 32, 64 and 128); Alt+Q ends it with 0 and it wrote "First Time" = 0; the next
+# start opens where the user moved and sized the window.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/../support/fresh_x_session.sh"
@@ -10,6 +11,11 @@ source "$(dirname "$0")/../support/fresh_x_session.sh"
 pid=$!
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Termscout$' | head -n 1)" || {
   kill "$pid" 2>/dev/null; echo "no Termscout window appeared"; exit 1; }
+icons="$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)"
+for side in 16 32 64 128; do
+  grep -qx "Icon ($side x $side)" <<<"$icons" || {
+    kill "$pid" 2>/dev/null; echo "no ${side}x$side window icon; has:"; echo "$icons"; exit 1; }
+done
 
 # What a window manager and a task bar read: the window type, no owner window, no request to
 # be left off the task bar, and minimize and maximize among the functions and decorations

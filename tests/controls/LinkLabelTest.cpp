@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "net/OpenAddress.h"
 #include "controls/MessageBox.h"
+#include "net/OpenAddress.h"
 
 namespace ts::controls {
 
 namespace {
 
 class LinkLabelTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
       opened.push_back(a);
@@ -37,7 +37,7 @@ protected:
   std::vector<std::string> opened;
   std::vector<std::string> boxes;
 
-private:
+ private:
   OpenAddressResponder previousOpen_;
   MessageBoxHook previousBox_;
 };
@@ -57,7 +57,9 @@ TEST_F(LinkLabelTest, TooltipIsTheTextUntilTheAddressIsSet) {
 }
 
 TEST_F(LinkLabelTest, FitsToItsTextKeepingTheAlignmentEdge) {
-  struct Case { Qt::Alignment align; };
+  struct Case {
+    Qt::Alignment align;
+  };
   for (Case c : {Case{Qt::AlignRight | Qt::AlignTop}, Case{Qt::AlignLeft | Qt::AlignTop},
                  Case{Qt::AlignHCenter | Qt::AlignVCenter}}) {
     LinkLabel label("Tips && Tricks", &parent);

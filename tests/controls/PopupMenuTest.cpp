@@ -25,7 +25,10 @@ struct PopupMenuTest : ::testing::Test {
 };
 
 TEST_F(PopupMenuTest, TheChosenItemsHandlerRunsAndNothingElse) {
-  struct Case { const char* chosen; std::vector<std::string> ran; };
+  struct Case {
+    const char* chosen;
+    std::vector<std::string> ran;
+  };
   for (const Case& c : {Case{"&One", {"&One"}}, Case{"&Rank Wise", {"&Rank Wise"}},
                         Case{"&Greyed", {}}, Case{nullptr, {}}}) {
     ran.clear();

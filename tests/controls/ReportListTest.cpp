@@ -158,7 +158,7 @@ CellInk InkIn(const QImage& image, const QRect& cell) {
 }
 
 class ReportListPaint : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     list.SetColumns({"SlNo.", "Words"}, {50, 320});
     list.resize(400, 300);
@@ -238,7 +238,7 @@ TEST_F(ReportListPaint, SelectedRowIsHighlightedAndBecomesCurrent) {
 
 // A site list (with a menu) and a pad list (without), shown side by side.
 class ReportListMouse : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     auto* layout = new QVBoxLayout(&window);
     for (ReportList* list : {&site, &pad}) {
@@ -246,7 +246,8 @@ protected:
       layout->addWidget(list);
       list->SetColumns({"SlNo.", "Rank", "Site URL", "Links"}, {60, 60, 150, 60});
       for (int i = 0; i < 3; ++i)
-        list->AppendItem({std::to_string(i + 1), "-", "site" + std::to_string(i) + ".example", "-"});
+        list->AppendItem(
+            {std::to_string(i + 1), "-", "site" + std::to_string(i) + ".example", "-"});
     }
     site.SetContextMenuEnabled(true);
     window.resize(500, 400);
@@ -259,9 +260,8 @@ protected:
                        [&r](int row) { r.doubleClicks.push_back(row); });
       QObject::connect(list, &ReportList::headerClicked,
                        [&r](int column) { r.headers.push_back(column); });
-      QObject::connect(list, &ReportList::contextMenuRequested, [&r, list](QPoint) {
-        r.menus.push_back(list->GetCurrentRow());
-      });
+      QObject::connect(list, &ReportList::contextMenuRequested,
+                       [&r, list](QPoint) { r.menus.push_back(list->GetCurrentRow()); });
     }
   }
   void TearDown() override {

@@ -2,10 +2,10 @@
 
 #include <QSignalSpy>
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "support/TestUtil.h"
 
@@ -13,7 +13,7 @@ namespace ts::controls {
 namespace {
 
 class ResultListTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     list.resize(400, 200);
     list.SetColumnWidth(0, 60);

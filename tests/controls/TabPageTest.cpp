@@ -1,8 +1,8 @@
 #include "controls/TabPage.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "controls/MessageBox.h"
 
@@ -10,11 +10,11 @@ namespace ts::controls {
 namespace {
 
 class CountingPage : public TabPage {
-public:
+ public:
   CountingPage() : TabPage("Counting") {}
   int builds = 0;
 
-protected:
+ protected:
   void Build() override {
     ++builds;
     new QVBoxLayout(this);
@@ -40,7 +40,11 @@ TEST(TabPageTest, IntegerFieldFailureKeepsTheValueAndSaysWhy) {
     return Answer::Ok;
   });
   QLineEdit edit;
-  struct Case { const char* typed; bool valid; int value; };
+  struct Case {
+    const char* typed;
+    bool valid;
+    int value;
+  };
   for (Case c : {Case{"x1", false, 7}, Case{"", false, 7}, Case{" -42 ", true, -42},
                  Case{"5000", true, 5000}, Case{"12abc", false, 7}}) {
     int value = 7;

@@ -1,24 +1,24 @@
 #include "keywords/KeywordPage.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QVBoxLayout>
 
-#include "core/Settings.h"
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/ResultList.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
+#include "core/Settings.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "net/OpenAddress.h"
-#include "core/Archive.h"
-#include "controls/Clipboard.h"
-#include "core/FileIo.h"
-#include "controls/MessageBox.h"
 #include "support/FakeWeb.h"
 #include "support/NetFaults.h"
 #include "support/TestUtil.h"
@@ -34,7 +34,7 @@ using net::RunningWorkers;
 // Stands for the main window: holds the page, records the pad words and the Enter keys that
 // reach it.
 class TestWindow : public QWidget {
-public:
+ public:
   void Hold(KeywordPage& page) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(&page);
@@ -44,7 +44,7 @@ public:
   Strings padWords;
   int enterKeys = 0;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return) ++enterKeys;
   }
@@ -77,22 +77,32 @@ std::vector<EngineCase> EngineCases() {
       "<table><tr><td>Search Term</font>&nbsp;</td></tr><tr><td>1,234</td><td>&nbsp;digital "
       "cameras&nbsp;</td></tr><tr><td>56</td><td>&nbsp;camera reviews&nbsp;</td></tr></table>";
   return {
-      {kOverture, "http://inventory.overture.example/", overture,
-       {"digital cameras", "camera reviews"}, {"1,234", "56"}},
-      {kOvertureUk, "http://inventory.overture-uk.example/", overture,
-       {"digital cameras", "camera reviews"}, {"1,234", "56"}},
-      {kLycos, "http://search.lycos.example/",
+      {kOverture,
+       "http://inventory.overture.example/",
+       overture,
+       {"digital cameras", "camera reviews"},
+       {"1,234", "56"}},
+      {kOvertureUk,
+       "http://inventory.overture-uk.example/",
+       overture,
+       {"digital cameras", "camera reviews"},
+       {"1,234", "56"}},
+      {kLycos,
+       "http://search.lycos.example/",
        "<td class=\"refinebox\"><a href=1>digital cameras</a> <a href=2>camera reviews</a></table>",
-       {"digital cameras", "camera reviews"}, {"-", "-"}},
-      {kTeoma, "http://search.teoma.example/",
+       {"digital cameras", "camera reviews"},
+       {"-", "-"}},
+      {kTeoma,
+       "http://search.teoma.example/",
        "<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\"><a>digital cameras</a>"
        "<a>camera reviews</a><a>Show All Refinements</a></div><table>",
-       {"digital cameras", "camera reviews"}, {"-", "-"}},
+       {"digital cameras", "camera reviews"},
+       {"-", "-"}},
   };
 }
 
 class KeywordPageTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     oldBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -137,7 +147,9 @@ protected:
     AnswerMenus(text);
     controls::ShowPopupMenu(page->OptionsMenu(false), QPoint());
   }
-  void Type(const std::string& text) { page->KeywordBox()->setEditText(QString::fromStdString(text)); }
+  void Type(const std::string& text) {
+    page->KeywordBox()->setEditText(QString::fromStdString(text));
+  }
   void ClickGo() { QTest::mouseClick(GoButton(), Qt::LeftButton); }
   QPushButton* GoButton() { return page->GoButton(); }
   std::string Status() { return page->StatusLabel()->text().toStdString(); }
@@ -177,7 +189,8 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   const EngineCase& c = GetParam();
   web.Serve(c.served, Body(c.page));
   MakePage(c.engine);
-  EXPECT_EQ(page->CaptionLabel()->text().toStdString(), std::string("Related Searches (") + c.engine + ")");
+  EXPECT_EQ(page->CaptionLabel()->text().toStdString(),
+            std::string("Related Searches (") + c.engine + ")");
 
   Type("  camera & c++  ");
   ClickGo();
@@ -231,7 +244,8 @@ TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
   MakePage(c.engine);
   Type("lens");
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return Status().find("bytes transferred") != std::string::npos; }));
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return Status().find("bytes transferred") != std::string::npos; }));
   ClickGo();
   EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
   EXPECT_EQ(Status(), kAborted);
@@ -242,12 +256,11 @@ TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
   EXPECT_EQ(History(), Strings{"lens"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabs, EveryTab, ::testing::ValuesIn(EngineCases()),
-                         [](const auto& info) {
-                           std::string name = info.param.engine;
-                           std::erase(name, ' ');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Tabs, EveryTab, ::testing::ValuesIn(EngineCases()), [](const auto& info) {
+  std::string name = info.param.engine;
+  std::erase(name, ' ');
+  return name;
+});
 
 TEST_F(KeywordPageTest, FailuresShowTheirTexts) {
   web.Serve("http://search.lycos.example/", Body("<html>no block</html>"));
@@ -272,7 +285,9 @@ TEST_F(KeywordPageTest, FailuresShowTheirTexts) {
   Type("lens");
   ClickGo();
   ASSERT_TRUE(WaitIdle());
-  ASSERT_TRUE(test::WaitUntil([&] { return Status() == "The Overture tool seems to be down! Please try after some time."; }));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return Status() == "The Overture tool seems to be down! Please try after some time.";
+  }));
   EXPECT_EQ(web.Requests().size(), 4u);  // fetched twice
   EXPECT_EQ(page->List()->Words(), Strings{"kept"});
 }
@@ -367,7 +382,9 @@ TEST_F(KeywordPageTest, UseLocalChangesOnlyOvertureNoResultText) {
 
 TEST_F(KeywordPageTest, DamagedCacheFileGivesOneMessageAndIsDeleted) {
   const std::string file = dir.file("Lycos.qmk");
-  ASSERT_TRUE(SaveWholeFile(file, std::string("\x02\x00\x01\x00\x05" "ab", 7)));
+  ASSERT_TRUE(SaveWholeFile(file, std::string("\x02\x00\x01\x00\x05"
+                                              "ab",
+                                              7)));
   MakePage(kLycos);
   EXPECT_EQ(boxes, Strings{kArchiveEndOfFileMessage});
   std::string bytes;
@@ -546,8 +563,8 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
   AnswerMenus("");
   QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
   const std::set<std::string> needPhrase{
-      "Copy &Selection", "Copy to &kPad",  "Open in &Overture", "Open in &Lycos",
-      "Open in Teoma",   "Open in &Altavista", "Open in &DMOZ",  "Open in &Excite",
+      "Copy &Selection", "Copy to &kPad",      "Open in &Overture", "Open in &Lycos",
+      "Open in Teoma",   "Open in &Altavista", "Open in &DMOZ",     "Open in &Excite",
       "Open in &Google", "Open in Looks&mart", "Open in &Yahoo"};
   ASSERT_EQ(greyed.size(), 1u);
   EXPECT_EQ(greyed[0], needPhrase);
@@ -585,8 +602,10 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
 
   ListCommand("Open in &Overture");
   ListCommand("Open in &Google");
-  EXPECT_EQ(opened, (Strings{"http://www.overture-uk.example/d/search/?type=home&Keywords=camera%20reviews",
-                             "http://www.google.example/search?q=camera%20reviews&meta=lr%3D%26hl%3Den&btnG=Google+Search"}));
+  EXPECT_EQ(opened,
+            (Strings{"http://www.overture-uk.example/d/search/?type=home&Keywords=camera%20reviews",
+                     "http://www.google.example/"
+                     "search?q=camera%20reviews&meta=lr%3D%26hl%3Den&btnG=Google+Search"}));
 }
 
 TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "keywords/Engines.h"
 #include "net/DownloadJob.h"
+#include "support/PlainRules.h"
 
 namespace ts::keywords {
 namespace {
@@ -12,7 +15,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;  // phrase, count
 
 Rows RowsOf(const KeywordResults& r) {
   Rows rows;
-  for (std::size_t i = 0; i < r.size(); ++i) rows.emplace_back(r.Word(i), r.Count(i));
+  for (std::size_t i = 0; i < r.words.size(); ++i) rows.emplace_back(r.words[i], r.counts.at(i));
   return rows;
 }
 
@@ -197,6 +200,78 @@ INSTANTIATE_TEST_SUITE_P(
         {"brackets", "-|[|-|]|-|x", {{"x", "-"}}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pages put together at random from the engines' markers, pieces of them, tags, entities,
+// separators, white space, non-breaking spaces and long runs, most of them holding an
+// engine's markers in its order (skeleton) so that they reach the split.
+std::string GeneratedPage(std::mt19937& random, const std::vector<std::string>& skeleton) {
+  static const std::vector<std::string> pieces = {
+      "Search Term</font>", "</table>", "&nbsp;", "<td align=right>", "<td>", "refinebox\">",
+      "refinebox\" class=\"ls\">", "NARROW YOUR SEARCH:", "resultsSectionHeadRefineText.gif",
+      "<table", "<div class=\"txtBox\">", "Show All Refinements", "for now -LSK -->", "</a>",
+      "&amp;", "|", "|-|", "<", ">", "<a href=\"/x?a=1&amp;b=2\">", "<b>", "</b>", "\n", "\r",
+      "\t", " ", ".", "..", "[", "]", "\xC2\xA0", "\xA0", "\xC3", "\xC3\xA0", "\xE2\x82",
+      "digital camera", "lens", "1,234", "56", "&am", "p;", "nbsp;", "&", "Search Term", "</tab",
+      "le>", "for now -LSK --", "Show All", " Refinements", "</", "a>", "Search Term</font>&nbsp;"};
+  static const std::string unavailable = "That feature of Overture is currently not available.";
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 25), roll(0, 99);
+  std::string page;
+  const auto stretch = [&] {
+    for (int n = length(random); n > 0; --n) {
+      const int r = roll(random);
+      if (r == 0) page += unavailable;
+      else if (r == 1) page += std::string(240 + static_cast<std::size_t>(length(random)), 'x');
+      else page += pieces[piece(random)];
+    }
+  };
+  stretch();
+  for (const std::string& marker : skeleton) {
+    if (roll(random) < 85) page += marker;
+    stretch();
+  }
+  return page;
+}
+
+plain::Outcome PlainOutcome(SuggestionOutcome outcome) {
+  switch (outcome) {
+    case SuggestionOutcome::NoSuggestions: return plain::Outcome::NoSuggestions;
+    case SuggestionOutcome::ToolDown: return plain::Outcome::ToolDown;
+    default: return plain::Outcome::Results;
+  }
+}
+
+TEST(SuggestionPage, EveryRuleReadsGeneratedPagesAsTheReferenceDoes) {
+  const std::vector<std::string> overture = {"Search Term</font>", "&nbsp;", "</table>"};
+  const struct {
+    std::string url;
+    plain::Rule rule;
+    bool secure;
+    std::vector<std::string> skeleton;
+  } engines[] = {
+      {kOvertureUrl, plain::Rule::Overture, false, overture},
+      {kOvertureUkUrl, plain::Rule::Overture, false, overture},
+      {kSecureUrl, plain::Rule::Overture, true, {"Search Term</font>", "<td align=right>", "<td>", "</table>"}},
+      {kLycosUrl, plain::Rule::Lycos, false, {"refinebox\">", "</a>", "</table>"}},
+      {kLycosUrl, plain::Rule::Lycos, false, {"NARROW YOUR SEARCH:", "</a>", "</table>"}},
+      {kTeomaUrl, plain::Rule::Teoma, false,
+       {"resultsSectionHeadRefineText.gif", "<div class=\"txtBox\">", "</a>", "for now -LSK -->", "<table"}}};
+  std::mt19937 random(20261219);
+  for (const auto& engine : engines) {
+    int withRows = 0;
+    for (int i = 0; i < 10000; ++i) {
+      const std::string page = GeneratedPage(random, engine.skeleton);
+      KeywordResults results;
+      plain::Reading read;
+      read.outcome = PlainOutcome(ReadSuggestionPage(engine.url, net::kDownloadComplete, page, results));
+      read.rows = RowsOf(results);
+      withRows += !read.rows.empty();
+      ASSERT_EQ(read, plain::Read(engine.rule, page, engine.secure)) << engine.url << "\n" << page;
+    }
+    // The pages reach the split, not only the missing-marker answers.
+    EXPECT_GT(withRows, 2000) << engine.url;
+  }
+}
 
 TEST(SuggestionPage, UnavailableSentenceIsFound) {
   EXPECT_TRUE(IsUnavailablePage("<p>That feature of Overture is currently not available.</p>"));

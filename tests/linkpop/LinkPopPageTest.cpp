@@ -1,24 +1,24 @@
-#include "linkpop/LinkPopPage.h"
 #include "linkpop/LinkCountJob.h"
+#include "linkpop/LinkPopPage.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
 #include "core/Settings.h"
 #include "linkpop/Constants.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
-#include "core/Archive.h"
-#include "core/FileIo.h"
-#include "controls/PopupMenu.h"
-#include "controls/MessageBox.h"
 #include "support/FakeWeb.h"
 #include "support/NetFaults.h"
 #include "support/TestUtil.h"
@@ -39,7 +39,7 @@ std::string CacheFile(const std::vector<std::pair<std::string, std::vector<std::
 }
 
 class LinkPopPageTest : public ::testing::Test {
-protected:
+ protected:
   LinkPopPageTest() {
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -270,8 +270,9 @@ TEST_F(LinkPopPageTest, DetailsMenuGreyingAndQueries) {
   Type("HTTP://Site.Example");
   answer = "&Altavista";
   details();
-  EXPECT_EQ(opened.back(), "http://www.altavista.example/sites/search/web?"
-                           "q=link:site.example%20-host:site.example&kl=XX");
+  EXPECT_EQ(opened.back(),
+            "http://www.altavista.example/sites/search/web?"
+            "q=link:site.example%20-host:site.example&kl=XX");
   EXPECT_EQ(Box()->currentText().toStdString(), "HTTP://Site.Example");  // not refreshed
 }
 
@@ -292,8 +293,8 @@ TEST_F(LinkPopPageTest, SelectingAHistoryEntryShowsItsCachedCounts) {
 
 TEST_F(LinkPopPageTest, WipeCache) {
   settings::SaveHistoryList(profile, settings::kLinkPopSection, {"a.example"});
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
-                            CacheFile({{"a.example", {"1", "2", "3", "4"}}})));
+  ASSERT_TRUE(
+      SaveWholeFile(dir.file(kCacheFileName), CacheFile({{"a.example", {"1", "2", "3", "4"}}})));
   Open();
   LinkCache::Strings names, counts;
   boxAnswer = controls::Answer::No;
@@ -318,9 +319,7 @@ TEST_F(LinkPopPageTest, WipeCache) {
 TEST_F(LinkPopPageTest, CacheFileAcrossRuns) {
   const std::string old = CacheFile({{"a.example", {"1", "2", "3", "4"}}});
   ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName), old));
-  {
-    LinkPopPage neverOpened(profile, dir.path());
-  }
+  { LinkPopPage neverOpened(profile, dir.path()); }
   EXPECT_EQ(FileBytes(), old);
 
   // Damaged: the message once, an empty cache, the file gone.
@@ -368,7 +367,7 @@ std::string ResultPage(int engine, const std::string& count) {
 }
 
 class LinkPopWeb : public LinkPopPageTest {
-protected:
+ protected:
   LinkPopWeb() : proxy(web.ProxyUrl()) {}
   ~LinkPopWeb() override {
     page.reset();
@@ -386,7 +385,9 @@ protected:
     ServeEngine(engine, site, p);
   }
   bool Idle() const { return Go()->text() == "Go!"; }
-  bool WaitIdle() { return test::WaitUntil([&] { return Idle(); }, 10000); }
+  bool WaitIdle() {
+    return test::WaitUntil([&] { return Idle(); }, 10000);
+  }
   std::vector<std::string> SortedRequests() const {
     std::vector<std::string> r = web.Requests();
     std::sort(r.begin(), r.end());
@@ -503,8 +504,8 @@ TEST_F(LinkPopWeb, AbortThenGoAtOnceOnlyTheNewSearchDelivers) {
 TEST_F(LinkPopWeb, CountOfAnEarlierSearchIsDroppedOnceANewGoStarted) {
   // The earlier search's downloads are still on their way when the user has moved on to a
   // site the cache answers; their counts must not show there or be stored with it.
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
-                            CacheFile({{"new.example", {"1", "2", "3", "4"}}})));
+  ASSERT_TRUE(
+      SaveWholeFile(dir.file(kCacheFileName), CacheFile({{"new.example", {"1", "2", "3", "4"}}})));
   for (int i = 0; i < kEngineCount; ++i) ServeCount(i, "old.example", "999", 300);
   Open();
   Type("old.example");

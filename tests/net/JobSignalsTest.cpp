@@ -15,18 +15,19 @@ namespace {
 
 // Connected as the pages connect: queued, with the receiver as the context.
 class Receiver : public QObject {
-public:
+ public:
   explicit Receiver(std::vector<std::string>& texts) : m_texts(texts) {}
   void Watch(DownloadJob& job) {
-    connect(&job, &DownloadJob::statusText, this,
-            [this](const QString& text) {
-              EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-              m_texts.push_back(text.toStdString());
-            },
-            Qt::QueuedConnection);
+    connect(
+        &job, &DownloadJob::statusText, this,
+        [this](const QString& text) {
+          EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+          m_texts.push_back(text.toStdString());
+        },
+        Qt::QueuedConnection);
   }
 
-private:
+ private:
   std::vector<std::string>& m_texts;
 };
 

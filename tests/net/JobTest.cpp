@@ -21,6 +21,7 @@ using test::WaitUntil;
 using net::JobRef;
 using net::kDownloadComplete;
 using net::RunningWorkers;
+using net::StartJob;
 using net::StartWorker;
 using net::WaitForWorkers;
 
@@ -44,7 +45,7 @@ public:
             },
             Qt::QueuedConnection);
     slot = job;
-    StartWorker([job] { job->Run(); });
+    StartJob(job, [run = job.get()] { run->Run(); });
     return job;
   }
 
@@ -174,8 +175,8 @@ TEST_F(JobTest, TwoPagesFetchingAtOnceGetOnlyTheirOwnMessages) {
   test::RecordingPage first, second;
   JobRef a = test::MakeJob("http://one.example/", &first, "One: %d bytes");
   JobRef b = test::MakeJob("http://two.example/", &second, "Two: %d bytes");
-  StartWorker([a] { a->Fetch(); });
-  StartWorker([b] { b->Fetch(); });
+  StartJob(a, [run = a.get()] { run->Fetch(); });
+  StartJob(b, [run = b.get()] { run->Fetch(); });
   ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
   for (const auto& [page, prefix, total] :
        {std::tuple{&first, "One: ", "One: 3000 bytes"}, {&second, "Two: ", "Two: 4500 bytes"}}) {

@@ -37,7 +37,7 @@ bool RecordingPage::Has(const std::string& text) const {
 
 int RunFetch(const net::JobRef& job) {
   auto result = std::make_shared<std::atomic<int>>(-1);
-  net::StartWorker([job, result] { result->store(job->Fetch()); });
+  net::StartJob(job, [run = job.get(), result] { result->store(run->Fetch()); });
   WaitUntil([&] { return result->load() >= 0; }, 20000);
   QCoreApplication::processEvents();
   return result->load();

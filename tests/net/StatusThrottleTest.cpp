@@ -2,8 +2,8 @@
 // most one per interval, always the latest, nothing after Clear.
 #include "net/StatusThrottle.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include "support/TestUtil.h"
 

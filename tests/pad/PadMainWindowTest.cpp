@@ -1,17 +1,18 @@
 // The pad inside the main window: phrases sent from other tabs, and the pad file at the end.
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QTimer>
 
 #include "app/MainWindow.h"
 #include "app/ShellFixtures.h"
 #include "controls/PopupMenu.h"
 #include "controls/ReportList.h"
 #include "controls/ResultList.h"
+#include "core/FileIo.h"
 #include "keywords/KeywordPage.h"
 #include "pad/PadPage.h"
-#include "core/FileIo.h"
+#include "suggest/SuggestPage.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {
@@ -19,11 +20,13 @@ namespace ts::pad {
 namespace {
 
 class PadInMainWindow : public testing::Test {
-protected:
+ protected:
   std::unique_ptr<app::MainWindow> MakeSheet() {
     return std::make_unique<app::MainWindow>(profile_, data_.path(), tray_);
   }
-  static void SendToPad(app::MainWindow& sheet, const std::string& phrase) { sheet.AddToPad(phrase); }
+  static void SendToPad(app::MainWindow& sheet, const std::string& phrase) {
+    sheet.AddToPad(phrase);
+  }
   // Chooses the item of the keyword tab's list menu.
   static void ListCommand(keywords::KeywordPage& tab, const std::string& text) {
     controls::SetMenuHook(
@@ -88,6 +91,15 @@ TEST_F(PadInMainWindow, EnterInManualEntryAddsEachTypedWord) {
   EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"one", "two", "three"}));
   EXPECT_EQ(edit->text(), "");
   EXPECT_TRUE(sheet->isVisible()) << "Enter never closes the window";
+}
+
+TEST_F(PadInMainWindow, SuggestTabSendsItsPhrasesToThePad) {
+  auto sheet = MakeSheet();
+  sheet->Create();
+  auto* suggest = sheet->findChild<suggest::SuggestPage*>();
+  ASSERT_NE(suggest, nullptr);
+  emit suggest->addToPad("coffee grinder burr");
+  EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"coffee grinder burr"}));
 }
 
 TEST_F(PadInMainWindow, KeywordTabCommandsFillThePadAndTheKeywordTabStaysActive) {

@@ -1,17 +1,17 @@
 #include "pad/PadPage.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
-#include "controls/ReportList.h"
-#include "pad/MetaTagDialog.h"
 #include "controls/Clipboard.h"
-#include "core/FileIo.h"
 #include "controls/MessageBox.h"
+#include "controls/ReportList.h"
+#include "core/FileIo.h"
+#include "pad/MetaTagDialog.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {
@@ -22,7 +22,7 @@ using controls::ClipboardText;
 using controls::CopyTextToClipboard;
 
 class PadPageTest : public testing::Test {
-protected:
+ protected:
   PadPageTest() : page_(profile_, dir_.path()) {
     previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes_.push_back(request.text);
@@ -83,9 +83,12 @@ TEST_F(PadPageTest, ShowsTheControls) {
   Open();
   EXPECT_EQ(page_.Caption(), "kPad");
   const std::pair<QPushButton*, const char*> buttons[] = {
-      {page_.MetaButton(), "&Meta"}, {page_.CopyButton(), "&Copy"},
-      {page_.UpButton(), "&Up"},     {page_.DownButton(), "&Dn"},
-      {page_.DeleteButton(), "Delete &Selection"}, {page_.AddButton(), "&Add"}};
+      {page_.MetaButton(), "&Meta"},
+      {page_.CopyButton(), "&Copy"},
+      {page_.UpButton(), "&Up"},
+      {page_.DownButton(), "&Dn"},
+      {page_.DeleteButton(), "Delete &Selection"},
+      {page_.AddButton(), "&Add"}};
   for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), text);
   ASSERT_NE(page_.ManualEdit(), nullptr);
   ASSERT_NE(List(), nullptr);

@@ -1,7 +1,5 @@
 #include "res/Resources.h"
 
-#include <link.h>
-
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -17,34 +15,23 @@ QImage Rgba(const QPixmap& pixmap) {
   return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-int LoadedImagePlugins() {
-  int count = 0;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("/imageformats/") != std::string::npos) ++*static_cast<int*>(data);
-        return 0;
-      },
-      &count);
-  return count;
-}
-
 }  // namespace
 
 TEST(ProgramIcon, EachRenderIsCompiledInAndShownAtItsSize) {
   const QIcon icon = ProgramIcon();
   for (int side : kProgramIconSizes) {
     SCOPED_TRACE(side);
-    QImageReader reader(ProgramIconRender(side), "png");
-    reader.setAutoDetectImageFormat(false);  // guessing would load the image plugins
+    QImageReader reader(ProgramIconRender(side));
     const QImage render = reader.read();
     ASSERT_FALSE(render.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(render.size(), QSize(side, side));
     EXPECT_TRUE(Rgba(icon.pixmap(side, side)) ==
                 render.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
-  // Served at any side, like a scalable icon.
-  EXPECT_TRUE(icon.availableSizes().isEmpty());
+  // Every render is offered: X11 takes the window icon's sizes from this list.
+  QList<QSize> sizes;
+  for (int side : kProgramIconSizes) sizes.append(QSize(side, side));
+  EXPECT_EQ(icon.availableSizes(), sizes);
 }
 
 TEST(ProgramIcon, OtherSizesComeFromTheNextLargerRenderAndNeverExceedTheLargest) {
@@ -64,13 +51,6 @@ TEST(ProgramIcon, OtherSizesComeFromTheNextLargerRenderAndNeverExceedTheLargest)
       EXPECT_GT(qAlpha(shown.toImage().pixel(c.shown.width() / 2, c.shown.height() / 2)), 0);
     }
   }
-}
-
-TEST(ProgramIcon, IsReadWithoutLoadingImagePlugins) {
-  const QIcon icon = ProgramIcon();
-  ASSERT_FALSE(icon.pixmap(48, 48).isNull());
-  ASSERT_FALSE(icon.pixmap(300, 300).isNull());
-  EXPECT_EQ(LoadedImagePlugins(), 0);
 }
 
 }  // namespace ts

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/ReportList.h"
-#include "net/DownloadJob.h"
 #include "core/FileIo.h"
-#include "controls/MessageBox.h"
-#include "sitepop/SitePopPage.h"
+#include "net/DownloadJob.h"
 #include "sitepop/Constants.h"
+#include "sitepop/SitePopPage.h"
 #include "support/FakeWeb.h"
 #include "support/NetFaults.h"
 #include "support/TestUtil.h"
@@ -47,7 +47,7 @@ test::FakeWeb::Page CutShort(std::size_t bytes) {
 }
 
 class SitePopFetch : public ::testing::Test {
-protected:
+ protected:
   SitePopFetch() : proxy(web.ProxyUrl()) {
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -79,7 +79,9 @@ protected:
   bool Idle() const { return Caption() == "&Go"; }
   controls::ReportList* List() const { return page->List(); }
   std::vector<std::string> Row(int row) const { return List()->GetRowTexts(row); }
-  bool AllWorkersDone() const { return test::WaitUntil([] { return RunningWorkers() == 0; }); }
+  bool AllWorkersDone() const {
+    return test::WaitUntil([] { return RunningWorkers() == 0; });
+  }
 
   test::FakeWeb web;
   test::ScopedProxy proxy;
@@ -119,7 +121,9 @@ TEST_F(SitePopFetch, PageOutcomes) {
     std::vector<std::string> messages;
   } cases[] = {
       {"not among the first 100,000",
-       "<img ALT=\"Traffic: <Top 100,000\" >" + StatsPage(5, 5), {"1", "-", "s.example", "-"}, {}},
+       "<img ALT=\"Traffic: <Top 100,000\" >" + StatsPage(5, 5),
+       {"1", "-", "s.example", "-"},
+       {}},
       {"online since only", "<p>Online Since: 1999</p>", {"1", "< 100000", "s.example", "0"}, {}},
       {"service error", "<H1>Software error:</H1>", {}, {kAlexaErrorMessage}},
       {"nothing found", "<p>No data</p>", {}, {}},
@@ -160,8 +164,8 @@ TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
   Open();
   const struct {
     const char* name;
-    bool refused;      // the connection is refused
-    std::size_t cut;   // else: the body breaks off after this many bytes
+    bool refused;     // the connection is refused
+    std::size_t cut;  // else: the body breaks off after this many bytes
     net::Failure reason;
   } failures[] = {{"connection refused", true, 0, net::Failure::Connect},
                   {"body cut short", false, 10, net::Failure::Lost}};
@@ -245,8 +249,8 @@ TEST_F(SitePopFetch, CheckAgainWhileFetchingAborts) {
 }
 
 TEST_F(SitePopFetch, DoubleClickPutsTheRowIntoTheBoxAndFetchesIt) {
-  ASSERT_TRUE(SaveSiteList(dir.file(kSiteListFile),
-                           {{"a.example", "0", "0"}, {"b.example", "0", "0"}}));
+  ASSERT_TRUE(
+      SaveSiteList(dir.file(kSiteListFile), {{"a.example", "0", "0"}, {"b.example", "0", "0"}}));
   web.Serve(kDetails, Answer(StatsPage(42, 43)));
   Open();
   const QRect cell = List()->visualRect(List()->model()->index(1, 2));

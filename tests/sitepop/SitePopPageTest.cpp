@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/ReportList.h"
-#include "net/OpenAddress.h"
-#include "core/Archive.h"
 #include "controls/Clipboard.h"
-#include "core/FileIo.h"
-#include "controls/PopupMenu.h"
 #include "controls/MessageBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/ReportList.h"
+#include "core/Archive.h"
+#include "core/FileIo.h"
+#include "net/OpenAddress.h"
 #include "sitepop/Constants.h"
 #include "support/TestUtil.h"
 
@@ -28,7 +28,8 @@ using controls::ClipboardText;
 using controls::CopyTextToClipboard;
 
 // The texts of the menu's items (sub-menus' too), and of those greyed.
-void Texts(const controls::Menu& menu, std::vector<std::string>& all, std::set<std::string>& greyed) {
+void Texts(const controls::Menu& menu, std::vector<std::string>& all,
+           std::set<std::string>& greyed) {
   for (const controls::MenuItem& item : menu) {
     Texts(item.items, all, greyed);
     if (item.IsSeparator() || !item.items.empty()) continue;
@@ -41,7 +42,7 @@ const std::set<std::string> kNeedRow = {"&Delete", "&Check Again", "&Open Alexa 
                                         "&Browse Website", "&Copy Selection"};
 
 class SitePopPageTest : public ::testing::Test {
-protected:
+ protected:
   SitePopPageTest() {
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -202,11 +203,14 @@ TEST_F(SitePopPageTest, SortCommandsAndHeadingsKeepSerialNumbers) {
              {"d.example", "1200", "0"}});
   Open();
   Command("&Rank Wise");
-  EXPECT_EQ(SiteColumn(), (std::vector<std::string>{"C.example", "a.example", "d.example", "b.example"}));
+  EXPECT_EQ(SiteColumn(),
+            (std::vector<std::string>{"C.example", "a.example", "d.example", "b.example"}));
   Command("&Visit Wise");
-  EXPECT_EQ(SiteColumn(), (std::vector<std::string>{"C.example", "b.example", "a.example", "d.example"}));
+  EXPECT_EQ(SiteColumn(),
+            (std::vector<std::string>{"C.example", "b.example", "a.example", "d.example"}));
   Command("&Site wise");
-  EXPECT_EQ(SiteColumn(), (std::vector<std::string>{"a.example", "b.example", "C.example", "d.example"}));
+  EXPECT_EQ(SiteColumn(),
+            (std::vector<std::string>{"a.example", "b.example", "C.example", "d.example"}));
   for (int r = 0; r < 4; ++r) EXPECT_EQ(List()->GetItemText(r, 0), std::to_string(r + 1));
   EXPECT_EQ(FileRows()[0].site, "a.example");
 
@@ -264,7 +268,8 @@ TEST_F(SitePopPageTest, CopyTexts) {
   Command("&Copy Selection");  // no current row: nothing
   EXPECT_EQ(ClipboardText(), "before");
   Command("C&opy All");
-  EXPECT_EQ(ClipboardText(), "URL, Rank\r\nhttp://a.example, 57\r\nhttp://b.example/, < 100000\r\n");
+  EXPECT_EQ(ClipboardText(),
+            "URL, Rank\r\nhttp://a.example, 57\r\nhttp://b.example/, < 100000\r\n");
   ClickRow(1);
   Command("&Copy Selection");
   EXPECT_EQ(ClipboardText(), "URL: http://b.example/, Rank: < 100000");

@@ -126,6 +126,7 @@ struct FakeWeb::Impl {
   std::map<std::string, Certificate> certificates;
   std::map<std::string, int> refusals;
   std::vector<std::string> requests;
+  std::vector<FakeWeb::Visit> visits;
   std::vector<std::string> tunnels;
   std::string lastRequest;
   std::set<int> openFds;
@@ -214,6 +215,11 @@ std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_str
 std::vector<std::string> FakeWeb::Requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->requests;
+}
+
+std::vector<FakeWeb::Visit> FakeWeb::Visits() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->visits;
 }
 
 std::string FakeWeb::LastRequest() const {
@@ -342,14 +348,21 @@ void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
 
 void FakeWeb::Impl::Respond(Stream& stream, const std::string& head, const std::string& scheme) {
   Page page;
+  std::size_t visit = 0;
   {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string url = AbsoluteUrl(head, scheme);
     requests.push_back(url);
+    visit = visits.size();
+    visits.push_back({url, std::chrono::steady_clock::now(), {}});
     lastRequest = head;
     page = PageFor(url);
   }
   Answer(stream, page);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    visits[visit].answered = std::chrono::steady_clock::now();
+  }
   // A kept-alive connection ends when the client closes it (or the server stops).
   char buffer[4096];
   if (page.keepAlive)

@@ -19,6 +19,7 @@
 // certificate for host signed by a test CA made when first needed (CaFile() holds it, for
 // SSL_CERT_FILE); the requests inside are served as above with "https://host" addresses.
 // SetCertificate makes a host show a certificate that must not verify.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -73,6 +74,14 @@ public:
   std::string ProxyUrl() const;
   std::vector<std::string> Requests() const;
   std::string LastRequest() const;
+  // When each request arrived and when its answer had been sent (or the connection ended),
+  // in arrival order; answered is unset while a request is being answered.
+  struct Visit {
+    std::string url;
+    std::chrono::steady_clock::time_point arrived;
+    std::chrono::steady_clock::time_point answered;
+  };
+  std::vector<Visit> Visits() const;
   // The "host:port" of every CONNECT, in order.
   std::vector<std::string> Tunnels() const;
 

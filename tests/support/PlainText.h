@@ -1,6 +1,6 @@
 #pragma once
-// The text passes the one-pass forms stand for, a byte or a match at a time: the references
-// the tests and the fuzzers hold the fast forms to.
+// The text passes written a byte or a match at a time with the standard library: the
+// references the fuzz targets and the word-for-word rules (PlainRules.h) are built on.
 #include <algorithm>
 #include <string>
 #include <string_view>

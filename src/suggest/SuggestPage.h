@@ -1,0 +1,133 @@
+#pragma once
+// The Suggest tab: a phrase asked of several suggestion services at once, their answers
+// merged into one list, optionally with the long tail (Expand), cached, exported.
+//
+//   auto* page = new SuggestPage(store, dataDir);
+//   connect(page, &SuggestPage::addToPad, this, &MainWindow::AddToPad);
+//
+// The page builds its widgets and reads its cache and the drop-down history when its tab is
+// first shown, and reads the history again whenever the tab is entered (the history may be
+// shared with the keyword tabs). A finished search is saved at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/PopupMenu.h"
+#include "controls/TabPage.h"
+#include "core/ProfileStore.h"
+#include "suggest/Services.h"
+#include "suggest/SuggestCache.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ts::suggest {
+
+class SuggestModel;
+class SuggestSearch;
+class SuggestSortModel;
+
+// Texts of the tab.
+inline constexpr const char* kGoText = "Go!";
+inline constexpr const char* kAbortText = "Abort!";
+inline constexpr const char* kResultsShown = "Double clicking an entry in the list will look up that entry.";
+inline constexpr const char* kNoSuggestions = "Sorry!, the services have no suggestions for this word(s)";
+inline constexpr const char* kAborted = "aborted";
+inline constexpr const char* kCaption = "Suggest";
+inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
+
+class SuggestPage : public controls::TabPage {
+  Q_OBJECT
+
+public:
+  SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent = nullptr);
+  ~SuggestPage() override;
+
+  void Enter() override;
+  bool HasGoButton() const override { return true; }
+  // Go when idle, Abort while searching.
+  void Go() override;
+
+  // Where "Export CSV..." writes; by default the user picks in a file dialog (empty: cancel).
+  using PathChooser = std::function<QString(const QString& suggested)>;
+  void SetCsvPathChooser(PathChooser chooser) { m_chooseCsvPath = std::move(chooser); }
+
+  // The phrase of the list's current row, or empty.
+  std::string CurrentPhrase() const;
+  // The list's phrases in the order shown.
+  std::vector<std::string> ShownPhrases() const;
+  SuggestSearch& Search() { return *m_search; }
+  const SuggestModel& Model() const { return *m_model; }
+  // The menu of the list's commands; the items that need a current phrase are greyed
+  // when there is none.
+  controls::Menu CommandsMenu();
+
+signals:
+  // A phrase for the keyword pad.
+  void addToPad(const std::string& word);
+
+protected:
+  void Build() override;
+
+private:
+  void OnAnswer(int service, const std::vector<std::string>& suggestions);
+  void OnProblem(int service, const QString& text);
+  void OnSlowedDown(int service, int waitMs);
+  void OnProgress(int finished, int total);
+  void OnFinished();
+  void OnHistoryPicked();
+  void OnDoubleClick();
+  void WipeCache();
+  void CopyList();
+  void CopySelection();
+  void CopyToPad();
+  void CopyAllToPad();
+  void ExportCsv();
+  void ShowMenu();
+
+  void Initialise();
+  void BuildWidgets();
+  void LoadHistory();
+  void SaveHistory(const std::string& phrase);
+  void Start(const SearchKey& key);
+  void Abort();
+  bool ShowCached(const SearchKey& key);
+  SearchKey KeyFromWidgets() const;
+  std::vector<Service> ChosenServices() const;
+  Market ChosenMarket() const;
+  void SetStatus(const std::string& text);
+  void OpenIn(const Service& service);
+  void RememberChoices();
+
+  ProfileStore& m_store;
+  std::string m_dataDir;
+  ServiceTable m_table;
+  SuggestCache m_cache;
+  PathChooser m_chooseCsvPath;
+
+  // The search on the screen: its key and the problems its services had, each said once.
+  SearchKey m_shownKey;
+  std::vector<std::string> m_problems;
+  std::string m_waitNote;
+
+  QComboBox* m_keyword = nullptr;
+  QPushButton* m_go = nullptr;
+  std::vector<QCheckBox*> m_serviceBoxes;
+  QComboBox* m_market = nullptr;
+  QCheckBox* m_expand = nullptr;
+  QPushButton* m_menuButton = nullptr;
+  QPushButton* m_wipe = nullptr;
+  QLabel* m_shown = nullptr;
+  QTableView* m_list = nullptr;
+  QProgressBar* m_progress = nullptr;
+  QLabel* m_status = nullptr;
+  SuggestModel* m_model = nullptr;
+  SuggestSortModel* m_sorted = nullptr;
+  SuggestSearch* m_search = nullptr;
+};
+
+}  // namespace ts::suggest

@@ -1,0 +1,141 @@
+#include "suggest/SuggestSearch.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "net/DownloadJob.h"
+#include "suggest/OpenSearch.h"
+
+namespace ts::suggest {
+
+Reply ReplyOf(net::DownloadJob& job) {
+  Reply reply;
+  reply.fetched = job.status == net::kDownloadComplete;
+  reply.body = std::move(job.content);
+  reply.httpStatus = job.httpStatus;
+  reply.retryAfter = RetryAfterHeader(job.responseHeaders);
+  reply.failure = job.failureReason.empty() && !reply.fetched ? job.status : job.failureReason;
+  return reply;
+}
+
+void SuggestRequest::Run() {
+  Fetch();
+  auto reply = std::make_shared<const Reply>(ReplyOf(*this));
+  if (!Aborted()) emit finished(reply);
+}
+
+SuggestSearch::SuggestSearch(QObject* parent) : QObject(parent) {
+  m_wake.setSingleShot(true);
+  // A coarse timer may fire early, which would cut a pause short.
+  m_wake.setTimerType(Qt::PreciseTimer);
+  connect(&m_wake, &QTimer::timeout, this, &SuggestSearch::StartDue);
+  m_clock.start();
+}
+
+// Workers still running report to no one: the search is their signals' context.
+SuggestSearch::~SuggestSearch() { Abort(); }
+
+int SuggestSearch::ActiveWorkers() const { return m_workers->load(); }
+
+void SuggestSearch::Start(const std::vector<Service>& services,
+                          const std::vector<std::string>& queries, const Market& market) {
+  Abort();
+  m_services = services;
+  m_plan = RequestPlan();
+  // Service by service, so the first answers of each arrive early.
+  for (std::size_t q = 0; q < queries.size(); ++q)
+    for (std::size_t s = 0; s < services.size(); ++s) {
+      const std::string address = ServiceAddress(services[s], queries[q], market);
+      m_plan.Add(HostOf(address), services[s].perHost, services[s].pauseMs,
+                 PlannedRequest{static_cast<int>(s), queries[q], address});
+    }
+  m_running = m_plan.Total() > 0;
+  emit progressed(0, m_plan.Total());
+  if (!m_running) {
+    emit finished();
+    return;
+  }
+  StartDue();
+}
+
+void SuggestSearch::Abort() {
+  ++m_generation;
+  m_wake.stop();
+  for (auto& [id, job] : m_jobs) job->RequestAbort();
+  m_jobs.clear();
+  m_running = false;
+}
+
+void SuggestSearch::StartDue() {
+  if (!m_running) return;
+  RequestPlan::Ms wake = -1;
+  while (std::optional<int> id = m_plan.Take(m_clock.elapsed(), &wake)) Launch(*id);
+  if (wake >= 0) m_wake.start(static_cast<int>(std::max<RequestPlan::Ms>(wake - m_clock.elapsed(), 0)));
+}
+
+void SuggestSearch::Launch(int id) {
+  auto job = std::make_shared<SuggestRequest>();
+  job->url = m_plan.Request(id).address;
+  m_jobs[id] = job;
+  const int generation = m_generation;
+  connect(job.get(), &SuggestRequest::finished, this,
+          [this, id, generation](const std::shared_ptr<const Reply>& reply) {
+            if (generation == m_generation) OnReply(id, *reply);
+          },
+          Qt::QueuedConnection);
+  ++*m_workers;
+  net::StartWorker([job, workers = m_workers] {
+    job->Run();
+    --*workers;
+  });
+}
+
+void SuggestSearch::OnReply(int id, const Reply& reply) {
+  m_jobs.erase(id);
+  Settle(id, reply);
+  emit progressed(m_plan.Finished(), m_plan.Total());
+  if (m_plan.AllDone()) {
+    m_running = false;
+    m_wake.stop();
+    emit finished();
+    return;
+  }
+  StartDue();
+}
+
+void SuggestSearch::Settle(int id, const Reply& reply) {
+  const int service = m_plan.Request(id).service;
+  const std::string& name = m_services[static_cast<std::size_t>(service)].name;
+  if (reply.httpStatus == 429 || reply.httpStatus == 503) {
+    int dropped = 0;
+    const RequestPlan::Ms wait =
+        m_plan.SlowDown(id, m_clock.elapsed(),
+                        ParseRetryAfter(reply.retryAfter, QDateTime::currentDateTimeUtc()), &dropped);
+    if (wait >= 0) {
+      emit slowedDown(service, static_cast<int>(wait));
+    } else if (dropped > 1) {
+      emit problem(service, QString::fromStdString(
+                                name + " asked to wait too long; " + std::to_string(dropped) +
+                                " of its requests are left out."));
+    } else {
+      emit problem(service, QString::fromStdString(
+                                name + " kept asking to slow down; some of its suggestions are missing."));
+    }
+    return;
+  }
+  m_plan.Done(id);
+  if (!reply.fetched) {
+    emit problem(service, QString::fromStdString(name + ": " + reply.failure));
+  } else if (reply.httpStatus != 0 && reply.httpStatus != 200) {
+    emit problem(service, QString::fromStdString(name + " answered with HTTP status " +
+                                                 std::to_string(reply.httpStatus) + "."));
+  } else if (std::vector<std::string> suggestions;
+             m_services[static_cast<std::size_t>(service)].form == AnswerForm::OpenSearch &&
+             ParseOpenSearch(reply.body, suggestions)) {
+    emit answered(service, suggestions);
+  } else {
+    emit problem(service, QString::fromStdString(NotASuggestionList(name) + "."));
+  }
+}
+
+}  // namespace ts::suggest

@@ -1,0 +1,98 @@
+#pragma once
+// The requests of one Suggest search, run on worker threads at the pace RequestPlan allows.
+//
+//   SuggestSearch search;
+//   connect(&search, &SuggestSearch::answered, page, &Page::OnAnswer);   // and the others
+//   search.Start(services, QueriesFor(phrase, expand), market);
+//   ... search.Abort();
+//
+// Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartWorker, so
+// the program's end cuts it short and waits for it) and reports by a queued signal whose
+// context is the search; the search then emits its own signals on the user-interface
+// thread. Every report is checked against the generation of its search: once Abort (or a
+// new Start) has moved the generation on, a report still arriving is dropped, so nothing
+// more of an aborted search is shown. Abort also stops every running transfer.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/DownloadJob.h"
+#include "suggest/RequestPlan.h"
+#include "suggest/Services.h"
+
+namespace ts::suggest {
+
+// What a worker brings back from one request.
+struct Reply {
+  bool fetched = false;    // the transfer completed
+  long httpStatus = 0;     // 0 when unknown
+  std::string retryAfter;  // the Retry-After value, if the answer had one
+  std::string failure;     // why the transfer failed, for the user
+  std::string body;
+};
+
+// One request of a search.
+class SuggestRequest : public net::DownloadJob {
+  Q_OBJECT
+
+public:
+  // Worker thread: fetches the address and, unless aborted, reports the reply.
+  void Run();
+
+signals:
+  void finished(std::shared_ptr<const ts::suggest::Reply> reply);
+};
+
+class SuggestSearch : public QObject {
+  Q_OBJECT
+
+public:
+  explicit SuggestSearch(QObject* parent = nullptr);
+  ~SuggestSearch() override;
+
+  // Asks every service each query; an earlier search is aborted first.
+  void Start(const std::vector<Service>& services, const std::vector<std::string>& queries,
+             const Market& market);
+  void Abort();
+  bool Running() const { return m_running; }
+  int Total() const { return m_plan.Total(); }
+  int Finished() const { return m_plan.Finished(); }
+  // Requests whose transfer is under way (tests and the benchmark watch this).
+  int InFlight() const { return static_cast<int>(m_jobs.size()); }
+  // Worker threads still busy, also with transfers of an aborted search.
+  int ActiveWorkers() const;
+
+signals:
+  void answered(int service, const std::vector<std::string>& suggestions);
+  // A sentence for the user: an answer that could not be used, or a failure.
+  void problem(int service, const QString& text);
+  void slowedDown(int service, int waitMs);
+  void progressed(int finished, int total);
+  void finished();
+
+private:
+  void StartDue();
+  void Launch(int id);
+  void OnReply(int id, const Reply& reply);
+  void Settle(int id, const Reply& reply);
+
+  std::vector<Service> m_services;
+  RequestPlan m_plan;
+  std::map<int, std::shared_ptr<SuggestRequest>> m_jobs;
+  QElapsedTimer m_clock;
+  QTimer m_wake;
+  int m_generation = 0;
+  bool m_running = false;
+  std::shared_ptr<std::atomic<int>> m_workers = std::make_shared<std::atomic<int>>(0);
+};
+
+// The reply of a finished job.
+Reply ReplyOf(net::DownloadJob& job);
+
+}  // namespace ts::suggest

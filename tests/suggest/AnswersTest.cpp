@@ -1,0 +1,109 @@
+// The service answers read, and merged into the list the tab shows.
+#include <gtest/gtest.h>
+
+#include "suggest/MergedList.h"
+#include "suggest/OpenSearch.h"
+#include "suggest/SuggestModel.h"
+
+namespace ts::suggest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(OpenSearchAnswer, ReadsTheSecondArrayInOrder) {
+  struct Case {
+    std::string body;
+    Strings expected;
+  } cases[] = {
+      {R"(["shoe",["shoes","shoe rack"]])", {"shoes", "shoe rack"}},
+      {R"(["shoe",["a","b"],["desc a","desc b"],["https://a","https://b"]])", {"a", "b"}},
+      {R"(["shoe",[]])", {}},
+      {R"(["shoe",[" padded ","","  "]])", {"padded"}},
+      {"[\"caf\xC3\xA9\",[\"caf\xC3\xA9 au lait\"]]", {"caf\xC3\xA9 au lait"}},
+      // Latin-1, as some services answer for some languages.
+      {"[\"caf\xE9\",[\"caf\xE9 cr\xE8me\"]]", {"caf\xC3\xA9 cr\xC3\xA8me"}},
+      {R"( ["q",["\u00fcber","line\nbreak"]] )", {"\xC3\xBC" "ber", "line\nbreak"}},
+  };
+  for (const Case& c : cases) {
+    Strings got{"left over"};
+    EXPECT_TRUE(ParseOpenSearch(c.body, got)) << c.body;
+    EXPECT_EQ(got, c.expected) << c.body;
+  }
+}
+
+TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
+  for (const char* body : {"", "<html>Too many requests</html>", "{}", "[]", R"(["q"])",
+                           R"([1,["a"]])", R"(["q","a"])", R"(["q",["a",2]])", R"(["q",["a"])",
+                           "null", R"({"query":"q","suggestions":["a"]})"}) {
+    Strings got{"kept"};
+    EXPECT_FALSE(ParseOpenSearch(body, got)) << body;
+    EXPECT_EQ(got, Strings{"kept"}) << body;
+  }
+  EXPECT_EQ(NotASuggestionList("Bing"), "Bing answered with something that is not a suggestion list");
+}
+
+TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
+  MergedList list(3);
+  list.AddAnswer(1, {"red shoes women", " RED SHOES ", "red\tshoes"});
+  list.AddAnswer(0, {"Red Shoes", "red  shoes women", "blue shoes"});
+  list.AddAnswer(0, {"x", "y", "z", "red shoes"});  // a later, worse position changes nothing
+  list.AddAnswer(2, {"green", "red shoes women"});
+  list.AddAnswer(2, {"red shoes women"});  // a better one does
+
+  const auto& rows = list.Rows();
+  ASSERT_EQ(rows.size(), 7u);
+  // Each shows the text of the first service that suggested it, whichever answer came first.
+  EXPECT_EQ(rows[0].phrase, "red  shoes women");
+  EXPECT_EQ(rows[0].positions, (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(rows[1].phrase, "Red Shoes");
+  EXPECT_EQ(rows[1].positions, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(rows[1].Services(), 2);
+  EXPECT_EQ(rows[1].Best(), 1);
+  EXPECT_EQ(rows[2].positions, (std::vector<int>{3, 0, 0}));
+  EXPECT_EQ(list.Find("RED SHOES WOMEN"), 0);
+  EXPECT_EQ(list.Find("nothing"), -1);
+  EXPECT_EQ(list.Add(5, "out of range", 1), MergedList::Outcome::Unchanged);
+  EXPECT_EQ(list.Add(0, "   ", 1), MergedList::Outcome::Unchanged);
+  EXPECT_EQ(list.Rows().size(), 7u);
+}
+
+TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
+  SuggestModel model;
+  model.Reset({"Google", "Bing"});
+  model.Add(0, {"b two", "a one", "c google only"});
+  model.Add(1, {"a one", "d bing only", "b two"});
+
+  ASSERT_EQ(model.columnCount(), 4);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Phrase");
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Services");
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Google");
+  EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Bing");
+  EXPECT_EQ(model.HeaderTexts(), (CsvRecord{"Phrase", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.RowTexts(2), (CsvRecord{"c google only", "1", "3", ""}));
+
+  SuggestSortModel proxy;
+  proxy.SetSource(&model);
+  proxy.sort(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  auto order = [&] {
+    Strings phrases;
+    for (int r = 0; r < proxy.rowCount(); ++r)
+      phrases.push_back(proxy.index(r, 0).data().toString().toStdString());
+    return phrases;
+  };
+  // Both services first (best position 1 before 2), then one service by best position.
+  EXPECT_EQ(order(), (Strings{"a one", "b two", "d bing only", "c google only"}));
+
+  // A row arriving later takes its place at once; equal rows go by phrase.
+  model.Add(0, {"d bing only"});
+  EXPECT_EQ(order(), (Strings{"a one", "b two", "d bing only", "c google only"}));
+  model.Add(0, {"zz new"});
+  EXPECT_EQ(order(), (Strings{"a one", "b two", "d bing only", "zz new", "c google only"}));
+
+  proxy.sort(SuggestModel::kPhraseColumn, Qt::AscendingOrder);
+  EXPECT_EQ(order(), (Strings{"a one", "b two", "c google only", "d bing only", "zz new"}));
+  proxy.sort(SuggestModel::kFirstServiceColumn + 1, Qt::AscendingOrder);  // Bing, blanks last
+  EXPECT_EQ(order(), (Strings{"a one", "d bing only", "b two", "c google only", "zz new"}));
+}
+
+}  // namespace
+}  // namespace ts::suggest

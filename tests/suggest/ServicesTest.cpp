@@ -1,0 +1,139 @@
+#include "suggest/Services.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Settings.h"
+
+namespace ts::suggest {
+namespace {
+
+const Service& BuiltIn(const std::string& name) {
+  for (const Service& s : BuiltInServices())
+    if (s.name == name) return s;
+  throw std::runtime_error("no service " + name);
+}
+
+TEST(SuggestServices, EveryAddressCarriesThePhraseAsOneQueryValue) {
+  const Market market{"de", "AT"};
+  struct Case {
+    const char* service;
+    const char* expected;
+  } cases[] = {
+      {"Google", "https://suggestqueries.google.com/complete/search?client=firefox&hl=de&q=%s"},
+      {"YouTube",
+       "https://suggestqueries.google.com/complete/search?client=firefox&hl=de&q=%s&ds=yt"},
+      {"Bing", "https://api.bing.com/osjson.aspx?query=%s&mkt=de-AT"},
+      {"DuckDuckGo", "https://duckduckgo.com/ac/?q=%s&type=list&kl=at-de"},
+      {"Wikipedia",
+       "https://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=%s"},
+      {"Amazon",
+       "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=%s"},
+  };
+  struct Phrase {
+    const char* text;
+    const char* encoded;
+  } phrases[] = {
+      {"garden  tools", "garden%20%20tools"},
+      {"c++", "c%2B%2B"},
+      {"café crème", "caf%C3%A9%20cr%C3%A8me"},
+      {"salt & pepper", "salt%20%26%20pepper"},
+      {"50% off=yes#top", "50%25%20off%3Dyes%23top"},
+  };
+  ASSERT_EQ(BuiltInServices().size(), std::size(cases));
+  for (const Case& c : cases)
+    for (const Phrase& p : phrases) {
+      std::string expected = c.expected;
+      expected.replace(expected.find("%s"), 2, p.encoded);
+      EXPECT_EQ(ServiceAddress(BuiltIn(c.service), p.text, market), expected) << c.service;
+    }
+}
+
+TEST(SuggestServices, GoogleAndYouTubeShareAHostTheOthersHaveTheirOwn) {
+  const Market market{"en", "US"};
+  EXPECT_EQ(HostOf(ServiceAddress(BuiltIn("Google"), "x", market)), "suggestqueries.google.com");
+  EXPECT_EQ(HostOf(ServiceAddress(BuiltIn("YouTube"), "x", market)), "suggestqueries.google.com");
+  EXPECT_EQ(HostOf(ServiceAddress(BuiltIn("Wikipedia"), "x", market)), "en.wikipedia.org");
+  EXPECT_EQ(HostOf("https://API.Bing.com/x"), "api.bing.com");
+  EXPECT_EQ(HostOf("not an address"), "");
+}
+
+TEST(SuggestServices, SettingsChangeABuiltInRowAndAddNewOnes) {
+  MemoryProfileStore store;
+  store.WriteProfileString("Suggest Service Bing", "Address", "http://bing.test/s?q={q}");
+  store.WriteProfileInt("Suggest Service Bing", "Per Host", 1);
+  store.WriteProfileInt("Suggest Service Bing", "Pause", 500);
+  settings::SaveHistoryList(store, kAddedServicesSection, {"Ecosia", "bing"});
+  store.WriteProfileString("Suggest Service Ecosia", "Address",
+                           "https://ac.ecosia.org/autocomplete?q={q}&type=list");
+
+  const ServiceTable table = LoadServices(store);
+  EXPECT_TRUE(table.problems.empty());
+  ASSERT_EQ(table.services.size(), 7u);
+  const Service& bing = table.services[2];
+  EXPECT_EQ(bing.name, "Bing");
+  EXPECT_EQ(bing.addressTemplate, "http://bing.test/s?q={q}");
+  EXPECT_EQ(bing.perHost, 1);
+  EXPECT_EQ(bing.pauseMs, 500);
+  EXPECT_EQ(table.services[6].name, "Ecosia");
+  EXPECT_EQ(table.services[6].perHost, 2);
+}
+
+TEST(SuggestServices, UnusableRowsAreLeftOutWithAReason) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {"Address", "ftp://x.test/?q={q}", "does not start with https://"},
+      {"Address", "https://x.test/?q=", "has no {q}"},
+      {"Address", "https:///?q={q}", "names no host"},
+      {"Per Host", "0", "\"Per Host\" is not between 1 and 8"},
+      {"Per Host", "9", "\"Per Host\" is not between 1 and 8"},
+      {"Pause", "-1", "\"Pause\" is not between 0 and 10000"},
+      {"Form", "xml", "\"Form\" is not opensearch"},
+      {"Search", "www.amazon.com/s?k={q}", "\"Search\" cannot be used"},
+  };
+  for (const Case& c : cases) {
+    MemoryProfileStore store;
+    store.WriteProfileString("Suggest Service Amazon", c.key, c.value);
+    const ServiceTable table = LoadServices(store);
+    EXPECT_EQ(table.services.size(), 5u) << c.value;
+    ASSERT_EQ(table.problems.size(), 1u) << c.value;
+    EXPECT_NE(table.problems[0].find("The service Amazon is left out"), std::string::npos);
+    EXPECT_NE(table.problems[0].find(c.reason), std::string::npos) << table.problems[0];
+  }
+  MemoryProfileStore store;
+  settings::SaveHistoryList(store, kAddedServicesSection, {"No Address", "Bad/Name"});
+  const ServiceTable table = LoadServices(store);
+  EXPECT_EQ(table.services.size(), 6u);
+  ASSERT_EQ(table.problems.size(), 2u);
+  EXPECT_NE(table.problems[1].find("\"Bad/Name\""), std::string::npos);
+}
+
+TEST(SuggestServices, MarketCodes) {
+  Market m;
+  ASSERT_TRUE(ParseMarket("de_DE", m));
+  EXPECT_EQ(m.Code(), "de-DE");
+  ASSERT_TRUE(ParseMarket("EN-gb", m));
+  EXPECT_EQ(m.Code(), "en-GB");
+  for (const char* bad : {"C", "en", "-US", "e-US", "en-", "en-U1", "en US"})
+    EXPECT_FALSE(ParseMarket(bad, m)) << bad;
+  for (const std::string& code : CommonMarkets()) EXPECT_TRUE(ParseMarket(code, m)) << code;
+  const Market system = SystemMarket();
+  EXPECT_FALSE(system.language.empty());
+  EXPECT_FALSE(system.region.empty());
+}
+
+TEST(SuggestServices, ExpandAsksThePhraseThenTheLongTail) {
+  EXPECT_EQ(QueriesFor("red shoes", false), std::vector<std::string>{"red shoes"});
+  const std::vector<std::string> queries = QueriesFor("red shoes", true);
+  ASSERT_EQ(queries.size(), static_cast<std::size_t>(kExpandedQueries));
+  EXPECT_EQ(queries[0], "red shoes");
+  EXPECT_EQ(queries[1], "red shoes a");
+  EXPECT_EQ(queries[26], "red shoes z");
+  EXPECT_EQ(queries[27], "red shoes 0");
+  EXPECT_EQ(queries[36], "red shoes 9");
+}
+
+}  // namespace
+}  // namespace ts::suggest

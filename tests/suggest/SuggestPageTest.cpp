@@ -1,0 +1,520 @@
+// The Suggest tab, offscreen with real widgets, asking the fake web through the real Fetch.
+#include "suggest/SuggestPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/FileIo.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "net/DownloadJob.h"
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
+#include "net/OpenAddress.h"
+#include "suggest/SuggestModel.h"
+#include "suggest/SuggestSamples.h"
+#include "suggest/SuggestSearch.h"
+#include "support/FakeWeb.h"
+#include "support/TestUtil.h"
+
+namespace ts::suggest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Strings = std::vector<std::string>;
+using test::FakeWeb;
+
+class SuggestPageTest : public ::testing::Test {
+protected:
+  // The services are reached over HTTPS through the fake web's proxy, trusting its test CA.
+  SuggestPageTest() : proxy_(web_) {
+    store_.WriteProfileString("Suggest", "Market", "en-US");
+    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      boxes_.push_back(request.text);
+      return answer_;
+    });
+  }
+  ~SuggestPageTest() override { controls::SetMessageBoxHook(previousBox_); }
+
+  // As the main window shows a tab the first time.
+  std::unique_ptr<SuggestPage> NewPage() {
+    auto page = std::make_unique<SuggestPage>(store_, dir_.path());
+    page->EnsureBuilt();
+    page->Enter();
+    page->resize(900, 600);
+    page->show();
+    return page;
+  }
+
+  // The address the page asks service about query (the table as the settings change it).
+  std::string AddressOf(const std::string& service, const std::string& query) {
+    for (const Service& s : LoadServices(store_).services)
+      if (s.name == service) return ServiceAddress(s, query, Market{"en", "US"});
+    return {};
+  }
+  void Answer(const std::string& service, const std::string& query, FakeWeb::Page page) {
+    web_.Serve(AddressOf(service, query), std::move(page));
+  }
+  void Answer(const std::string& service, const std::string& query, const std::string& json) {
+    Answer(service, query, FakeWeb::Page(200, json));
+  }
+
+  template <typename T>
+  static T* Find(SuggestPage& page, const char* name) {
+    T* widget = page.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  static void Choose(SuggestPage& page, const Strings& services) {
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+      const std::string name = box->objectName().toStdString();
+      if (name.rfind("use ", 0) != 0) continue;
+      box->setChecked(std::find(services.begin(), services.end(), name.substr(4)) != services.end());
+    }
+  }
+  static void Search(SuggestPage& page, const std::string& phrase, bool expand = false) {
+    Find<QCheckBox>(page, "expand")->setChecked(expand);
+    Find<QComboBox>(page, "keyword")->setEditText(QString::fromStdString(phrase));
+    Find<QPushButton>(page, "go")->click();
+  }
+  static bool Finish(SuggestPage& page, int timeoutMs = 20000) {
+    return test::WaitUntil([&] { return !page.Search().Running(); }, timeoutMs);
+  }
+  static std::string Status(SuggestPage& page) {
+    return Find<QLabel>(page, "status")->text().toStdString();
+  }
+  static std::string Go(SuggestPage& page) { return Find<QPushButton>(page, "go")->text().toStdString(); }
+  static void SelectRow(SuggestPage& page, int row) {
+    auto* list = Find<QTableView>(page, "list");
+    list->setCurrentIndex(list->model()->index(row, 0));
+  }
+  static void RunMenuItem(SuggestPage& page, const std::string& text) {
+    const controls::Menu menu = page.CommandsMenu();
+    const controls::MenuItem* item = controls::FindMenuItem(menu, text);
+    ASSERT_NE(item, nullptr) << text;
+    ASSERT_TRUE(item->enabled) << text;
+    item->handler();
+  }
+  // Rows as the list shows them: each row's cells.
+  static std::vector<Strings> Cells(SuggestPage& page) {
+    std::vector<Strings> rows;
+    QAbstractItemModel* model = Find<QTableView>(page, "list")->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      Strings cells;
+      for (int c = 0; c < model->columnCount(); ++c)
+        cells.push_back(model->index(r, c).data().toString().toStdString());
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+
+  test::FakeWeb web_;
+  test::ScopedProxy proxy_;
+  MemoryProfileStore store_;
+  test::TempDataDir dir_;
+  controls::MessageBoxHook previousBox_;
+  std::vector<std::string> boxes_;
+  controls::Answer answer_ = controls::Answer::Yes;
+};
+
+TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
+  const std::string phrase = "crème brûlée c++ & co";
+  const std::string encoded = "cr%C3%A8me%20br%C3%BBl%C3%A9e%20c%2B%2B%20%26%20co";
+  auto page = NewPage();
+  Search(*page, phrase);
+  ASSERT_TRUE(Finish(*page));
+  Strings requests = web_.Requests();
+  std::sort(requests.begin(), requests.end());
+  EXPECT_THAT(requests,
+              ElementsAre("https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
+                          "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" + encoded,
+                          "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
+                          "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" + encoded,
+                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
+                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded + "&ds=yt"));
+
+  // Another language and region: another search, the choice remembered.
+  auto* market = Find<QComboBox>(*page, "market");
+  market->setCurrentIndex(market->findText("de-DE"));
+  EXPECT_EQ(store_.GetProfileString("Suggest", "Market", ""), "de-DE");
+  Choose(*page, {"Bing", "Wikipedia"});
+  Search(*page, "c++");
+  ASSERT_TRUE(Finish(*page));
+  requests = web_.Requests();
+  requests.erase(requests.begin(), requests.begin() + 6);
+  std::sort(requests.begin(), requests.end());
+  EXPECT_THAT(requests, ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
+                                    "https://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
+}
+
+TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
+  Answer("Google", "shoes", R"(["shoes",["Red Shoes","shoes sale","blue shoes"]])");
+  Answer("Bing", "shoes", R"(["shoes",["shoes sale","red  shoes"]])");
+  Answer("DuckDuckGo", "shoes", R"(["shoes",[]])");
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing", "DuckDuckGo"});
+  Search(*page, "  shoes ");
+  ASSERT_TRUE(Finish(*page));
+
+  QAbstractItemModel* model = Find<QTableView>(*page, "list")->model();
+  ASSERT_EQ(model->columnCount(), 5);
+  Strings titles;
+  for (int c = 0; c < 5; ++c) titles.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ(titles, (Strings{"Phrase", "Services", "Google", "Bing", "DuckDuckGo"}));
+  // Equal in services and best position: by phrase.
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "2", "1", "2", ""},
+                                                {"shoes sale", "2", "2", "1", ""},
+                                                {"blue shoes", "1", "3", "", ""}}));
+  EXPECT_EQ(Status(*page), kResultsShown);
+  EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "shoes");
+  EXPECT_EQ(Go(*page), kGoText);
+  EXPECT_EQ(settings::LoadHistoryList(store_, kHistoryName), Strings{"shoes"});
+
+  // Any column sorts; the phrase column alphabetically.
+  Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kPhraseColumn, Qt::AscendingOrder);
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"blue shoes", "Red Shoes", "shoes sale"}));
+}
+
+TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
+  Answer("Google", "tea", R"(["tea",["tea pot"]])");
+  Answer("Bing", "tea", "<html><body>Service unavailable</body></html>");
+  Answer("Amazon", "tea", R"({"suggestions":["tea"]})");
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing", "Amazon"});
+  Search(*page, "tea");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(page->ShownPhrases(), Strings{"tea pot"});
+  EXPECT_THAT(Status(*page), HasSubstr("Bing answered with something that is not a suggestion list."));
+  EXPECT_THAT(Status(*page), HasSubstr("Amazon answered with something that is not a suggestion list."));
+}
+
+TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
+  // Slow answers, so the limit of requests in flight shows.
+  FakeWeb::Page slow(200, R"(["x",["wiki answer"]])");
+  slow.initialDelayMs = 250;
+  web_.Serve("https://en.wikipedia.org/", slow);
+  const Service wikipedia = LoadServices(store_).services[4];
+  ASSERT_EQ(wikipedia.name, "Wikipedia");
+  auto page = NewPage();
+  Choose(*page, {"Wikipedia"});
+  Search(*page, "tent", true);
+  // A row appears as soon as the first answer is in, long before the search ends.
+  ASSERT_TRUE(test::WaitUntil([&] { return !page->ShownPhrases().empty(); }));
+  EXPECT_TRUE(page->Search().Running());
+  ASSERT_TRUE(Finish(*page));
+
+  const std::vector<FakeWeb::Visit> visits = web_.Visits();
+  ASSERT_EQ(visits.size(), 37u);
+  Strings queries;
+  for (const FakeWeb::Visit& v : visits) queries.push_back(v.url.substr(v.url.rfind('=') + 1));
+  std::sort(queries.begin(), queries.end());
+  Strings expected;
+  for (const std::string& q : QueriesFor("tent", true)) expected.push_back(ReplaceAll(q, " ", "%20"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(queries, expected);
+
+  using std::chrono::milliseconds;
+  int most = 0;
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    int inFlight = 0;
+    for (const FakeWeb::Visit& other : visits)
+      if (other.arrived <= visits[i].arrived && other.answered > visits[i].arrived) ++inFlight;
+    most = std::max(most, inFlight);
+  }
+  EXPECT_EQ(most, wikipedia.perHost);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"wiki answer"});
+
+  // Answered at once, the requests are paced by the pause alone. Each start is a pause after
+  // the one before (RequestPlan's tests check each); an arrival may lag its start on a busy
+  // machine, so here the whole run is checked: 36 pauses at least.
+  web_.Serve("https://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
+  Search(*page, "tarp", true);
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<FakeWeb::Visit> all = web_.Visits();
+  const std::vector<FakeWeb::Visit> fast(all.begin() + 37, all.end());
+  ASSERT_EQ(fast.size(), 37u);
+  EXPECT_GE(fast.back().arrived - fast.front().arrived, milliseconds(36 * wikipedia.pauseMs - 100));
+}
+
+TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
+  FakeWeb::Page busy(429, "slow down");
+  busy.headers = {"Retry-After: 1"};
+  Answer("Bing", "lamp", busy);
+  auto page = NewPage();
+  Choose(*page, {"Bing"});
+  Search(*page, "lamp");
+  ASSERT_TRUE(test::WaitUntil([&] { return Status(*page).find("asked to slow down") != std::string::npos; }));
+  EXPECT_THAT(Status(*page), HasSubstr("Bing asked to slow down: waiting 1 second."));
+  const auto first = std::chrono::steady_clock::now();
+  Answer("Bing", "lamp", R"(["lamp",["lamp shade"]])");
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<FakeWeb::Visit> visits = web_.Visits();
+  ASSERT_EQ(visits.size(), 2u);
+  EXPECT_GE(visits[1].arrived - visits[0].arrived, std::chrono::milliseconds(1000));
+  EXPECT_LE(visits[0].arrived, first);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"lamp shade"});
+  EXPECT_EQ(Status(*page), kResultsShown);
+}
+
+TEST_F(SuggestPageTest, AbortShowsNothingMoreOfThatSearch) {
+  FakeWeb::Page slow(200, R"(["desk",["desk lamp"]])");
+  slow.initialDelayMs = 300;
+  Answer("Google", "desk", slow);
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "desk");
+  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() == 1; }));
+  EXPECT_EQ(Go(*page), kAbortText);
+  Find<QPushButton>(*page, "go")->click();
+  EXPECT_EQ(Go(*page), kGoText);
+  EXPECT_EQ(Status(*page), kAborted);
+  ASSERT_TRUE(test::WaitUntil([&] { return page->Search().ActiveWorkers() == 0; }));
+  test::Pump(100);
+  EXPECT_TRUE(page->ShownPhrases().empty());
+  EXPECT_EQ(Status(*page), kAborted);
+  // Nothing of it was cached: the same search asks again.
+  Search(*page, "desk");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(web_.Requests().size(), 2u);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"desk lamp"});
+}
+
+TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
+  FakeWeb::Page hanging;
+  hanging.silent = true;
+  Answer("Google", "void", hanging);
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "void");
+  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() == 1; }));
+  Find<QPushButton>(*page, "go")->click();
+  // Without the abort the transfer would wait for the server for a minute.
+  EXPECT_TRUE(test::WaitUntil([&] { return page->Search().ActiveWorkers() == 0; }, 10000));
+}
+
+TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
+  FakeWeb::Page hanging;
+  hanging.silent = true;
+  web_.Serve("https://", hanging);
+  auto page = NewPage();
+  Search(*page, "stuck", true);
+  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() >= 6; }));
+  // As the program ends: the pages go, then the workers get their two seconds.
+  page.reset();
+  EXPECT_TRUE(net::WaitForWorkers(2000));
+  test::Pump(50);
+}
+
+TEST_F(SuggestPageTest, ACertificateFromAnUnknownCaIsRefused) {
+  Answer("Google", "mug", R"(["mug",["coffee mug"]])");
+  Answer("DuckDuckGo", "mug", R"(["mug",["mug warmer"]])");
+  web_.SetCertificate("duckduckgo.com", FakeWeb::Certificate::UnknownIssuer);
+  auto page = NewPage();
+  Choose(*page, {"Google", "DuckDuckGo"});
+  Search(*page, "mug");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(page->ShownPhrases(), Strings{"coffee mug"});
+  // The download engine says why; the tab says which service.
+  EXPECT_THAT(Status(*page), HasSubstr("DuckDuckGo: The server's certificate is not trusted"));
+  // Refused in the handshake: no request reached the page behind it.
+  for (const std::string& request : web_.Requests()) EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));
+}
+
+TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {
+  Answer("Google", "chair", R"(["chair",["office chair","chair mat"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "chair");
+  ASSERT_TRUE(Finish(*page));
+  ASSERT_EQ(web_.Requests().size(), 1u);
+  Search(*page, "other");
+  ASSERT_TRUE(Finish(*page));
+  Search(*page, "CHAIR");
+  EXPECT_FALSE(page->Search().Running());
+  EXPECT_EQ(web_.Requests().size(), 2u);
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"office chair", "chair mat"}));
+  EXPECT_EQ(Status(*page), kResultsShown);
+  // Another service set, or Expand, is another search.
+  Choose(*page, {"Google", "Bing"});
+  Search(*page, "chair");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(web_.Requests().size(), 4u);
+}
+
+TEST_F(SuggestPageTest, TheNewestSearchShowsAgainAfterARestart) {
+  Answer("Google", "sofa", R"(["sofa",["sofa bed"]])");
+  Answer("Google", "rug", R"(["rug",["rug pad"]])");
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google"});
+    Search(*page, "sofa");
+    ASSERT_TRUE(Finish(*page));
+    Search(*page, "rug");
+    ASSERT_TRUE(Finish(*page));
+  }
+  auto page = NewPage();
+  EXPECT_EQ(page->ShownPhrases(), Strings{"rug pad"});
+  EXPECT_EQ(Find<QComboBox>(*page, "keyword")->currentText(), "rug");
+  EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "rug");
+  EXPECT_FALSE(Find<QCheckBox>(*page, "use Bing")->isChecked());  // the choice is remembered
+  Search(*page, "sofa");
+  EXPECT_EQ(page->ShownPhrases(), Strings{"sofa bed"});
+  EXPECT_EQ(web_.Requests().size(), 2u);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
+  Answer("Google", "bed", R"(["bed",["bed frame"]])");
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google"});
+    Search(*page, "bed");
+    ASSERT_TRUE(Finish(*page));
+  }
+  settings::Write(store_, settings::kClearCacheAtStart, 1);
+  {
+    auto page = NewPage();
+    EXPECT_TRUE(page->ShownPhrases().empty());
+    Search(*page, "bed");
+    ASSERT_TRUE(Finish(*page));
+    EXPECT_EQ(web_.Requests().size(), 2u);
+  }
+  settings::Write(store_, settings::kClearCacheAtStart, 0);
+  auto page = NewPage();
+  answer_ = controls::Answer::No;
+  Find<QPushButton>(*page, "wipe")->click();
+  EXPECT_THAT(boxes_, ElementsAre("Clear all cache?"));
+  EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 1);
+  answer_ = controls::Answer::Yes;
+  Find<QPushButton>(*page, "wipe")->click();
+  EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 0);
+  EXPECT_TRUE(settings::LoadHistoryList(store_, kHistoryName).empty());
+  EXPECT_EQ(page->ShownPhrases(), Strings{"bed frame"});  // the list on the screen stays
+  Search(*page, "bed");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(web_.Requests().size(), 3u);
+}
+
+TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
+  const std::string path = dir_.file(SuggestCache::kFileName);
+  ASSERT_TRUE(SaveWholeFile(path, "{\"format\": \"termscout-suggest-cache\", \"vers"));
+  {
+    auto page = NewPage();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_THAT(boxes_[0], HasSubstr("could not be read (it is not JSON)"));
+    EXPECT_TRUE(page->ShownPhrases().empty());
+  }
+  std::string aside;
+  EXPECT_TRUE(ReadWholeFile(path + ".damaged", aside));
+  auto page = NewPage();
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(SuggestPageTest, ListCommands) {
+  Answer("Google", "pen", R"(["pen",["pen holder","fountain pen","pen, \"red\""]])");
+  Answer("Google", "fountain pen", R"(["fountain pen",["fountain pen ink"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "pen");
+  ASSERT_TRUE(Finish(*page));
+  std::vector<std::string> pad;
+  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const std::string& p) { pad.push_back(p); });
+
+  // With no current row the commands that need one are greyed.
+  Strings greyed;
+  for (const controls::MenuItem& item : page->CommandsMenu())
+    if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
+  EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google", "Open in YouTube",
+                                  "Open in Bing", "Open in DuckDuckGo", "Open in Wikipedia", "Open in Amazon"));
+
+  RunMenuItem(*page, "&Copy the List");
+  EXPECT_EQ(controls::ClipboardText(),
+            "pen holder,1\r\nfountain pen,1\r\n\"pen, \"\"red\"\"\",1\r\n");
+  RunMenuItem(*page, "Copy All to kPad");
+  EXPECT_EQ(pad, (Strings{"pen holder", "fountain pen", "pen, \"red\""}));
+
+  SelectRow(*page, 1);
+  RunMenuItem(*page, "Copy &Selection");
+  EXPECT_EQ(controls::ClipboardText(), "fountain pen");
+  RunMenuItem(*page, "Copy to &kPad");
+  EXPECT_EQ(pad.back(), "fountain pen");
+
+  Strings opened;
+  OpenAddressResponder previous = SetOpenAddressResponder([&](const std::string& a, int) {
+    opened.push_back(a);
+    return kOpenSucceeded;
+  });
+  RunMenuItem(*page, "Open in Bing");
+  RunMenuItem(*page, "Open in Wikipedia");
+  SetOpenAddressResponder(previous);
+  EXPECT_THAT(opened, ElementsAre("https://www.bing.com/search?q=fountain%20pen&mkt=en-US",
+                                  "https://en.wikipedia.org/w/index.php?search=fountain%20pen"));
+
+  // A double click looks the phrase up here.
+  auto* list = Find<QTableView>(*page, "list");
+  const QRect cell = list->visualRect(list->model()->index(1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "fountain pen");
+  EXPECT_EQ(page->ShownPhrases(), Strings{"fountain pen ink"});
+  EXPECT_EQ(Find<QComboBox>(*page, "keyword")->itemText(0), "fountain pen");
+}
+
+TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
+  Answer("Google", "quote", R"(["quote",["plain","a, \"quoted\"\nline","caf\u00e9"]])");
+  Answer("Bing", "quote", R"(["quote",["caf\u00e9"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing"});
+  Search(*page, "quote");
+  ASSERT_TRUE(Finish(*page));
+  const std::string path = dir_.file("out.csv");
+  QString suggested;
+  page->SetCsvPathChooser([&](const QString& s) {
+    suggested = s;
+    return QString::fromStdString(path);
+  });
+  RunMenuItem(*page, "Export CSV...");
+  EXPECT_TRUE(suggested.endsWith("/quote.csv")) << suggested.toStdString();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes,
+            "Phrase,Services,Google,Bing\r\n"
+            "caf\xC3\xA9,2,3,1\r\n"
+            "plain,1,1,\r\n"
+            "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
+
+  // A place that cannot be written is said, and nothing is lost.
+  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(dir_.file("no/such/dir/x.csv")); });
+  RunMenuItem(*page, "Export CSV...");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_THAT(boxes_[0], HasSubstr("The list could not be saved as"));
+  EXPECT_EQ(page->ShownPhrases().size(), 3u);
+}
+
+TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
+  for (const auto& [service, json] : test::SampleAnswers()) Answer(service, test::kSamplePhrase, json);
+  auto page = NewPage();
+  Search(*page, test::kSamplePhrase);
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(Status(*page), kResultsShown);
+  const std::vector<Strings> rows = Cells(*page);
+  ASSERT_GE(rows.size(), 20u);
+  // Columns: Google, YouTube, Bing, DuckDuckGo, Wikipedia, Amazon.
+  EXPECT_EQ(rows[0], (Strings{"coffee grinder burr", "5", "4", "8", "3", "2", "", "2"}));
+  EXPECT_EQ(rows[1], (Strings{"coffee grinder manual", "5", "3", "4", "4", "4", "", "3"}));
+  // Wikipedia's "Coffee grinder" is the same phrase as the others' "coffee grinder".
+  EXPECT_EQ(rows[2], (Strings{"coffee grinder", "4", "1", "", "1", "1", "1", ""}));
+  EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", "4", "2", "", "2", "3", "", "1"}));
+}
+
+}  // namespace
+}  // namespace ts::suggest

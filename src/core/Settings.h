@@ -31,6 +31,11 @@ inline constexpr IntSetting kClearLinkPopDDL{kSection, "Clear Link Pop DDL", 1};
 inline constexpr IntSetting kGoToBackupURL{kSection, "GoTo Backup URL", 0};
 inline constexpr IntSetting kUseLocal{kSection, "Use Local", 0};
 inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
+// Where Site Pop's ranks and links come from. A new store gets the lists at start
+// (SettleSitePopSource); the default is what a store from before had.
+inline constexpr IntSetting kSitePopSource{kSection, "Site Pop Source", 0};
+inline constexpr int kSourceDetailsPage = 0;
+inline constexpr int kSourceTopLists = 1;
 // The main window's size and place as the user left them (Qt's saved geometry, in base64).
 inline constexpr StringSetting kWindowGeometry{"Window", "Geometry", ""};
 
@@ -54,6 +59,10 @@ int Read(ProfileStore& store, const IntSetting& setting);
 void Write(ProfileStore& store, const IntSetting& setting, int value);
 std::string Read(ProfileStore& store, const StringSetting& setting);
 void Write(ProfileStore& store, const StringSetting& setting, const std::string& value);
+
+// Run at start before "First Time" is cleared: a store without "Site Pop Source" gets the
+// top-site lists when it is new, and keeps the details page it used so far otherwise.
+void SettleSitePopSource(ProfileStore& store);
 
 // "History Size" as a keyword tab uses it: at most 1000.
 int KeywordHistorySize(ProfileStore& store);

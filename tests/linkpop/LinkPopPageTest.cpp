@@ -605,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, LinkPopFailure, ::testing::ValuesIn(test::NetFa
 
 TEST_F(LinkPopPageTest, SiteAndEngineTextsArePlainText) {
   Open();
-  SendCount(0, "<b>12</b>&<b>x</b>.example");
+  SendCount(0, "12", "<b>x</b>.example");
   for (QLabel* label : {page->ShownSiteLabel(), page->CountLabel(0), page->StatusLabel()})
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
   EXPECT_EQ(ShownSite(), "<b>x</b>.example");

@@ -18,7 +18,7 @@ std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool bac
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);
 
 // What an item of the OPTIONS menu does.
-enum class ListCommand { CopyList, CopySelection, CopyToPad, CopyAllToPad, OpenIn };
+enum class ListCommand { CopyList, CopySelection, CopyToPad, CopyAllToPad, ExportCsv, OpenIn };
 
 // One line of the OPTIONS menu; an empty text is a separator.
 struct OptionsItem {
@@ -27,11 +27,12 @@ struct OptionsItem {
   const char* search;  // OpenIn: the name of the web search in kSearchEngines
   bool needsPhrase;
 };
-inline constexpr std::array<OptionsItem, 17> kOptionsMenu{{
+inline constexpr std::array<OptionsItem, 18> kOptionsMenu{{
     {"&Copy the List", ListCommand::CopyList, nullptr, false},
     {"Copy &Selection", ListCommand::CopySelection, nullptr, true},
     {"Copy to &kPad", ListCommand::CopyToPad, nullptr, true},
     {"Copy All to kPad", ListCommand::CopyAllToPad, nullptr, false},
+    {"Export CSV...", ListCommand::ExportCsv, nullptr, false},
     {"", ListCommand::OpenIn, nullptr, false},
     {"Open in &Overture", ListCommand::OpenIn, "Overture", true},
     {"", ListCommand::OpenIn, nullptr, false},

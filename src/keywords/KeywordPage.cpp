@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include "controls/ResultList.h"
 #include "core/AppInfo.h"
 #include "core/Archive.h"
+#include "core/Csv.h"
+#include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "keywords/Constants.h"
@@ -343,11 +347,28 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
       if (hasPhrase) emit addToPad({phrase});
       break;
     case ListCommand::CopyAllToPad: emit addToPad(m_list->Words()); break;
+    case ListCommand::ExportCsv: ExportCsv(); break;
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
         OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);
       break;
   }
+}
+
+void KeywordPage::ExportCsv() {
+  const QString suggested = QDir::home().filePath(Q(m_engine) + QStringLiteral(".csv"));
+  const QString path = m_chooseCsvPath ? m_chooseCsvPath(suggested)
+                                       : QFileDialog::getSaveFileName(
+                                             this, QStringLiteral("Export CSV"), suggested,
+                                             QStringLiteral("CSV files (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  std::vector<CsvRecord> records;
+  const std::size_t rows = std::min(m_list->Words().size(), m_list->Counts().size());
+  for (std::size_t i = 0; i < rows; ++i)
+    records.push_back({m_list->Words()[i], m_list->Counts()[i]});
+  std::string error;
+  if (!SaveWholeFile(path.toStdString(), CsvText({"Words", "Count"}, records), &error))
+    controls::ShowWarning("The list could not be saved as " + path.toStdString() + ": " + error);
 }
 
 void KeywordPage::LookupCurrentRow() {

@@ -1,6 +1,7 @@
 #pragma once
 // A keyword tab: the user types keywords, presses Go!, and sees the suggestions of one
 // engine, answered from the tab's cache when it can and otherwise fetched by a worker.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class KeywordPage : public controls::TabPage {
   const KeywordCache& Cache() const { return m_cache; }
   bool Searching() const;
 
+  // Where "Export CSV..." saves; a file dialog unless a test sets another.
+  using PathChooser = std::function<QString(const QString& suggested)>;
+  void SetCsvPathChooser(PathChooser chooser) { m_chooseCsvPath = std::move(chooser); }
+
   controls::ResultList* List() const { return m_list; }
   QComboBox* KeywordBox() const { return m_keywordBox; }
   QPushButton* GoButton() const { return m_goButton; }
@@ -79,6 +84,7 @@ class KeywordPage : public controls::TabPage {
   void Abort();
   void ShowMenu();
   void RunListCommand(const OptionsItem& item);
+  void ExportCsv();
   void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                   const std::vector<std::string>& words, const std::vector<std::string>& counts);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
@@ -114,6 +120,7 @@ class KeywordPage : public controls::TabPage {
   QPushButton* m_wipeButton = nullptr;
   QLabel* m_shownKeyword = nullptr;
   controls::ResultList* m_list = nullptr;
+  PathChooser m_chooseCsvPath;
   QLabel* m_status = nullptr;
 };
 

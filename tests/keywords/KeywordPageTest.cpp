@@ -610,6 +610,31 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
                      "search?q=camera%20reviews&meta=lr%3D%26hl%3Den&btnG=Google+Search"}));
 }
 
+TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
+  MakePage(kLycos);
+  page->List()->Fill({"plain", "a, comma", "say \"hi\"", "two\nlines"}, {"1,234", "5", "-", "7"});
+  const std::string file = dir.path() + "list.csv";
+  QString suggested;
+  page->SetCsvPathChooser([&](const QString& s) {
+    suggested = s;
+    return QString::fromStdString(file);
+  });
+  ListCommand("Export CSV...");
+  EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lycos.csv"))) << suggested.toStdString();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes,
+            "Words,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",-\r\n"
+            "\"two\nlines\",7\r\n");
+
+  // A cancelled dialog writes nothing.
+  page->SetCsvPathChooser([](const QString&) { return QString(); });
+  ASSERT_TRUE(SaveWholeFile(file, "kept"));
+  ListCommand("Export CSV...");
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, "kept");
+}
+
 TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {
   web.Serve("http://search.lycos.example/", Body(EngineCases()[2].page));
   MakePage(kLycos);

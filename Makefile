@@ -9,21 +9,32 @@ endif
 comma := ,
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup setup-test configure program build run test bench fuzz clean
 FUZZ_SECONDS ?= 60
 
 all: build
 
+# What building the program needs; the tests' tools come with `make test`.
 setup:
 	@scripts/setup
 
-configure: setup
+setup-test:
+	@scripts/setup test
+
+configure:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE="$(SANITIZE)" $(CMAKE_FLAGS) >/dev/null
 
-build: configure
+# The program alone.
+program: setup
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $(JOBS) --target termscout
+
+# Everything, tests included.
+build: setup-test
+	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/termscout
 
 test: build
@@ -31,6 +42,7 @@ test: build
 
 # Every benchmark program, in its own build directory; never part of `make test`.
 bench: setup
+	@scripts/setup bench
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target benchmarks
 	@scripts/bench-table build-bench
@@ -47,17 +59,21 @@ fuzz: setup
 # fails when a file is not in that style.
 FORMAT_FILES = git ls-files -z '*.cpp' '*.h'
 .PHONY: format format-check
-format: setup
+format: setup-test
 	@$(FORMAT_FILES) | xargs -0 clang-format -i
 
-format-check: setup
+format-check: setup-test
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 clean:
 	rm -rf build build-*
 
-# Program, launcher, icons and metainfo below PREFIX (DESTDIR= stages a package).
+# Program (stripped), launcher, icons and metainfo below PREFIX (DESTDIR= stages a package);
+# uninstall removes the files the last install listed in its manifest.
 PREFIX ?= /usr/local
-.PHONY: install
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+.PHONY: install uninstall
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	cmake -DTS_MANIFEST="$(BUILD)/install_manifest.txt" -P cmake/Uninstall.cmake

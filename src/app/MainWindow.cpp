@@ -79,6 +79,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tra
   connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::Quit);
   connect(m_trayButton, &QPushButton::clicked, this, &MainWindow::ToTray);
 
+  settings::SettleSitePopSource(m_profile);
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
@@ -118,10 +119,12 @@ void MainWindow::AddPages(bool firstTime) {
   m_lycos = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kLycos);
   m_teoma = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kTeoma);
   m_suggest = new suggest::SuggestPage(m_profile, m_dataDir);
-  m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir);
-  m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir);
+  // A child made after the tabs, so the pages that use it go first.
+  m_topLists = new sitepop::TopListsService(m_dataDir, this);
+  m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir, nullptr, m_topLists);
+  m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir, nullptr, m_topLists);
   m_pad = new pad::PadPage(m_profile, m_dataDir);
-  m_options = new OptionsPage(m_profile);
+  m_options = new OptionsPage(m_profile, nullptr, m_topLists);
   m_about = new AboutPage;
 
   // The tabs between the Help page's two places, in order.

@@ -28,6 +28,7 @@ class LinkPopPage;
 }
 namespace ts::sitepop {
 class SitePopPage;
+class TopListsService;
 }
 namespace ts::pad {
 class PadPage;
@@ -124,6 +125,7 @@ class MainWindow : public QWidget {
   suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
+  sitepop::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
   pad::PadPage* m_pad = nullptr;
   OptionsPage* m_options = nullptr;
   AboutPage* m_about = nullptr;

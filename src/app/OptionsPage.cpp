@@ -1,23 +1,50 @@
 #include "app/OptionsPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/Texts.h"
 #include "controls/UpDownButtons.h"
 #include "core/AppInfo.h"
+#include "core/ProgramDir.h"
 #include "core/Settings.h"
 #include "net/OpenAddress.h"
 
 namespace ts::app {
 
-OptionsPage::OptionsPage(ProfileStore& profile, QWidget* parent)
-    : TabPage(kOptionsCaption, parent), m_profile(profile) {}
+OptionsPage::OptionsPage(ProfileStore& profile, QWidget* parent, sitepop::TopListsService* lists)
+    : TabPage(kOptionsCaption, parent), m_lists(lists), m_profile(profile) {
+  if (!m_lists) {
+    m_ownLists = std::make_unique<sitepop::TopListsService>(GetDataDir());
+    m_lists = m_ownLists.get();
+  }
+  sitepop::TopListsUpdate& update = m_lists->Update();
+  connect(&update, &sitepop::TopListsUpdate::progress, this, [this](int percent, const QString& text) {
+    if (!m_updating) return;
+    m_listProgress->setRange(0, percent < 0 ? 0 : 100);
+    if (percent >= 0) m_listProgress->setValue(percent);
+    m_listsLabel->setText(text);
+  });
+  connect(&update, &sitepop::TopListsUpdate::failed, this, [this](const QString& message) {
+    if (m_updating) m_listProblems.push_back(message.toStdString());
+  });
+  connect(&update, &sitepop::TopListsUpdate::finished, this, [this] {
+    if (!m_updating) return;
+    m_updating = false;
+    ShowLists();
+  });
+  connect(m_lists, &sitepop::TopListsService::listsChanged, this, [this] {
+    if (IsBuilt() && !m_updating) ShowLists();
+  });
+}
 
 void OptionsPage::Build() {
   auto* layout = new QVBoxLayout(this);
@@ -51,6 +78,30 @@ void OptionsPage::Build() {
   cacheLayout->addWidget(m_clearLinkBox);
   layout->addWidget(cache);
 
+  auto* sitePop = new QGroupBox(kSitePopGroup, this);
+  auto* sitePopLayout = new QVBoxLayout(sitePop);
+  auto* sourceRow = new QHBoxLayout;
+  m_sourceBox = new QComboBox(sitePop);
+  m_sourceBox->addItem(kSourceDetailsPageText, settings::kSourceDetailsPage);
+  m_sourceBox->addItem(kSourceTopListsText, settings::kSourceTopLists);
+  sourceRow->addWidget(new QLabel(kSitePopSourceCaption, sitePop));
+  sourceRow->addWidget(m_sourceBox, 1);
+  sitePopLayout->addLayout(sourceRow);
+  auto* listsRow = new QHBoxLayout;
+  m_listsLabel = new QLabel(sitePop);
+  m_listsLabel->setWordWrap(true);
+  m_updateButton = new QPushButton(kUpdateLists, sitePop);
+  m_updateButton->setAutoDefault(false);
+  listsRow->addWidget(m_listsLabel, 1);
+  listsRow->addWidget(m_updateButton);
+  sitePopLayout->addLayout(listsRow);
+  m_listProgress = new QProgressBar(sitePop);
+  m_listProgress->setTextVisible(false);
+  m_listProgress->setMaximumHeight(12);
+  m_listProgress->hide();
+  sitePopLayout->addWidget(m_listProgress);
+  layout->addWidget(sitePop);
+
   // Its title stays empty: the local database is not part of this program.
   m_localGroup = new QGroupBox(this);
   auto* localLayout = new QHBoxLayout(m_localGroup);
@@ -69,6 +120,11 @@ void OptionsPage::Build() {
   layout->addStretch(1);
 
   connect(m_clearCacheBox, &QCheckBox::clicked, this, &OptionsPage::OnClearCacheClicked);
+  // Site Pop reads it when it is next entered, so it is written at once.
+  connect(m_sourceBox, &QComboBox::activated, this, [this] {
+    settings::Write(m_profile, settings::kSitePopSource, m_sourceBox->currentData().toInt());
+  });
+  connect(m_updateButton, &QPushButton::clicked, this, &OptionsPage::UpdateLists);
   connect(m_proButton, &QPushButton::clicked, this,
           [] { OpenAddress(MakerPageAddress(kProPage), SW_SHOW); });
 
@@ -77,8 +133,44 @@ void OptionsPage::Build() {
   m_sharedDDL = settings::Read(m_profile, settings::kSharedDDL);
   m_clearLinkPopDDL = settings::Read(m_profile, settings::kClearLinkPopDDL);
   m_gotoBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL);
+  m_sitePopSource = settings::Read(m_profile, settings::kSitePopSource);
   m_spin->SetRange(settings::kHistorySizeMin, settings::kHistorySizeMax);
   WriteForm();
+  ShowLists();
+}
+
+void OptionsPage::UpdateLists() {
+  if (m_updating) {
+    m_lists->Update().abort();
+    m_updating = false;
+    ShowLists();
+    return;
+  }
+  m_updating = true;
+  m_listProblems.clear();
+  m_updateButton->setText(kAbortUpdate);
+  m_listProgress->setRange(0, 0);
+  m_listProgress->show();
+  m_lists->Update().start();
+}
+
+void OptionsPage::ShowLists() {
+  m_updateButton->setText(kUpdateLists);
+  m_listProgress->hide();
+  std::string text;
+  for (sitepop::TopList list : {sitepop::TopList::Tranco, sitepop::TopList::Majestic}) {
+    const sitepop::TopLists& lists = m_lists->Lists();
+    text += sitepop::ListName(list) + ": ";
+    if (lists.Has(list)) {
+      const QString date =
+          QDateTime::fromMSecsSinceEpoch(lists.DownloadedAtMs(list)).toString("yyyy-MM-dd");
+      text += std::to_string(lists.Domains(list)) + " sites, downloaded " + date.toStdString() + ". ";
+    } else {
+      text += "not downloaded. ";
+    }
+  }
+  for (const std::string& problem : m_listProblems) text += "\n" + problem;
+  m_listsLabel->setText(QString::fromStdString(text));
 }
 
 bool OptionsPage::ReadForm() {
@@ -87,6 +179,7 @@ bool OptionsPage::ReadForm() {
   m_sharedDDL = m_sharedBox->isChecked() ? 1 : 0;
   m_clearLinkPopDDL = m_clearLinkBox->isChecked() ? 1 : 0;
   m_gotoBackupUrl = m_backupBox->isChecked() ? 1 : 0;
+  m_sitePopSource = m_sourceBox->currentData().toInt();
   return controls::ReadIntegerField(m_historyEdit, m_historySize);
 }
 
@@ -95,6 +188,7 @@ void OptionsPage::WriteForm() {
   m_sharedBox->setChecked(m_sharedDDL != 0);
   m_clearLinkBox->setChecked(m_clearLinkPopDDL != 0);
   m_backupBox->setChecked(m_gotoBackupUrl != 0);
+  m_sourceBox->setCurrentIndex(std::max(0, m_sourceBox->findData(m_sitePopSource)));
   const QString size = QString::number(m_historySize);
   if (m_historyEdit->text() != size) m_historyEdit->setText(size);
 }
@@ -112,6 +206,7 @@ void OptionsPage::WriteSettings() {
   settings::Write(m_profile, settings::kSharedDDL, m_sharedDDL);
   settings::Write(m_profile, settings::kClearLinkPopDDL, m_clearLinkPopDDL);
   settings::Write(m_profile, settings::kGoToBackupURL, m_gotoBackupUrl);
+  settings::Write(m_profile, settings::kSitePopSource, m_sitePopSource);
 }
 
 bool OptionsPage::Leave() {

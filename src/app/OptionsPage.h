@@ -1,13 +1,22 @@
 #pragma once
-// The Options tab: history size, cache and drop-down list settings. It keeps no state of its
+// The Options tab: history size, cache and drop-down list settings, and where Site Pop's
+// figures come from, with the download of the top-site lists. It keeps no state of its
 // own beyond the values shown; the settings store is written when the tab is left (and
 // "Clear Cache at Start" at once when clicked).
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "sitepop/TopListsService.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace ts::controls {
@@ -20,7 +29,9 @@ class OptionsPage : public controls::TabPage {
   Q_OBJECT
 
  public:
-  explicit OptionsPage(ProfileStore& profile, QWidget* parent = nullptr);
+  // Without lists of the window's, the page keeps its own.
+  explicit OptionsPage(ProfileStore& profile, QWidget* parent = nullptr,
+                       sitepop::TopListsService* lists = nullptr);
 
   void Enter() override;
   bool Leave() override;
@@ -34,12 +45,19 @@ class OptionsPage : public controls::TabPage {
   QPushButton* ProButton() const { return m_proButton; }
   QPushButton* WipeButton() const { return m_wipeButton; }
   QGroupBox* LocalGroup() const { return m_localGroup; }
+  QComboBox* SourceBox() const { return m_sourceBox; }
+  QPushButton* UpdateListsButton() const { return m_updateButton; }
+  QProgressBar* ListProgress() const { return m_listProgress; }
+  QLabel* ListsLabel() const { return m_listsLabel; }
+  // Starts the lists' download, or aborts the one this page started.
+  void UpdateLists();
 
   int m_historySize = 0;
   int m_clearCacheAtStart = 0;
   int m_sharedDDL = 0;
   int m_clearLinkPopDDL = 0;
   int m_gotoBackupUrl = 0;
+  int m_sitePopSource = 0;
 
  protected:
   void Build() override;
@@ -51,6 +69,12 @@ class OptionsPage : public controls::TabPage {
   void WriteForm();
   void WriteSettings();
   void OnClearCacheClicked();
+  void ShowLists();
+
+  std::unique_ptr<sitepop::TopListsService> m_ownLists;
+  sitepop::TopListsService* m_lists;
+  bool m_updating = false;
+  std::vector<std::string> m_listProblems;
 
   ProfileStore& m_profile;
   QLineEdit* m_historyEdit = nullptr;
@@ -62,6 +86,10 @@ class OptionsPage : public controls::TabPage {
   QPushButton* m_proButton = nullptr;
   QPushButton* m_wipeButton = nullptr;
   QGroupBox* m_localGroup = nullptr;
+  QComboBox* m_sourceBox = nullptr;
+  QPushButton* m_updateButton = nullptr;
+  QProgressBar* m_listProgress = nullptr;
+  QLabel* m_listsLabel = nullptr;
 };
 
 }  // namespace ts::app

@@ -5,11 +5,18 @@
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "controls/MessageBox.h"
 #include "core/AppInfo.h"
+#include "core/FileIo.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
+#include "core/SingleInstance.h"
+#include "keywords/Constants.h"
+#include "linkpop/Constants.h"
 #include "net/DownloadJob.h"
+#include "pad/Constants.h"
 #include "res/Resources.h"
+#include "sitepop/Constants.h"
 
 namespace ts::app {
 
@@ -20,8 +27,23 @@ void Program::Run() {
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   InitResources();
+  // A second start shows the running program's window instead of writing the same files.
+  const std::string dataDir = GetDataDir();
+  SingleInstance instance(dataDir);
+  if (instance.TryClaim() == SingleInstance::Claim::HeldElsewhere) {
+    if (instance.AskRunningToShow()) return;
+    controls::ShowWarning(kAlreadyRunningMessage);
+    m_exitCode = 1;
+    return;
+  }
+  MoveEarlierDataFiles(GetProgramDir(), dataDir,
+                       {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
+                        sitepop::kSiteListFile, pad::kPadFileName});
   IniProfileStore profile(kOrganisation, GetApplicationName());
-  auto window = std::make_unique<MainWindow>(profile, GetDataDir(), m_tray);
+  auto window = std::make_unique<MainWindow>(profile, dataDir, m_tray);
+  instance.OnShowRequested([&window] {
+    if (window) window->ShowFromTray();
+  });
   window->Run();
 
   // The pages save their caches as they are destroyed (a fetch still running reports to no
@@ -29,6 +51,11 @@ void Program::Run() {
   window.reset();
   m_tray.Conceal();
   profile.Sync();
+  // Told once: which files kept their previous contents because a save failed.
+  if (const std::string failed = FailedSavesMessage(); !failed.empty()) {
+    controls::ShowWarning(failed);
+    m_exitCode = 1;
+  }
   net::WaitForWorkers(kWorkerWaitMs);
 }
 

@@ -10,12 +10,16 @@ class Program {
   Program() = default;
   // Runs the program until its main window ends.
   void Run();
+  // 0 when the program ran and ended normally; 1 when a save failed or another running copy
+  // could not be reached.
+  int ExitCode() const { return m_exitCode; }
 
   // How long the program waits at the end for downloads still running.
   static constexpr int kWorkerWaitMs = 1500;
 
  private:
   TrayIcon m_tray;  // one for the program; outlives the main window
+  int m_exitCode = 0;
 };
 
 }  // namespace ts::app

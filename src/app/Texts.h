@@ -38,6 +38,12 @@ inline constexpr const char* kCacheGroup = "Cache";
 inline constexpr const char* kClearCacheAtStart = "Clear cache  every time the program is started.";
 inline constexpr const char* kClearLinkDropDown =
     "Clear the drop down list in 'link pop' when wiping the cache.";
+inline constexpr const char* kSitePopGroup = "Site Pop";
+inline constexpr const char* kSitePopSourceCaption = "Site popularity source:";
+inline constexpr const char* kSourceDetailsPageText = "Alexa (details page)";
+inline constexpr const char* kSourceTopListsText = "Top-site lists (Tranco rank, Majestic links)";
+inline constexpr const char* kUpdateLists = "Update &lists";
+inline constexpr const char* kAbortUpdate = "Abort";
 inline constexpr const char* kProButton = "Termscout Pro!";
 inline constexpr const char* kWipeDatabase = "&Wipe Database";
 inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";

@@ -10,8 +10,10 @@
 #include "net/DownloadJob.h"
 
 int main(int argc, char** argv) {
-  // A peer that closes its connection must not end the program.
+  // A peer that closes its connection must not end the program, nor a save that meets the
+  // file size limit (the save fails and says so instead).
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
   const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   QApplication app(argc, argv);
@@ -28,5 +30,5 @@ int main(int argc, char** argv) {
   program.Run();
   // Only once no download is left running on it.
   if (ts::net::RunningWorkers() == 0) curl_global_cleanup();
-  return 0;
+  return program.ExitCode();
 }

@@ -68,6 +68,7 @@ std::string ArchiveReader::ReadString() {
   }
   const std::uint64_t bytes = wide ? std::uint64_t(n) * 2 : n;
   if (bytes > Remaining()) throw ArchiveError();
+  if (!budget_.Take(static_cast<std::size_t>(bytes))) throw ArchiveError(kArchiveTooLargeMessage);
   std::string_view raw = bytes_.substr(pos_, static_cast<std::size_t>(bytes));
   pos_ += static_cast<std::size_t>(bytes);
   if (!wide) return std::string(raw);

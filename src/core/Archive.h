@@ -7,15 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/FileIo.h"
+
 namespace ts {
 
 // The message the user sees when a data file ends before what it announces.
 inline constexpr const char* kArchiveEndOfFileMessage =
     "An attempt was made to access an unnamed file past its end.";
+// ... and when it holds more strings than a file of its size can stand for.
+inline constexpr const char* kArchiveTooLargeMessage =
+    "The file is damaged: it holds more entries than a file of its size can.";
 
 class ArchiveError : public std::runtime_error {
 public:
   ArchiveError() : std::runtime_error(kArchiveEndOfFileMessage) {}
+  explicit ArchiveError(const char* message) : std::runtime_error(message) {}
 };
 
 class ArchiveWriter {
@@ -31,10 +37,11 @@ private:
 };
 
 // Reads from a byte buffer; every read past the end throws ArchiveError, and a length that
-// claims more bytes than remain throws before anything is allocated.
+// claims more bytes than remain throws before anything is allocated. The strings read may
+// take at most a LoadBudget of the buffer's size; one more throws.
 class ArchiveReader {
 public:
-  explicit ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
+  explicit ArchiveReader(std::string_view bytes) : bytes_(bytes), budget_(bytes.size()) {}
   std::uint8_t ReadU8();
   std::uint16_t ReadU16();
   std::uint32_t ReadU32();
@@ -46,6 +53,7 @@ private:
   std::uint32_t ReadLength();
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  LoadBudget budget_;
 };
 
 }  // namespace ts

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and safe whole-file writes for the data files.
+#include <cstddef>
 #include <string>
 
 namespace ts {
@@ -7,8 +8,33 @@ namespace ts {
 // Reads the whole file. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes the file so that it replaces the old one only when complete (QSaveFile). On failure
-// the old file is untouched and error (if given) says why.
+// (a full disk or the file size limit among them) the old file is untouched, error (if
+// given) says why, and the failure is kept for FailedSavesMessage until a later save of the
+// same file succeeds.
 bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 bool RemoveFile(const std::string& path);
+
+// Notes a save of path that failed for reason, or made good (reason empty).
+void NoteSave(const std::string& path, const std::string& reason);
+// What the user is told once, when the program ends, about the saves that failed and were
+// not made good since: the files and why. Empty when every save succeeded.
+std::string FailedSavesMessage();
+
+// How much memory the strings read from a file may take: a load charges each string it keeps
+// and treats a file that would take more as damaged, so a crafted small file cannot make the
+// program allocate many times its size.
+class LoadBudget {
+ public:
+  explicit LoadBudget(std::size_t fileBytes);
+  // False once the strings kept so far would take more than the budget.
+  bool Take(std::size_t stringBytes);
+
+  // Every file may take this much; more only in proportion to its size.
+  static constexpr std::size_t kFloor = std::size_t(4) << 20;
+  static constexpr std::size_t kPerFileByte = 8;
+
+ private:
+  std::size_t m_left;
+};
 
 }  // namespace ts

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
-class QSettings;
+#include <QString>
+#include <QVariant>
+
+class QTimer;
 
 namespace ts {
 
@@ -21,7 +24,9 @@ public:
 };
 
 // INI file in the user's configuration directory (XDG_CONFIG_HOME moves it):
-// <config>/<organisation>/<application>.ini, one group per section.
+// <config>/<organisation>/<application>.ini, one group per section. QSettings reads and
+// formats the file; the values live here, and the file is written only through
+// SaveWholeFile, soon after a change and by Sync.
 class IniProfileStore : public ProfileStore {
 public:
   IniProfileStore(const std::string& organisation, const std::string& application);
@@ -33,10 +38,17 @@ public:
   void WriteProfileString(const std::string& section, const std::string& key,
                           const std::string& value) override;
   std::string FileName() const;
-  void Sync();
+  // Writes the file when a value changed since the last save. False, with error set, when it
+  // could not be written; the file then holds what it held, and the next Sync tries again.
+  bool Sync(std::string* error = nullptr);
 
 private:
-  std::unique_ptr<QSettings> settings_;
+  void SetValue(const QString& key, const QString& value);
+
+  QString m_path;
+  std::map<QString, QVariant> m_values;
+  bool m_changed = false;
+  std::unique_ptr<QTimer> m_saveSoon;
 };
 
 // In memory, for tests.

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdlib>
 
 #include "core/AppInfo.h"
 
@@ -34,23 +34,33 @@ std::string GetApplicationName() {
   return name.empty() ? std::string(kProductName) : name;
 }
 
+// The application data location by name: it must not depend on whether something set the
+// application object's names first.
 std::string UserDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base = xdg && *xdg ? std::string(xdg)
-                                 : QDir::homePath().toStdString() + "/.local/share";
-  return base + "/" + kOrganisation + "/" + GetApplicationName() + "/";
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+         "/" + kOrganisation + "/" + GetApplicationName() + "/";
 }
 
-static bool DirectoryWritable(const std::string& dir) {
-  return access(dir.c_str(), W_OK | X_OK) == 0;
+std::string GetDataDir() {
+  const std::string dir = UserDataDir();
+  QDir().mkpath(QString::fromStdString(dir));
+  return dir;
 }
 
-std::string DataDirFor(const std::string& programDir, const std::string& userDataDir) {
-  if (DirectoryWritable(programDir)) return programDir;
-  QDir().mkpath(QString::fromStdString(userDataDir));
-  return userDataDir;
+std::vector<std::string> MoveEarlierDataFiles(const std::string& fromDir, const std::string& toDir,
+                                              const std::vector<std::string>& patterns) {
+  const QDir from(QString::fromStdString(fromDir));
+  const QDir to(QString::fromStdString(toDir));
+  std::vector<std::string> moved;
+  if (from.canonicalPath() == to.canonicalPath()) return moved;
+  QStringList filters;
+  for (const std::string& pattern : patterns) filters << QString::fromStdString(pattern);
+  for (const QString& name : from.entryList(filters, QDir::Files | QDir::Hidden)) {
+    // QFile::rename never replaces an existing file, and copies across file systems.
+    if (!to.exists(name) && QFile::rename(from.filePath(name), to.filePath(name)))
+      moved.push_back(name.toStdString());
+  }
+  return moved;
 }
-
-std::string GetDataDir() { return DataDirFor(GetProgramDir(), UserDataDir()); }
 
 }  // namespace ts

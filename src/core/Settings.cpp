@@ -14,6 +14,11 @@ void Write(ProfileStore& store, const IntSetting& setting, int value) {
   store.WriteProfileInt(setting.section, setting.key, value);
 }
 
+void SettleSitePopSource(ProfileStore& store) {
+  if (store.GetProfileInt(kSitePopSource.section, kSitePopSource.key, -1) != -1) return;
+  Write(store, kSitePopSource, Read(store, kFirstTime) != 0 ? kSourceTopLists : kSourceDetailsPage);
+}
+
 int KeywordHistorySize(ProfileStore& store) {
   return std::min(Read(store, kHistorySize), kKeywordHistoryCap);
 }

@@ -25,6 +25,11 @@ inline constexpr IntSetting kClearLinkPopDDL{kSection, "Clear Link Pop DDL", 1};
 inline constexpr IntSetting kGoToBackupURL{kSection, "GoTo Backup URL", 0};
 inline constexpr IntSetting kUseLocal{kSection, "Use Local", 0};
 inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
+// Where Site Pop's ranks and links come from. A new store gets the lists at start
+// (SettleSitePopSource); the default is what a store from before had.
+inline constexpr IntSetting kSitePopSource{kSection, "Site Pop Source", 0};
+inline constexpr int kSourceDetailsPage = 0;
+inline constexpr int kSourceTopLists = 1;
 
 // Caps applied when a page reads "History Size".
 inline constexpr int kKeywordHistoryCap = 1000;
@@ -44,6 +49,10 @@ inline constexpr const char* kCountKey = "Count";
 
 int Read(ProfileStore& store, const IntSetting& setting);
 void Write(ProfileStore& store, const IntSetting& setting, int value);
+
+// Run at start before "First Time" is cleared: a store without "Site Pop Source" gets the
+// top-site lists when it is new, and keeps the details page it used so far otherwise.
+void SettleSitePopSource(ProfileStore& store);
 
 // "History Size" as a keyword tab uses it: at most 1000.
 int KeywordHistorySize(ProfileStore& store);

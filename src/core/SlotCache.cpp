@@ -146,9 +146,9 @@ SlotCache::LoadResult SlotCache::LoadCache(const std::string& path, std::string*
   return LoadResult::Loaded;
 }
 
-bool SlotCache::SaveCache(const std::string& path) const {
+bool SlotCache::SaveCache(const std::string& path, std::string* error) const {
   if (!Initialised()) return false;
-  return SaveWholeFile(path, Serialize());
+  return SaveWholeFile(path, Serialize(), error);
 }
 
 }  // namespace ts

@@ -46,7 +46,7 @@ public:
   // A damaged file leaves the cache empty and is deleted; message gets the archive error.
   LoadResult LoadCache(const std::string& path, std::string* message = nullptr);
   // Writes the file unless the cache was never initialised; false when it could not be.
-  bool SaveCache(const std::string& path) const;
+  bool SaveCache(const std::string& path, std::string* error = nullptr) const;
 
   int Count() const { return m_cacheCount; }
   int NextSlot() const { return m_nextSlot; }

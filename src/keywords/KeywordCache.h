@@ -35,7 +35,9 @@ public:
   // Reads the file; a damaged one leaves the cache empty and is deleted.
   LoadResult LoadCache(const std::string& path) { return m_slots.LoadCache(path); }
   // Writes the file unless the cache was never initialised; false when it could not be.
-  bool SaveCache(const std::string& path) const { return m_slots.SaveCache(path); }
+  bool SaveCache(const std::string& path, std::string* error = nullptr) const {
+    return m_slots.SaveCache(path, error);
+  }
 
   // The file's bytes; Parse throws ArchiveError on a short file and fills nothing then.
   std::string Serialize() const { return m_slots.Serialize(); }

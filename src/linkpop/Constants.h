@@ -54,6 +54,11 @@ inline constexpr const char* kWipeCacheText = "&Wipe Cache";
 inline constexpr const char* kDetailsText = "&Details";
 inline constexpr const char* kBarRangeCaption = "Bar Range: ";
 inline constexpr const char* kPlaceholderText = "*";
+// The fifth row: answered from the Majestic Million when it has been downloaded.
+inline constexpr const char* kMajesticCaption = "Majestic (referring subnets)";
+inline constexpr const char* kMajesticMissing = "List not downloaded";
+inline constexpr const char* kMajesticDownload = "D&ownload";
+inline constexpr const char* kMajesticNotListed = "-";
 
 // The count message carries "count&site".
 inline constexpr char kCountSeparator = '&';

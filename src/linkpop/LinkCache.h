@@ -40,7 +40,9 @@ public:
     return m_slots.LoadCache(path, message);
   }
   // Rewrites the file from memory; does nothing before the page was initialised.
-  bool SaveCache(const std::string& path) const { return m_slots.SaveCache(path); }
+  bool SaveCache(const std::string& path, std::string* error = nullptr) const {
+    return m_slots.SaveCache(path, error);
+  }
 
   // The file's bytes. Reading throws ArchiveError on a damaged file (the cache is then empty).
   void ReadFrom(std::string_view bytes);

@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
+#include "sitepop/Constants.h"
 
 namespace ts::linkpop {
 
@@ -32,8 +33,28 @@ constexpr std::array<int, kEngineCount> kDetailsOrder = {1, 0, 3, 2};
 
 }  // namespace
 
-LinkPopPage::LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent)
-    : TabPage(kPageCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)) {}
+LinkPopPage::LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent,
+                         sitepop::TopListsService* lists)
+    : TabPage(kPageCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)), m_lists(lists) {
+  if (!m_lists) {
+    m_ownLists = std::make_unique<sitepop::TopListsService>(m_dataDir);
+    m_lists = m_ownLists.get();
+  }
+  sitepop::TopListsUpdate& update = m_lists->Update();
+  connect(&update, &sitepop::TopListsUpdate::progress, this, [this](int, const QString& text) {
+    if (m_majesticWaiting) m_majesticLabel->setText(text);
+  });
+  connect(&update, &sitepop::TopListsUpdate::failed, this, [this](const QString& message) {
+    if (m_majesticWaiting) controls::ShowWarning(message.toStdString());
+  });
+  connect(&update, &sitepop::TopListsUpdate::finished, this, [this] {
+    m_majesticWaiting = false;
+    if (IsBuilt()) ShowMajesticCount();
+  });
+  connect(m_lists, &sitepop::TopListsService::listsChanged, this, [this] {
+    if (IsBuilt() && !m_majesticWaiting) ShowMajesticCount();
+  });
+}
 
 LinkPopPage::~LinkPopPage() {
   for (auto& job : m_jobs)
@@ -87,6 +108,25 @@ void LinkPopPage::Build() {
     grid->addWidget(m_countLabels[k], 1 + 2 * i, 1);
     grid->addWidget(m_bars[k], 2 + 2 * i, 0, 1, 2);
   }
+  {
+    const int row = 1 + 2 * kEngineCount;
+    auto* caption = new QLabel(Q(kMajesticCaption), linkFrame);
+    m_majesticLabel = new QLabel(linkFrame);
+    m_majesticLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_majesticDownload = new QPushButton(Q(kMajesticDownload), linkFrame);
+    m_majesticDownload->setAutoDefault(false);
+    auto* count = new QHBoxLayout;
+    count->addWidget(m_majesticLabel, 1);
+    count->addWidget(m_majesticDownload);
+    m_majesticBar = new QProgressBar(linkFrame);
+    m_majesticBar->setTextVisible(false);
+    m_majesticBar->setRange(0, 1);
+    m_majesticBar->setValue(0);
+    m_majesticBar->setMaximumHeight(16);
+    grid->addWidget(caption, row, 0);
+    grid->addLayout(count, row, 1);
+    grid->addWidget(m_majesticBar, row + 1, 0, 1, 2);
+  }
   grid->setColumnStretch(1, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -101,12 +141,13 @@ void LinkPopPage::Build() {
   bottom->addStretch(1);
   bottom->addWidget(rangeCaption);
   bottom->addWidget(m_barRangeEdit);
-  grid->addLayout(bottom, 1 + 2 * kEngineCount, 0, 1, 2);
+  grid->addLayout(bottom, 3 + 2 * kEngineCount, 0, 1, 2);
   outer->addWidget(linkFrame, 1);
 
   connect(m_goButton, &QPushButton::clicked, this, &LinkPopPage::Go);
   connect(m_wipeButton, &QPushButton::clicked, this, &LinkPopPage::WipeCache);
   connect(m_detailsButton, &QPushButton::clicked, this, &LinkPopPage::ShowDetailsMenu);
+  connect(m_majesticDownload, &QPushButton::clicked, this, &LinkPopPage::DownloadMajestic);
   // The box's text follows the selection only afterwards, so the lookup waits.
   connect(m_siteBox, &QComboBox::activated, this, &LinkPopPage::ShowCachedCounts,
           Qt::QueuedConnection);
@@ -130,6 +171,7 @@ void LinkPopPage::Build() {
   LoadHistory();
   if (m_siteBox->count() > 0) m_siteBox->setCurrentIndex(0);
   WriteForm();
+  ShowMajesticCount();
   QMetaObject::invokeMethod(this, &LinkPopPage::ShowCachedCounts, Qt::QueuedConnection);
 }
 
@@ -180,6 +222,7 @@ void LinkPopPage::SetBarRanges() {
   // A range of 0..0 would make the bar a busy indicator: with no length, bars stay empty.
   const int range = BarRange(m_chartRange);
   for (int i = 0; i < kEngineCount; ++i) Bar(i)->setRange(0, range > 0 ? range : 1);
+  m_majesticBar->setRange(0, range > 0 ? range : 1);
 }
 
 void LinkPopPage::SetBarPosition(int engine, int count) {
@@ -208,6 +251,8 @@ void LinkPopPage::Go() {
   ++m_search;
   const bool found = m_cache.LookupCache(m_site, m_engineNames, m_engineCounts);
   SetBarRanges();
+  m_majesticSite = m_site;
+  ShowMajesticCount();
   for (int i = 0; i < kEngineCount; ++i) SetBarPosition(i, 0);
   bool started = false;
   for (int i = 0; i < kEngineCount; ++i) {
@@ -333,6 +378,43 @@ void LinkPopPage::ShowCachedCounts() {
   for (int i = 0; i < kEngineCount; ++i) ShowCount(i, m_engineCounts[static_cast<std::size_t>(i)]);
   m_shownSite = m_site;
   WriteForm();
+  m_majesticSite = m_site;
+  ShowMajesticCount();
+}
+
+void LinkPopPage::ShowMajesticCount() {
+  const sitepop::TopLists& lists = m_lists->Lists();
+  const bool present = lists.Has(sitepop::TopList::Majestic);
+  m_majesticDownload->setVisible(!present && !m_majesticWaiting);
+  if (m_majesticWaiting) return;
+  if (!present) {
+    m_majesticLabel->setText(Q(kMajesticMissing));
+    m_majesticBar->setValue(0);
+    return;
+  }
+  if (m_majesticSite.empty()) {
+    m_majesticLabel->clear();
+    m_majesticBar->setValue(0);
+    return;
+  }
+  const sitepop::SiteLookup found = lists.Find(sitepop::TopList::Majestic, m_majesticSite);
+  if (!found.found) {
+    m_majesticLabel->setText(Q(kMajesticNotListed));
+    m_majesticBar->setValue(0);
+    return;
+  }
+  std::string text = std::to_string(found.row.links);
+  if (found.fromParent) text += " (" + found.domain + ")";
+  m_majesticLabel->setText(Q(text));
+  m_majesticBar->setValue(BarPosition(static_cast<int>(std::min<std::uint32_t>(found.row.links, INT32_MAX)),
+                                      BarRange(m_chartRange)));
+}
+
+void LinkPopPage::DownloadMajestic() {
+  m_majesticWaiting = true;
+  m_majesticDownload->hide();
+  m_majesticLabel->setText(Q(sitepop::kFetchingLists));
+  m_lists->Update().start();
 }
 
 void LinkPopPage::ShowDetailsMenu() {

@@ -1,6 +1,7 @@
 #pragma once
 // The "Link Pop" tab: how many pages link to a site, according to four engines, as counts
-// and bars, with a cache of the counts and a drop-down history of the sites.
+// and bars, with a cache of the counts and a drop-down history of the sites; and below them
+// the number of distinct subnets linking to it in the Majestic Million, looked up locally.
 #include <array>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkCountJob.h"
 #include "net/StatusThrottle.h"
+#include "sitepop/TopListsService.h"
 
 class QComboBox;
 class QLabel;
@@ -25,7 +27,9 @@ class LinkPopPage : public controls::TabPage {
   Q_OBJECT
 
  public:
-  LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
+  // Without lists of the window's, the page keeps its own.
+  LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
+              sitepop::TopListsService* lists = nullptr);
   ~LinkPopPage() override;
 
   bool Leave() override;
@@ -53,6 +57,9 @@ class LinkPopPage : public controls::TabPage {
   QLabel* StatusLabel() const { return m_statusLabel; }
   QLabel* ShownSiteLabel() const { return m_shownSiteLabel; }
   QLineEdit* BarRangeEdit() const { return m_barRangeEdit; }
+  QLabel* MajesticLabel() const { return m_majesticLabel; }
+  QProgressBar* MajesticBar() const { return m_majesticBar; }
+  QPushButton* MajesticDownloadButton() const { return m_majesticDownload; }
 
  protected:
   void Build() override;
@@ -77,6 +84,9 @@ class LinkPopPage : public controls::TabPage {
   void LoadHistory();
   void SaveHistory();
   void WriteChartRange();
+  // The fifth row for m_majesticSite, or the offer to download the list.
+  void ShowMajesticCount();
+  void DownloadMajestic();
 
   ProfileStore& m_profile;
   std::string m_dataDir;
@@ -105,6 +115,14 @@ class LinkPopPage : public controls::TabPage {
   std::array<QProgressBar*, kEngineCount> m_bars{};
   QLabel* m_statusLabel = nullptr;
   QLineEdit* m_barRangeEdit = nullptr;
+
+  std::unique_ptr<sitepop::TopListsService> m_ownLists;
+  sitepop::TopListsService* m_lists;
+  std::string m_majesticSite;  // the site the fifth row answers for
+  bool m_majesticWaiting = false;
+  QLabel* m_majesticLabel = nullptr;
+  QProgressBar* m_majesticBar = nullptr;
+  QPushButton* m_majesticDownload = nullptr;
 };
 
 }  // namespace ts::linkpop

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ts {
@@ -82,6 +83,10 @@ class DownloadJob : public QObject {
   // Why the page did not come, as a sentence for the user: a network failure, or an answer
   // with an error status (then status may still read "Download complete"). Empty otherwise.
   std::string failureReason;
+  // When set, the body goes here piece by piece, unchanged (zero bytes too), instead of into
+  // content, and the 32 MB cap is the sink's to keep; announced is the Content-Length, -1
+  // when the server sent none. Returning false ends the transfer as failed.
+  std::function<bool(std::string_view piece, long long announced)> bodySink;
 
  signals:
   // A phase or progress text, from the worker thread.

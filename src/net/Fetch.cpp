@@ -177,7 +177,7 @@ public:
   int Run();
 
 private:
-  enum class Stop { None, Limit, TooLarge, Redirect, Denied, BadStatus };
+  enum class Stop { None, Limit, TooLarge, Redirect, Denied, BadStatus, SinkStopped };
 
   bool Open();
   CURLcode Perform(const std::string& url);
@@ -227,6 +227,7 @@ private:
   bool body_ = false;
   int pendingCloses_ = 0;
   std::size_t total_ = 0;
+  long long announced_ = -1;
   Stop stop_ = Stop::None;
 };
 
@@ -368,6 +369,7 @@ int FetchOperation::Run() {
                   code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
   }
   if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
+  if (stop_ == Stop::SinkStopped) return Fail(net::kSinkStopped, 2, net::Failure::Other);
   if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
   return Complete();
 }
@@ -469,8 +471,12 @@ size_t FetchOperation::OnWrite(const char* data, size_t size) {
 }
 
 void FetchOperation::TakePiece(const char* data, size_t size) {
-  const void* zero = std::memchr(data, '\0', size);
-  job_.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
+  if (job_.bodySink) {
+    if (!job_.bodySink(std::string_view(data, size), announced_)) stop_ = Stop::SinkStopped;
+  } else {
+    const void* zero = std::memchr(data, '\0', size);
+    job_.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
+  }
   total_ += size;
   if (!job_.abort.load()) {
     progress_ = FormatInt(format_, static_cast<long long>(total_));
@@ -478,16 +484,19 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   }
   if (job_.byteLimit != 0) {
     if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;
-  } else if (total_ > net::kMaxContentBytes) {
+  } else if (!job_.bodySink && total_ > net::kMaxContentBytes) {
     stop_ = Stop::TooLarge;
   }
 }
 
 void FetchOperation::ReserveContent() {
   curl_off_t announced = -1;
+  announced_ = -1;
   if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
-      announced <= 0)
+      announced < 0)
     return;
+  announced_ = announced;
+  if (announced == 0 || job_.bodySink) return;
   // Never more than the job can keep, whatever the server announces.
   const std::size_t most =
       (job_.byteLimit > 0 ? static_cast<std::size_t>(job_.byteLimit) : net::kMaxContentBytes) +

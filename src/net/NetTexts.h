@@ -34,6 +34,7 @@ inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
 // Ends an aborted fetch; no page shows it.
 inline constexpr std::string_view kAborted = "Error: the download was aborted";
 inline constexpr std::string_view kTooLarge = "Error: the page is larger than 32 MB";
+inline constexpr std::string_view kSinkStopped = "Error: the download was not taken";
 // Shown for a certificate that does not verify, with the server's name for %s.
 inline constexpr std::string_view kCertificateNotVerified =
     "The certificate of %s could not be verified";

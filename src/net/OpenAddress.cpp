@@ -16,6 +16,9 @@ namespace {
 
 constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int kMimeQueryTimeoutMs = 5000;
+// xdg-open fails within milliseconds when nothing opens the address; one still running after
+// this has started a browser (some desktops keep it running as long as the browser is).
+constexpr int kOpenerWaitMs = 1500;
 constexpr const char* kOpener = "xdg-open";
 constexpr const char* kMimeQuery = "xdg-mime";
 constexpr const char* kHtmlType = "text/html";
@@ -62,10 +65,37 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
   return QProcess::startDetached(path, args) ? kOpenSucceeded : SE_ERR_FNF;
 }
 
-// What stood where the shell's "open" verb stood.
+std::vector<QProcess*>& RunningOpeners() {
+  static auto* running = new std::vector<QProcess*>;
+  return *running;
+}
+
+// What stood where the shell's "open" verb stood: xdg-open, whose failure counts as one.
 int ShellOpen(const std::string& address) {
-  if (QStandardPaths::findExecutable(kOpener).isEmpty()) return SE_ERR_NOASSOC;
-  return StartDetached(kOpener, {address});
+  const QString opener = QStandardPaths::findExecutable(kOpener);
+  if (opener.isEmpty()) return SE_ERR_NOASSOC;
+  auto* process = new QProcess;
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start(opener, {Q(address)});
+  if (!process->waitForStarted()) {
+    delete process;
+    return SE_ERR_FNF;
+  }
+  if (!process->waitForFinished(kOpenerWaitMs)) {
+    // Left to run: deleting it would end it, and with it the browser it may hold. It is kept
+    // in the list until it ends, or with the program.
+    RunningOpeners().push_back(process);
+    QObject::connect(process, &QProcess::finished, process, [process] {
+      std::erase(RunningOpeners(), process);
+      process->deleteLater();
+    });
+    return kOpenSucceeded;
+  }
+  const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  delete process;
+  return opened ? kOpenSucceeded : SE_ERR_NOASSOC;
 }
 
 std::vector<std::string> DataDirs() {
@@ -99,8 +129,30 @@ std::string FindDesktopFile(const std::string& id) {
   return {};
 }
 
-// The Exec value of the [Desktop Entry] group, with the value escapes undone.
-bool ReadExecValue(const std::string& text, std::string& exec) {
+// A value of the desktop entry format with its string escapes undone; other backslashes are
+// left for the Exec value's own quoting.
+std::string Unescape(std::string_view raw) {
+  std::string value;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 == raw.size()) {
+      value += raw[i];
+      continue;
+    }
+    const char c = raw[++i];
+    switch (c) {
+      case 's': value += ' '; break;
+      case 'n': value += '\n'; break;
+      case 't': value += '\t'; break;
+      case 'r': value += '\r'; break;
+      case '\\': value += '\\'; break;
+      default: value += '\\'; value += c; break;
+    }
+  }
+  return value;
+}
+
+// Exec, Icon and Name of the [Desktop Entry] group. False without an Exec value.
+bool ReadDesktopEntry(const std::string& text, HandlerEntry& entry) {
   bool inEntry = false;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -114,59 +166,97 @@ bool ReadExecValue(const std::string& text, std::string& exec) {
       continue;
     }
     std::size_t eq = line.find('=');
-    if (!inEntry || eq == std::string::npos || Trim(line.substr(0, eq)) != "Exec") continue;
-    std::string raw = Trim(line.substr(eq + 1));
-    exec.clear();
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '\\' || i + 1 == raw.size()) {
-        exec += raw[i];
-        continue;
-      }
-      const char c = raw[++i];
-      switch (c) {
-        case 's': exec += ' '; break;
-        case 'n': exec += '\n'; break;
-        case 't': exec += '\t'; break;
-        case 'r': exec += '\r'; break;
-        case '\\': exec += '\\'; break;
-        default: exec += '\\'; exec += c; break;  // left for the command-line quoting
-      }
-    }
-    return !exec.empty();
+    if (!inEntry || eq == std::string::npos) continue;
+    const std::string key = Trim(line.substr(0, eq));
+    const std::string value = Unescape(Trim(line.substr(eq + 1)));
+    if (key == "Exec" && entry.exec.empty()) entry.exec = value;
+    if (key == "Icon" && entry.icon.empty()) entry.icon = value;
+    if (key == "Name" && entry.name.empty()) entry.name = value;
   }
-  return false;
+  return !entry.exec.empty();
 }
+
+// One argument of an Exec value, and whether any part of it stood inside double quotes.
+struct ExecWord {
+  std::string text;
+  bool quoted = false;
+};
 
 // Splits a command line by blanks; double quotes group, and inside them a backslash escapes
 // the next character.
-bool SplitCommandLine(const std::string& line, std::vector<std::string>& words) {
-  std::string word;
+bool SplitCommandLine(const std::string& line, std::vector<ExecWord>& words) {
+  ExecWord word;
   bool inWord = false;
-  bool quoted = false;
+  bool inQuotes = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (quoted) {
+    if (inQuotes) {
       if (c == '"') {
-        quoted = false;
+        inQuotes = false;
       } else if (c == '\\' && i + 1 < line.size()) {
-        word += line[++i];
+        word.text += line[++i];
       } else {
-        word += c;
+        word.text += c;
       }
     } else if (c == ' ' || c == '\t' || c == '\n') {
       if (inWord) words.push_back(word);
-      word.clear();
+      word = {};
       inWord = false;
     } else if (c == '"') {
-      quoted = true;
+      inQuotes = true;
+      word.quoted = true;
       inWord = true;
     } else {
-      word += c;
+      word.text += c;
       inWord = true;
     }
   }
-  if (quoted) return false;
+  if (inQuotes) return false;
   if (inWord) words.push_back(word);
+  return true;
+}
+
+bool IsAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
+bool IsDeprecatedCode(char code) { return Contains("dDnNvm", std::string_view(&code, 1)); }
+
+// One argument with its field codes expanded into out (none, one or two arguments). False
+// when the argument is refused.
+bool ExpandWord(const ExecWord& word, const HandlerEntry& entry, const std::string& address,
+                int& addressCodes, std::vector<std::string>& out) {
+  const std::string& w = word.text;
+  if (!word.quoted && w.size() == 2 && w[0] == '%') {
+    // Codes that stand for whole arguments.
+    if (IsAddressCode(w[1])) {
+      ++addressCodes;
+      out.push_back(address);
+      return true;
+    }
+    if (w[1] == 'i') {
+      if (!entry.icon.empty()) out.insert(out.end(), {"--icon", entry.icon});
+      return true;
+    }
+    if (IsDeprecatedCode(w[1])) return true;
+  }
+  std::string arg;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] != '%') {
+      arg += w[i];
+      continue;
+    }
+    if (i + 1 == w.size()) return false;
+    const char code = w[++i];
+    if (code == '%') {
+      arg += '%';
+      continue;
+    }
+    // A field code inside a quoted argument, the address inside a longer one, or a code
+    // the format does not define: what the entry asks for is not what would run.
+    if (word.quoted) return false;
+    if (code == 'c') arg += entry.name;
+    else if (code == 'k') arg += entry.file;
+    else if (!IsDeprecatedCode(code)) return false;
+  }
+  out.push_back(arg);
   return true;
 }
 
@@ -178,40 +268,20 @@ OpenAddressResponder SetOpenAddressResponder(OpenAddressResponder responder) {
   return old;
 }
 
-std::vector<std::string> BuildHandlerCommand(const std::string& exec, const std::string& address) {
-  std::vector<std::string> words;
-  if (!SplitCommandLine(exec, words) || words.empty()) return {};
+std::vector<std::string> BuildHandlerCommand(const HandlerEntry& entry,
+                                             const std::string& address) {
+  std::vector<ExecWord> words;
+  if (!SplitCommandLine(entry.exec, words) || words.empty()) return {};
   std::vector<std::string> command;
-  bool placed = false;
-  for (const std::string& word : words) {
-    std::string arg;
-    bool onlyCodes = true;
-    for (std::size_t i = 0; i < word.size() && !placed; ++i) {
-      if (word[i] != '%' || i + 1 == word.size()) {
-        arg += word[i];
-        onlyCodes = false;
-        continue;
-      }
-      const char code = word[++i];
-      if (code == '%') {
-        arg += '%';
-        onlyCodes = false;
-      } else if (code == 'u' || code == 'U' || code == 'f' || code == 'F') {
-        // The address takes the code's place; what follows it is dropped.
-        arg += address;
-        onlyCodes = false;
-        placed = true;
-      }
-    }
-    if (!onlyCodes || word.empty()) command.push_back(arg);
-    if (placed) break;
-  }
-  if (command.empty()) return {};
-  if (!placed) command.push_back(address);
+  int addressCodes = 0;
+  for (const ExecWord& word : words)
+    if (!ExpandWord(word, entry, address, addressCodes, command)) return {};
+  if (command.empty() || addressCodes > 1) return {};
+  if (addressCodes == 0) command.push_back(address);
   return command;
 }
 
-int ReadDefaultHtmlHandler(std::string& exec) {
+int ReadDefaultHtmlHandler(HandlerEntry& entry) {
   const QString query = QStandardPaths::findExecutable(kMimeQuery);
   if (query.isEmpty()) return SE_ERR_NOASSOC;
   QProcess process;
@@ -228,10 +298,11 @@ int ReadDefaultHtmlHandler(std::string& exec) {
   if (id.empty() || Contains(id, "/") || Contains(id, "..")) return SE_ERR_NOASSOC;
   const std::string file = FindDesktopFile(id);
   std::string text;
-  std::string value;
-  if (file.empty() || !ReadWholeFile(file, text) || !ReadExecValue(text, value))
+  HandlerEntry read;
+  read.file = file;
+  if (file.empty() || !ReadWholeFile(file, text) || !ReadDesktopEntry(text, read))
     return SE_ERR_NOASSOC;
-  exec = value;
+  entry = read;
   return 0;
 }
 
@@ -240,10 +311,10 @@ int OpenAddress(const std::string& address, int showCommand) {
   // The show state has no meaning to a desktop launcher.
   const int outcome = ShellOpen(address);
   if (outcome > 32) return outcome;
-  std::string exec;
-  if (ReadDefaultHtmlHandler(exec) != 0) return outcome;
-  std::vector<std::string> command = BuildHandlerCommand(exec, address);
-  if (command.empty()) return outcome;
+  HandlerEntry entry;
+  if (ReadDefaultHtmlHandler(entry) != 0) return outcome;
+  std::vector<std::string> command = BuildHandlerCommand(entry, address);
+  if (command.empty()) return SE_ERR_ASSOCINCOMPLETE;
   const std::string program = command.front();
   command.erase(command.begin());
   return StartDetached(program, command);

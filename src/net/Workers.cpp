@@ -1,6 +1,6 @@
 #include "net/Workers.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,11 +28,27 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// Lives on the user-interface thread: a worker's signal asks it to drop the jobs handed back.
+// A signal, not a posted call: Qt then makes nothing on the worker that this thread frees.
+class JobReaper : public QObject {
+  Q_OBJECT
+
+ public:
+  JobReaper() {
+    connect(
+        this, &JobReaper::ended, this, [] { ReleaseEndedJobs(); }, Qt::QueuedConnection);
+  }
+
+ signals:
+  void ended();
+};
+
 // The jobs of ended workers, waiting for the user-interface thread. Never destroyed, like the
 // registry: a worker may end after static destruction has begun.
 struct EndedJobs {
   std::mutex mutex;
   std::vector<JobRef> jobs;
+  JobReaper* reaper = nullptr;  // made by the first StartJob, on the user-interface thread
 };
 
 EndedJobs& TheEndedJobs() {
@@ -42,16 +58,14 @@ EndedJobs& TheEndedJobs() {
 
 void HandBack(JobRef job) {
   EndedJobs& ended = TheEndedJobs();
-  bool first = false;
+  JobReaper* reaper = nullptr;
   {
     std::lock_guard<std::mutex> guard(ended.mutex);
-    first = ended.jobs.empty();
+    // One release asked for at a time; it takes every job handed back until it runs.
+    if (ended.jobs.empty()) reaper = ended.reaper;
     ended.jobs.push_back(std::move(job));
   }
-  // One release asked for at a time; it takes every job handed back until it runs.
-  if (QCoreApplication* app = QCoreApplication::instance(); app && first)
-    QMetaObject::invokeMethod(
-        app, [] { ReleaseEndedJobs(); }, Qt::QueuedConnection);
+  if (reaper) emit reaper->ended();
 }
 
 void WorkerEnded() {
@@ -91,6 +105,10 @@ void StartWorker(std::function<void()> fn) {
 }
 
 void StartJob(JobRef job, std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
+    if (!TheEndedJobs().reaper) TheEndedJobs().reaper = new JobReaper;
+  }
   StartWorker([job = std::move(job), work = std::move(work)]() mutable {
     work();
     HandBack(std::move(job));
@@ -124,3 +142,5 @@ bool WaitForWorkers(int timeoutMs) {
 }
 
 }  // namespace ts::net
+
+#include "Workers.moc"

@@ -3,6 +3,8 @@
 namespace ts::pad {
 
 inline constexpr const char* kPadFileName = "mywords.txt";
+inline constexpr const char* kPadTooLargeMessage =
+    "The keyword pad file is damaged: it holds more entries than a file of its size can.";
 
 // The pad page.
 inline constexpr const char* kPadCaption = "kPad";

@@ -6,28 +6,49 @@
 
 namespace ts::pad {
 
-Entries ParsePadFile(std::string_view bytes) {
-  Entries entries;
+// Calls piece(begin, size) for each non-empty piece between separators, while it returns true.
+template <typename Piece>
+static void ForEachPiece(std::string_view bytes, Piece piece) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= bytes.size(); ++i) {
     const bool end = i == bytes.size();
     if (!end && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != ',') continue;
-    if (i > start) entries.emplace_back(bytes.substr(start, i - start));
+    if (i > start && !piece(start, i - start)) return;
     start = i + 1;
   }
+}
+
+Entries ParsePadFile(std::string_view bytes, std::string* error) {
+  // The entries that fit the budget are counted first, so the list is made once at its size.
+  LoadBudget budget(bytes.size());
+  std::size_t count = 0;
+  bool damaged = false;
+  ForEachPiece(bytes, [&](std::size_t, std::size_t size) {
+    damaged = !budget.Take(size);
+    count += damaged ? 0 : 1;
+    return !damaged;
+  });
+  if (damaged && error) *error = kPadTooLargeMessage;
+  Entries entries;
+  entries.reserve(count);
+  ForEachPiece(bytes, [&](std::size_t start, std::size_t size) {
+    if (entries.size() == count) return false;
+    entries.emplace_back(bytes.substr(start, size));
+    return true;
+  });
   return entries;
 }
 
 std::string FormatPadFile(const Entries& entries) { return CopyText(entries); }
 
-Entries LoadPadFile(const std::string& path) {
+Entries LoadPadFile(const std::string& path, std::string* error) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return {};
-  return ParsePadFile(bytes);
+  return ParsePadFile(bytes, error);
 }
 
-bool SavePadFile(const std::string& path, const Entries& entries) {
-  return SaveWholeFile(path, FormatPadFile(entries));
+bool SavePadFile(const std::string& path, const Entries& entries, std::string* error) {
+  return SaveWholeFile(path, FormatPadFile(entries), error);
 }
 
 bool AddWord(Entries& entries, const std::string& word) {

@@ -42,9 +42,12 @@ int FindSiteRow(const SiteRows& rows, std::string_view site, std::string_view ra
 
 RecordOutcome RecordSiteResult(SiteRows& rows, const std::string& site, int rank, int links,
                                bool keepExisting) {
+  return RecordSiteTexts(rows, site, RankText(rank), LinksText(links), keepExisting);
+}
+
+RecordOutcome RecordSiteTexts(SiteRows& rows, const std::string& site, const std::string& rankText,
+                              const std::string& linksText, bool keepExisting) {
   RecordOutcome outcome;
-  const std::string rankText = RankText(rank);
-  const std::string linksText = LinksText(links);
   const int match = FindSiteRow(rows, site, rankText, linksText);
   if (match >= 0) {
     SiteRow& row = rows[static_cast<std::size_t>(match)];
@@ -66,7 +69,10 @@ RecordOutcome RecordSiteResult(SiteRows& rows, const std::string& site, int rank
   return outcome;
 }
 
-int SortValue(std::string_view text) { return ReadLeadingInt(ReplaceAll(text, "< ", "")); }
+int SortValue(std::string_view text) {
+  if (text.starts_with("> ")) return ReadLeadingInt(text.substr(2)) + 1;
+  return ReadLeadingInt(ReplaceAll(text, "< ", ""));
+}
 
 void SortSites(SiteRows& rows, int key) {
   if (rows.size() < 2) return;

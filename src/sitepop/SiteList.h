@@ -43,6 +43,9 @@ struct RecordOutcome {
 // new one. The matching row's site text is never changed.
 RecordOutcome RecordSiteResult(SiteRows& rows, const std::string& site, int rank, int links,
                                bool keepExisting);
+// The same with the rank and links texts as the row shows them.
+RecordOutcome RecordSiteTexts(SiteRows& rows, const std::string& site, const std::string& rankText,
+                              const std::string& linksText, bool keepExisting);
 
 // Keys of SortSites.
 inline constexpr int kSortByRank = 0;   // ascending; "< " removed, no leading digits counts 0
@@ -51,7 +54,7 @@ inline constexpr int kSortByLinks = 2;  // descending
 // Stable: equal rows keep their order. Any other key leaves the order unchanged.
 void SortSites(SiteRows& rows, int key);
 
-// The value a rank or links text sorts by.
+// The value a rank or links text sorts by; "> N" (outside a top-site list) sorts after N.
 int SortValue(std::string_view text);
 
 std::string SerializeSiteList(const SiteRows& rows);

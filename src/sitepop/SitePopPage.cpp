@@ -5,13 +5,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
 #include "controls/ReportList.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "net/OpenAddress.h"
 #include "sitepop/Constants.h"
@@ -23,10 +26,29 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-SitePopPage::SitePopPage(ProfileStore& /*profile*/, std::string dataDir, QWidget* parent)
-    : TabPage(kCaption, parent), m_dataDir(std::move(dataDir)) {
+SitePopPage::SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent,
+                         TopListsService* lists)
+    : TabPage(kCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)), m_lists(lists) {
+  if (!m_lists) {
+    m_ownLists = std::make_unique<TopListsService>(m_dataDir);
+    m_lists = m_ownLists.get();
+  }
   connect(&m_throttle, &net::StatusThrottle::show, this,
           [this](const QString& text) { ShowStatusText(text.toStdString()); });
+  TopListsUpdate& update = m_lists->Update();
+  connect(&update, &TopListsUpdate::progress, this, [this](int percent, const QString& text) {
+    if (!m_waitingForLists) return;
+    m_listProgress->setRange(0, percent < 0 ? 0 : 100);
+    if (percent >= 0) m_listProgress->setValue(percent);
+    ShowStatus(text.toStdString());
+  });
+  connect(&update, &TopListsUpdate::failed, this, [this](const QString& message) {
+    if (m_waitingForLists) m_listProblems.push_back(message.toStdString());
+  });
+  connect(&update, &TopListsUpdate::finished, this, &SitePopPage::OnListsFinished);
+  connect(m_lists, &TopListsService::listsChanged, this, [this] {
+    if (IsBuilt()) ShowSource();
+  });
 }
 
 SitePopPage::~SitePopPage() {
@@ -38,11 +60,11 @@ std::string SitePopPage::SiteListPath() const { return m_dataDir + kSiteListFile
 void SitePopPage::Build() {
   auto* layout = new QVBoxLayout(this);
 
-  auto* heading = new QLabel(Q(kHeading), this);
-  QFont headingFont = heading->font();
+  m_heading = new QLabel(Q(kHeading), this);
+  QFont headingFont = m_heading->font();
   headingFont.setBold(true);
-  heading->setFont(headingFont);
-  layout->addWidget(heading);
+  m_heading->setFont(headingFont);
+  layout->addWidget(m_heading);
 
   auto* group = new QGroupBox(Q(kGroupText), this);
   auto* row = new QHBoxLayout(group);
@@ -59,14 +81,35 @@ void SitePopPage::Build() {
 
   m_statusLabel = new QLabel(Q(kHint), this);
   layout->addWidget(m_statusLabel);
+  m_listProgress = new QProgressBar(this);
+  m_listProgress->setTextVisible(false);
+  m_listProgress->setMaximumHeight(12);
+  m_listProgress->hide();
+  layout->addWidget(m_listProgress);
+  // Offers a refresh of week-old lists without stopping anyone.
+  auto* note = new QHBoxLayout;
+  m_refreshNote = new QLabel(this);
+  m_refreshButton = new QPushButton(Q(kUpdateListsCaption), this);
+  m_refreshButton->setAutoDefault(false);
+  note->addWidget(m_refreshNote, 1);
+  note->addWidget(m_refreshButton);
+  layout->addLayout(note);
+  m_refreshNote->hide();
+  m_refreshButton->hide();
 
   m_list = new controls::ReportList(this);
   m_list->SetContextMenuEnabled(true);
+  // "Check Again" on many rows looks them all up in the lists.
+  m_list->SetMultipleSelection(true);
   layout->addWidget(m_list, 1);
 
   connect(m_goButton, &QPushButton::clicked, this, &SitePopPage::Go);
   connect(m_addButton, &QPushButton::clicked, this, &SitePopPage::Add);
   connect(m_menuButton, &QPushButton::clicked, this, &SitePopPage::ShowMenuButtonMenu);
+  connect(m_refreshButton, &QPushButton::clicked, this, [this] {
+    m_pendingSites.clear();
+    StartListDownload();
+  });
   connect(m_list, &controls::ReportList::rowClicked, this, &SitePopPage::OnRowClick,
           Qt::QueuedConnection);
   connect(m_list, &controls::ReportList::rowDoubleClicked, this, &SitePopPage::OnRowClick,
@@ -92,6 +135,23 @@ void SitePopPage::Build() {
       metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
   m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
   LoadSiteList();
+  ShowSource();
+}
+
+bool SitePopPage::UsesTopLists() const {
+  return settings::Read(m_profile, settings::kSitePopSource) == settings::kSourceTopLists;
+}
+
+void SitePopPage::Enter() { ShowSource(); }
+
+void SitePopPage::ShowSource() {
+  const bool lists = UsesTopLists();
+  m_heading->setText(Q(lists ? kListsHeading : kHeading));
+  const std::string note =
+      lists && !m_waitingForLists ? m_lists->RefreshNote(QDateTime::currentMSecsSinceEpoch()) : "";
+  m_refreshNote->setText(Q(note));
+  m_refreshNote->setVisible(!note.empty());
+  m_refreshButton->setVisible(!note.empty());
 }
 
 // ---- the list and its file ----------------------------------------------------------------
@@ -120,10 +180,24 @@ void SitePopPage::ShowRow(int row) {
 
 void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
                                    bool keepExisting) {
-  const RecordOutcome outcome = sitepop::RecordSiteResult(m_rows, site, rank, links, keepExisting);
+  RecordSiteTexts(site, RankText(rank), LinksText(links), keepExisting);
+}
+
+void SitePopPage::RecordSiteTexts(const std::string& site, const std::string& rankText,
+                                  const std::string& linksText, bool keepExisting) {
+  const RecordOutcome outcome =
+      sitepop::RecordSiteTexts(m_rows, site, rankText, linksText, keepExisting);
+  if (!ShowOutcome(outcome)) return;
+  m_list->EnsureVisible(outcome.row);
+  m_list->ClearSelected();
+  m_list->SelectItem(outcome.row);
+  SaveSiteList();
+}
+
+bool SitePopPage::ShowOutcome(const RecordOutcome& outcome) {
   if (outcome.full) {
     controls::ShowWarning(kListFullMessage);
-    return;
+    return false;
   }
   if (outcome.appended) {
     const SiteRow& r = m_rows.back();
@@ -131,9 +205,7 @@ void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
   } else if (outcome.changed) {
     ShowRow(outcome.row);
   }
-  m_list->EnsureVisible(outcome.row);
-  m_list->SelectItem(outcome.row);
-  SaveSiteList();
+  return true;
 }
 
 void SitePopPage::SortSites(int key) {
@@ -177,7 +249,7 @@ controls::Menu SitePopPage::SiteMenu() {
       controls::MenuItem::Separator(),
       item(
           "&Check Again",
-          [this] { QMetaObject::invokeMethod(this, &SitePopPage::Go, Qt::QueuedConnection); },
+          [this] { QMetaObject::invokeMethod(this, &SitePopPage::CheckAgain, Qt::QueuedConnection); },
           noRow),
       controls::MenuItem::Separator(),
       sort,
@@ -251,6 +323,17 @@ void SitePopPage::ShowStatusText(const std::string& text) {
 }
 
 void SitePopPage::Go() {
+  if (IsFetching() && m_waitingForLists) {
+    m_lists->Update().abort();
+    m_listsDownloadTried = false;  // an abort is no failure: the next Go tries again
+    EndListDownload();
+    ShowStatus(kHint);
+    return;
+  }
+  if (!IsFetching() && UsesTopLists()) {
+    LookUpInLists({StripSchemePrefix(m_addressEdit->text().toStdString())});
+    return;
+  }
   if (IsFetching()) {
     if (m_job) m_job->RequestAbort();
     m_job.reset();
@@ -302,6 +385,85 @@ void SitePopPage::OnRowClick(int row) {
   if (valid) m_list->SelectItem(row);
   const QString address = valid ? Q(m_rows[static_cast<std::size_t>(row)].site) : QString();
   if (m_addressEdit->text() != address) m_addressEdit->setText(address);
+}
+
+// ---- the top-site lists --------------------------------------------------------------------
+
+void SitePopPage::CheckAgain() {
+  if (!UsesTopLists()) {
+    Go();
+    return;
+  }
+  if (IsFetching()) return;
+  std::vector<std::string> sites;
+  for (int row : m_list->GetSelectedRows())
+    if (row < static_cast<int>(m_rows.size())) sites.push_back(m_rows[static_cast<std::size_t>(row)].site);
+  if (sites.empty() && CurrentRowValid())
+    sites.push_back(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())].site);
+  LookUpInLists(sites);
+}
+
+void SitePopPage::LookUpInLists(const std::vector<std::string>& sites) {
+  if (!m_lists->HasBoth() && !m_listsDownloadTried) {
+    m_pendingSites = sites;
+    StartListDownload();
+    return;
+  }
+  const TopLists& lists = m_lists->Lists();
+  if (!lists.Has(TopList::Tranco) && !lists.Has(TopList::Majestic)) {
+    ShowStatus(kListsUnavailable);
+    return;
+  }
+  if (sites.size() == 1) {
+    const SiteFigures figures = lists.FiguresOf(sites.front());
+    RecordSiteTexts(sites.front(), figures.rank, figures.links, false);
+  } else {
+    // Many rows at once: each updated in place, the selection kept, the file written once.
+    for (const std::string& site : sites) {
+      const SiteFigures figures = lists.FiguresOf(site);
+      if (!ShowOutcome(sitepop::RecordSiteTexts(m_rows, site, figures.rank, figures.links, false)))
+        break;
+    }
+    SaveSiteList();
+  }
+  ShowStatus(kHint);
+}
+
+void SitePopPage::StartListDownload() {
+  m_listsDownloadTried = true;
+  m_waitingForLists = true;
+  m_listProblems.clear();
+  m_goButton->setText(Q(kAbortCaption));
+  m_listProgress->setRange(0, 0);
+  m_listProgress->show();
+  m_refreshNote->hide();
+  m_refreshButton->hide();
+  ShowStatus(kFetchingLists);
+  m_lists->Update().start();
+}
+
+void SitePopPage::EndListDownload() {
+  m_waitingForLists = false;
+  m_listProgress->hide();
+  m_goButton->setText(Q(kGoCaption));
+  ShowSource();
+}
+
+void SitePopPage::OnListsFinished() {
+  if (!m_waitingForLists) return;
+  EndListDownload();
+  if (!m_listProblems.empty()) {
+    std::string message;
+    for (const std::string& problem : m_listProblems) message += (message.empty() ? "" : "\n") + problem;
+    controls::ShowWarning(message);
+  }
+  std::vector<std::string> sites;
+  sites.swap(m_pendingSites);
+  if (!sites.empty()) {
+    LookUpInLists(sites);
+  } else {
+    ShowStatus(kHint);
+  }
 }
 
 }  // namespace ts::sitepop

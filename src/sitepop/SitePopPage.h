@@ -1,9 +1,11 @@
 #pragma once
-// The "Site Pop" tab: a list of sites with their traffic rank and link count, fetched on
-// demand from the statistics service, sortable, kept in "zedovozu.psy" and saved after every
-// change of the rows.
+// The "Site Pop" tab: a list of sites with their traffic rank and link count, sortable, kept
+// in "zedovozu.psy" and saved after every change of the rows. The figures come, as Options
+// chooses, from the statistics service's details page, fetched on demand, or from the
+// top-site lists, looked up locally (and downloaded when the first Go needs them).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
@@ -11,9 +13,11 @@
 #include "net/StatusThrottle.h"
 #include "sitepop/SiteList.h"
 #include "sitepop/SiteStatsJob.h"
+#include "sitepop/TopListsService.h"
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace ts::controls {
@@ -26,16 +30,25 @@ class SitePopPage : public controls::TabPage {
   Q_OBJECT
 
  public:
-  SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
+  // Without lists of the window's, the page keeps its own.
+  SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
+              TopListsService* lists = nullptr);
   ~SitePopPage() override;
 
+  void Enter() override;
   bool HasGoButton() const override { return true; }
-  // Fetches the typed site's statistics, or aborts the fetch running.
+  // Fetches the typed site's statistics (or looks it up in the lists), or aborts the fetch
+  // or the lists' download running.
   void Go() override;
   void Add();
+  // "Check Again": with the lists, every selected row at once; else Go.
+  void CheckAgain();
+  bool UsesTopLists() const;
 
   // Puts the site into the list (updating the matching row unless keepExisting) and saves.
   void RecordSiteResult(const std::string& site, int rank, int links, bool keepExisting);
+  void RecordSiteTexts(const std::string& site, const std::string& rankText,
+                       const std::string& linksText, bool keepExisting);
   // 0 rank, 1 site, 2 links; any other key only saves.
   void SortSites(int key);
   void SaveSiteList();
@@ -55,6 +68,10 @@ class SitePopPage : public controls::TabPage {
   QPushButton* AddButton() const { return m_addButton; }
   QPushButton* MenuButton() const { return m_menuButton; }
   QLabel* StatusLabel() const { return m_statusLabel; }
+  QLabel* Heading() const { return m_heading; }
+  QProgressBar* ListProgress() const { return m_listProgress; }
+  QLabel* RefreshNote() const { return m_refreshNote; }
+  QPushButton* RefreshButton() const { return m_refreshButton; }
   std::string SiteListPath() const;
   bool IsFetching() const;
 
@@ -74,8 +91,22 @@ class SitePopPage : public controls::TabPage {
   void ShowStatus(const std::string& text);
   void ShowRow(int row);
   bool CurrentRowValid() const;
+  // Shows a recorded row; false when the list was full.
+  bool ShowOutcome(const RecordOutcome& outcome);
+  void LookUpInLists(const std::vector<std::string>& sites);
+  void StartListDownload();
+  void EndListDownload();
+  void OnListsFinished();
+  void ShowSource();
 
+  ProfileStore& m_profile;
   std::string m_dataDir;
+  std::unique_ptr<TopListsService> m_ownLists;
+  TopListsService* m_lists;
+  bool m_waitingForLists = false;        // Go is waiting for the lists' download
+  bool m_listsDownloadTried = false;     // a Go starts it once; Options again
+  std::vector<std::string> m_pendingSites;  // what to look up once they are here
+  std::vector<std::string> m_listProblems;
   std::shared_ptr<SiteStatsJob> m_job;  // the running fetch
   int m_generation = 0;                 // a job's signals count only while it is the latest
   net::StatusThrottle m_throttle;
@@ -86,6 +117,10 @@ class SitePopPage : public controls::TabPage {
   QPushButton* m_addButton = nullptr;
   QPushButton* m_menuButton = nullptr;
   QLabel* m_statusLabel = nullptr;
+  QLabel* m_heading = nullptr;
+  QProgressBar* m_listProgress = nullptr;
+  QLabel* m_refreshNote = nullptr;
+  QPushButton* m_refreshButton = nullptr;
   controls::ReportList* m_list = nullptr;
 };
 

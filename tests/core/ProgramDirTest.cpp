@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+
+#include "core/FileIo.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +29,56 @@ TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   EXPECT_EQ(GetApplicationName(), "core_tests");
 }
 
-TEST(ProgramDir, DataGoesToTheUserDirectoryWhenTheProgramDirectoryCannotBeWritten) {
+TEST(ProgramDir, DataIsAlwaysInTheUsersDataDirectory) {
+  // The test's own directory can be written; the data goes to the user's directory anyway.
+  const std::string dir = GetDataDir();
+  EXPECT_EQ(dir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+                     "/Quillmere Technologies/core_tests/");
+  EXPECT_EQ(dir, UserDataDir());
+  EXPECT_TRUE(QDir(QString::fromStdString(dir)).exists());
+}
+
+// Files an earlier run left next to the executable move once; a file the data directory
+// already holds stays as it is, and so does the old one beside the executable.
+TEST(ProgramDir, EarlierDataFilesMoveWithoutReplacingAnything) {
   QTemporaryDir root;
-  const std::string base = root.path().toStdString();
-  const std::string program = base + "/bin/";
-  const std::string user = base + "/user/Quillmere Technologies/app/";
+  const std::string program = root.path().toStdString() + "/bin/";
+  const std::string data = root.path().toStdString() + "/data/";
   QDir().mkpath(QString::fromStdString(program));
-  EXPECT_EQ(DataDirFor(program, user), program);
-  EXPECT_FALSE(QDir(QString::fromStdString(user)).exists()) << "created only when needed";
-  EXPECT_EQ(DataDirFor(base + "/gone/", user), user);
-  EXPECT_TRUE(QDir(QString::fromStdString(user)).exists());
-  EXPECT_NE(UserDataDir().find("/Quillmere Technologies/core_tests/"), std::string::npos);
-  if (geteuid() != 0) {  // permission bits do not hold root back
-    chmod(program.c_str(), 0555);
-    EXPECT_EQ(DataDirFor(program, user), user);
-    chmod(program.c_str(), 0755);
+  QDir().mkpath(QString::fromStdString(data));
+  const auto put = [](const std::string& path, const std::string& text) {
+    ASSERT_TRUE(SaveWholeFile(path, text));
+  };
+  const auto text = [](const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : std::string("<none>");
+  };
+  const std::vector<std::string> patterns = {"*.qmk", "LinkPop.lnp", "zedovozu.psy", "mywords.txt"};
+  for (const char* name : {"Overture.qmk", "Overture UK.qmk", "LinkPop.lnp", "zedovozu.psy",
+                           "mywords.txt", "termscout", "notes.txt"})
+    put(program + name, std::string("old ") + name);
+  put(data + "mywords.txt", "newer pad");
+  put(data + "Lycos.qmk", "newer Lycos");
+
+  std::vector<std::string> moved = MoveEarlierDataFiles(program, data, patterns);
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(moved, (std::vector<std::string>{"LinkPop.lnp", "Overture UK.qmk", "Overture.qmk",
+                                             "zedovozu.psy"}));
+  for (const char* name : {"Overture.qmk", "Overture UK.qmk", "LinkPop.lnp", "zedovozu.psy"}) {
+    EXPECT_EQ(text(data + name), std::string("old ") + name);
+    EXPECT_EQ(text(program + name), "<none>");
   }
+  // Both places held a pad: neither is touched.
+  EXPECT_EQ(text(data + "mywords.txt"), "newer pad");
+  EXPECT_EQ(text(program + "mywords.txt"), "old mywords.txt");
+  EXPECT_EQ(text(data + "Lycos.qmk"), "newer Lycos");
+  // What is not a data file stays.
+  EXPECT_EQ(text(program + "notes.txt"), "old notes.txt");
+  EXPECT_EQ(text(data + "notes.txt"), "<none>");
+  // Once moved, a later start has nothing to move; the same directory is left alone.
+  EXPECT_TRUE(MoveEarlierDataFiles(program, data, patterns).empty());
+  EXPECT_TRUE(MoveEarlierDataFiles(data, data, patterns).empty());
+  EXPECT_TRUE(MoveEarlierDataFiles(root.path().toStdString() + "/gone/", data, patterns).empty());
 }
 
 }  // namespace ts

@@ -3,6 +3,8 @@
 #   installed.sh files    BUILD_DIR APP_ID  - every file in place, launcher and metainfo valid
 #   installed.sh readonly BUILD_DIR APP_ID  - run from a read-only prefix, data goes to
 #                                             $XDG_DATA_HOME and nothing the user had is lost
+#   installed.sh strip    BUILD_DIR APP_ID  - `make install`'s stripped install, and its
+#                                             uninstall removes every file it wrote
 set -euo pipefail
 mode="$1"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,7 +40,10 @@ cleanup() {
 trap cleanup EXIT
 prefix="$work/pre fix"
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+strip_flag=()
+[ "$mode" = strip ] && strip_flag=(--strip)
+cmake --install "$build" --prefix "$prefix" "${strip_flag[@]}" >"$work/install.log" ||
+  { cat "$work/install.log"; fail "install"; }
 
 # Width and height of a PNG from its IHDR chunk.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
@@ -98,9 +103,21 @@ check_read_only() {
   ls "$data"/*.qmk >/dev/null 2>&1 || { ls -la "$data"; fail "no keyword cache in $data"; }
 }
 
+check_strip_and_uninstall() {
+  check_files
+  readelf -S "$prefix/bin/termscout" | grep -Eq '\.symtab|\.debug_' && fail "the program is not stripped"
+  local source_dir
+  source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+  cmake -DTS_MANIFEST="$build/install_manifest.txt" -P "$source_dir/cmake/Uninstall.cmake" >/dev/null ||
+    fail "uninstall"
+  find "$prefix" -type f | grep . && fail "files left after uninstall"
+  [ ! -e "$build/install_manifest.txt" ] || fail "the manifest is left"
+}
+
 case "$mode" in
   files) check_files ;;
   readonly) check_read_only ;;
+  strip) check_strip_and_uninstall ;;
   *) fail "unknown mode $mode" ;;
 esac
 echo ok

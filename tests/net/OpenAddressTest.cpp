@@ -5,6 +5,7 @@
 #include <optional>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,11 @@ protected:
     const std::string path = data_ + "/applications/" + relativePath;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
     Write(path, "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
-                "Name=Fake\nExec=" + exec + "\n", false);
+                "Name=Fake\nIcon=fake-icon\nExec=" + exec + "\n", false);
+  }
+  // A program that runs the shell commands given.
+  void Script(const std::string& name, const std::string& commands) {
+    Write(bin_ + "/" + name, "#!/bin/sh\n" + commands + "\n", true);
   }
   // The arguments the program got, once it has run.
   std::vector<std::string> ArgsOf(const std::string& program) {
@@ -102,13 +107,49 @@ TEST_F(FakeDesktop, OpenerGetsTheAddressAsOneArgumentAndNothingElseIsRead) {
   EXPECT_FALSE(Ran(browser));
 }
 
+// xdg-open's exit status is its outcome: a failure falls back to the handler, and one still
+// running (as it is on desktops where it waits for the browser) counts as opened, and is left
+// to run.
+TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) {
+  struct Case { const char* name; std::string opener; bool handler; int outcome; bool fallback; };
+  const std::string pidFile = bin_ + "/opener.pid";
+  const std::vector<Case> cases = {
+      {"exits 0", "exit 0", true, kOpenSucceeded, false},
+      {"exits 3, handler", "exit 3", true, kOpenSucceeded, true},
+      {"exits 4, no handler", "exit 4", false, SE_ERR_NOASSOC, false},
+      {"killed", "kill -9 $$", true, kOpenSucceeded, true},
+      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, kOpenSucceeded, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string browser = Recorder("browser");
+    QFile::remove(QString::fromStdString(browser + ".args"));
+    Script("xdg-open", c.opener);
+    if (c.handler) {
+      MimeDefault("fake.desktop");
+      DesktopEntry("fake.desktop", browser + " %u");
+    } else {
+      QFile::remove(QString::fromStdString(bin_ + "/xdg-mime"));
+    }
+    EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), c.outcome);
+    if (c.fallback)
+      EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{kAwkwardAddress});
+    else
+      EXPECT_FALSE(Ran(browser));
+  }
+  std::string pid;
+  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
+  EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the running opener was ended";
+  kill(std::stoi(pid), SIGKILL);
+}
+
 TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
   struct Case { std::string id; std::string file; std::string execTail; std::vector<std::string> args; };
   const std::vector<Case> cases = {
-      {"fake.desktop", "fake.desktop", " --new-window %u --dropped", {"--new-window", kAwkwardAddress}},
+      {"fake.desktop", "fake.desktop", " --new-window %u --after", {"--new-window", kAwkwardAddress, "--after"}},
       {"fake.desktop", "fake.desktop", " --flag", {"--flag", kAwkwardAddress}},
-      {"vendor-web.desktop", "vendor/web.desktop", " \"%U\"", {kAwkwardAddress}},
-      {"fake.desktop", "fake.desktop", " %i --url=%f tail", {"--url=" + kAwkwardAddress}},
+      {"vendor-web.desktop", "vendor/web.desktop", " %U", {kAwkwardAddress}},
+      {"fake.desktop", "fake.desktop", " %i %c %k %u", {"--icon", "fake-icon", "Fake", data_ + "/applications/fake.desktop", kAwkwardAddress}},
   };
   for (const Case& c : cases) {
     const std::string browser = Recorder("browser");
@@ -118,6 +159,33 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
     EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), kOpenSucceeded) << c.execTail;
     EXPECT_EQ(ArgsOf(browser), c.args) << c.execTail;
   }
+}
+
+// An entry that would put the address inside a longer argument (a shell's script above all)
+// is refused and reported; nothing runs.
+TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
+  const std::string pwned = bin_ + "/pwned";
+  const std::string hostile = "x.example\";$(touch " + pwned + ");\"";
+  const std::string browser = Recorder("browser");
+  for (const std::string& exec : std::vector<std::string>{"sh -c \"echo opened %u\"", "sh -c \"echo opened \\\"%u\\\"\"",
+                                 "sh -c echo%u", browser + " \"%U\"", browser + " --url=%u",
+                                 browser + " %u %f", browser + " %z %u"}) {
+    SCOPED_TRACE(exec);
+    MimeDefault("fake.desktop");
+    DesktopEntry("fake.desktop", exec);
+    const int outcome = OpenAddress(hostile, SW_SHOW);
+    EXPECT_EQ(outcome, SE_ERR_ASSOCINCOMPLETE);
+    EXPECT_EQ(OpenErrorMessage(outcome),
+              "Unable to open hyperlink:\n\nThe filename association is\nincomplete or invalid.");
+  }
+  test::Pump(300);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pwned)));
+  EXPECT_FALSE(Ran(browser));
+  // The same address reaches a program as one argument when the entry is sound.
+  DesktopEntry("fake.desktop", browser + " %u");
+  EXPECT_EQ(OpenAddress(hostile, SW_SHOW), kOpenSucceeded);
+  EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{hostile});
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pwned)));
 }
 
 TEST_F(FakeDesktop, NoOpenerAndNoHandlerGivesTheShellsCode) {
@@ -134,19 +202,33 @@ TEST_F(FakeDesktop, NoOpenerAndNoHandlerGivesTheShellsCode) {
 TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
   struct Case { const char* exec; std::vector<std::string> command; };
   const std::string a = "http://a.example/x y";
+  HandlerEntry entry{"", "web-icon", "Web", "/apps/web.desktop"};
   for (const Case& c : std::vector<Case>{
            {"web %u", {"web", a}},
            {"web", {"web", a}},
-           {"web %U --after", {"web", a}},
+           {"web %U --after", {"web", a, "--after"}},
            {"\"/opt/my web/bin\" --x %F", {"/opt/my web/bin", "--x", a}},
            {"web \"--name=a \\\"b\\\"\" %u", {"web", "--name=a \"b\"", a}},
-           {"web --pct=100%% %c %k %u", {"web", "--pct=100%", a}},
+           {"web --pct=100%% %d %m %u", {"web", "--pct=100%", a}},
+           {"web \"100%%\" %u", {"web", "100%", a}},
+           {"web %i --class=%c %k %u", {"web", "--icon", "web-icon", "--class=Web", "/apps/web.desktop", a}},
            {"web \"\" %u", {"web", "", a}},
+           // Refused: the address not a whole unquoted argument, two of it, codes in quotes.
+           {"web \"%u\"", {}},
+           {"web \"x %u\"", {}},
+           {"web --url=%u", {}},
+           {"web %u%u", {}},
+           {"web %u %U", {}},
+           {"web \"%c\" %u", {}},
+           {"web %q %u", {}},
+           {"web %", {}},
            {"web \"unclosed %u", {}},
            {"", {}},
-           {"%i", {}},
-       })
-    EXPECT_EQ(BuildHandlerCommand(c.exec, a), c.command) << c.exec;
+           {"%d", {}},
+       }) {
+    entry.exec = c.exec;
+    EXPECT_EQ(BuildHandlerCommand(entry, a), c.command) << c.exec;
+  }
 }
 
 TEST(ReportOpenError, TextsByCode) {

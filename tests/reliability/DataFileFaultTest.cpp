@@ -1,5 +1,9 @@
 // Damaged data files load as far as they can and never crash; failed saves keep the old file.
+#include <fcntl.h>
+#include <malloc.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,10 +13,12 @@
 #include <functional>
 #include <random>
 
+#include "core/Archive.h"
 #include "keywords/KeywordCache.h"
 #include "linkpop/LinkCache.h"
 #include "pad/PadRules.h"
 #include "core/FileIo.h"
+#include "core/ProfileStore.h"
 #include "sitepop/SiteList.h"
 #include "support/TestUtil.h"
 
@@ -27,8 +33,9 @@ struct DataFile {
   std::function<std::string()> goodBytes;
   // Loads path; true when it reported damage (the page then shows the archive error once).
   std::function<bool(const std::string& path)> load;
-  // Saves a different, large content over path; true when it says it succeeded.
-  std::function<bool(const std::string& path)> saveOther;
+  // Saves a different content of about `bytes` bytes over path; true when it says it
+  // succeeded, else error says why.
+  std::function<bool(const std::string& path, std::size_t bytes, std::string& error)> saveOther;
 };
 
 keywords::KeywordCache SampleKeywordCache(int entries, std::size_t phraseSize) {
@@ -64,7 +71,10 @@ std::vector<DataFile> DataFiles() {
          cache.Initialise(100);
          return cache.LoadCache(path) == keywords::KeywordCache::LoadResult::Damaged;
        },
-       [](const std::string& path) { return SampleKeywordCache(100, 4000).SaveCache(path); }},
+       [](const std::string& path, std::size_t bytes, std::string& error) {
+         return SampleKeywordCache(1 + static_cast<int>(bytes / 4000), bytes < 4000 ? 4 : 4000)
+             .SaveCache(path, &error);
+       }},
       {"link_cache", [] { return SampleLinkCache(3, 5).Bytes(); },
        [](const std::string& path) {
          linkpop::LinkCache cache;
@@ -72,17 +82,24 @@ std::vector<DataFile> DataFiles() {
          std::string message;
          return cache.LoadCache(path, &message) == linkpop::LinkCache::LoadResult::Damaged;
        },
-       [](const std::string& path) { return SampleLinkCache(100, 4000).SaveCache(path); }},
+       [](const std::string& path, std::size_t bytes, std::string& error) {
+         return SampleLinkCache(1 + static_cast<int>(bytes / 4000), bytes < 4000 ? 4 : 4000)
+             .SaveCache(path, &error);
+       }},
       {"site_list", [] { return sitepop::SerializeSiteList(SampleRows(3, 5)); },
        [](const std::string& path) { return sitepop::LoadSiteList(path).damaged; },
-       [](const std::string& path) { return sitepop::SaveSiteList(path, SampleRows(400, 1000)); }},
+       [](const std::string& path, std::size_t bytes, std::string& error) {
+         return sitepop::SaveSiteList(path, SampleRows(1 + static_cast<int>(bytes / 1000), 4),
+                                      &error);
+       }},
       {"pad", [] { return pad::FormatPadFile({"camera", "lens", "tripod"}); },
        [](const std::string& path) {
          pad::LoadPadFile(path);
          return false;  // any bytes are a pad
        },
-       [](const std::string& path) {
-         return pad::SavePadFile(path, Strings(400, std::string(1000, 'q')));
+       [](const std::string& path, std::size_t bytes, std::string& error) {
+         return pad::SavePadFile(path, Strings(1 + bytes / 1000, std::string(bytes < 1000 ? 4 : 1000, 'q')),
+                                 &error);
        }},
   };
 }
@@ -125,52 +142,321 @@ TEST_P(DamagedFile, TruncatedAtEveryOffsetOrFlippedLoadsSafely) {
   EXPECT_FALSE(file.load(path));
 }
 
-// A save that fails (read-only directory, or the file size limit standing in for a full disk)
-// reports failure and leaves the previous file whole. Runs in a child process, which may drop
-// root and lower its limits without touching the test process.
-enum class SaveFault { ReadOnlyDirectory, DiskFull };
+// Saves that fail: a read-only directory, the file size limit, and a full file system (a
+// small tmpfs of the test's own). Each fault is made in a child process, which may drop
+// root, lower its limits or mount without touching the test process; the child checks what
+// it can see and answers with its exit status.
+enum class SaveFault { ReadOnlyDirectory, SizeLimit, FullFileSystem };
 
-int SaveInChild(const DataFile& file, const std::string& path, SaveFault fault) {
+struct FaultCase {
+  SaveFault fault;
+  std::size_t room;   // what the size limit or the free space still lets a file take
+  std::size_t bytes;  // the size of the new content
+  const char* name;
+};
+
+// Both sides of Qt's 16 KB write buffer, with no room and with room for part of the file.
+const FaultCase kFaultCases[] = {
+    {SaveFault::ReadOnlyDirectory, 0, 20, "read-only directory, small"},
+    {SaveFault::ReadOnlyDirectory, 0, 400000, "read-only directory, large"},
+    {SaveFault::SizeLimit, 0, 20, "size limit 0, small"},
+    {SaveFault::SizeLimit, 4096, 400000, "size limit 4 KB, large"},
+    {SaveFault::FullFileSystem, 0, 20, "full file system, small"},
+    {SaveFault::FullFileSystem, 0, 400000, "full file system, large"},
+    {SaveFault::FullFileSystem, 8192, 400000, "8 KB free, large"},
+};
+
+enum ChildAnswer { kSaveFailedFileKept = 0, kSaveClaimedSuccess, kFileChanged, kNoReason,
+                   kNotReported, kNoFault = 77 };
+
+int InChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    alarm(20);
-    if (fault == SaveFault::ReadOnlyDirectory) {
-      // Root writes anywhere; an unprivileged user does not.
-      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    } else {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{4096, 4096};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    }
-    _exit(file.saveOther(path) ? 1 : 0);
+    alarm(30);
+    _exit(body());
   }
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST_P(DamagedFile, FailedSaveKeepsThePreviousFile) {
+bool WriteText(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+// A private mount namespace (as root, or as the root of a new user namespace) with a small
+// tmpfs on dir.
+bool MountSmallFileSystem(const std::string& dir) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteText("/proc/self/setgroups", "deny");
+    if (!WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") == 0;
+}
+
+// Fills the file system of dir, then frees room bytes again.
+bool FillFileSystem(const std::string& dir, std::size_t room) {
+  const std::string filler = dir + "/filler";
+  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
+  const bool full = errno == ENOSPC && ftruncate(fd, size - static_cast<off_t>(room)) == 0;
+  close(fd);
+  return full;
+}
+
+// Makes the fault for the files in dir; false when it cannot be made here.
+bool MakeFault(const FaultCase& c, const std::string& dir, const std::string& path) {
+  switch (c.fault) {
+    case SaveFault::ReadOnlyDirectory:
+      chmod(path.c_str(), 0444);
+      chmod(dir.c_str(), 0555);
+      // Root writes anywhere; an unprivileged user does not.
+      return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+    case SaveFault::SizeLimit: {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.room, c.room};
+      return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    case SaveFault::FullFileSystem:
+      return FillFileSystem(dir, c.room);
+  }
+  return false;
+}
+
+// In the child: puts good in place, makes the fault, saves, and checks the outcome.
+int FailedSaveInChild(const FaultCase& c, const std::string& dir,
+                      const std::function<bool(const std::string&)>& putGood,
+                      const std::function<bool(std::string& error)>& saveOther,
+                      const std::function<bool()>& goodIsThere, const std::string& path) {
+  if (c.fault == SaveFault::FullFileSystem && !MountSmallFileSystem(dir)) return kNoFault;
+  if (!putGood(path) || !MakeFault(c, dir, path)) return kNoFault;
+  std::string error;
+  if (saveOther(error)) return kSaveClaimedSuccess;
+  if (!goodIsThere()) return kFileChanged;
+  if (error.empty()) return kNoReason;
+  const std::string told = FailedSavesMessage();
+  if (told.find(path) == std::string::npos || told.find(error) == std::string::npos)
+    return kNotReported;
+  return kSaveFailedFileKept;
+}
+
+std::string Answer(int code) {
+  switch (code) {
+    case kSaveFailedFileKept: return "save failed, previous file kept";
+    case kSaveClaimedSuccess: return "save claimed success";
+    case kFileChanged: return "previous file changed";
+    case kNoReason: return "no reason given";
+    case kNotReported: return "not in the message at the end";
+    case kNoFault: return "fault could not be made here";
+    default: return "child ended with " + std::to_string(code);
+  }
+}
+
+void ExpectFailedSave(const FaultCase& c, int code) {
+  if (code == kNoFault && c.fault == SaveFault::FullFileSystem) {
+    std::printf("no tmpfs here for \"%s\"; the size limit cases stand in for it\n", c.name);
+    return;
+  }
+  EXPECT_EQ(Answer(code), Answer(kSaveFailedFileKept)) << c.name;
+}
+
+TEST_P(DamagedFile, FailedSaveKeepsThePreviousFileAndSaysWhy) {
   const DataFile& file = GetParam();
   const std::string good = file.goodBytes();
-  for (SaveFault fault : {SaveFault::ReadOnlyDirectory, SaveFault::DiskFull}) {
-    SCOPED_TRACE(fault == SaveFault::ReadOnlyDirectory ? "read-only directory" : "disk full");
-    ASSERT_TRUE(SaveWholeFile(path, good));
-    if (fault == SaveFault::ReadOnlyDirectory) {
-      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-      ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    }
-    const int outcome = SaveInChild(file, path, fault);
-    chmod(dir.path().c_str(), 0755);
-    chmod(path.c_str(), 0644);
-    EXPECT_EQ(outcome, 0) << "0: save reported failure, 1: reported success, 3: no fault set up";
-    std::string now;
-    ASSERT_TRUE(ReadWholeFile(path, now));
-    EXPECT_EQ(now, good);
-    EXPECT_FALSE(file.load(path));
+  for (const FaultCase& c : kFaultCases) {
+    test::TempDataDir fresh;
+    const std::string dir = fresh.path();
+    const std::string at = dir + "data";
+    const int code = InChild([&] {
+      return FailedSaveInChild(
+          c, dir, [&](const std::string& p) { return SaveWholeFile(p, good); },
+          [&](std::string& error) { return file.saveOther(at, c.bytes, error); },
+          [&] {
+            std::string now;
+            return ReadWholeFile(at, now) && now == good && !file.load(at);
+          },
+          at);
+    });
+    chmod(dir.c_str(), 0755);
+    ExpectFailedSave(c, code);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(DataFiles()), NameOf);
+
+// A small file of empty strings would stand for many times its size in memory; every loader
+// stops at a budget in proportion to the file's size and calls more damage, while the
+// largest honest files still load. Each load runs in a child, which reports how much its
+// peak memory grew.
+struct SizeCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  std::function<bool(const std::string& path)> loadsWhole;  // false: reported damaged
+  bool damaged;
+};
+
+std::string CacheOfEmptyPairs(int entries, int pairs) {
+  ArchiveWriter out;
+  out.WriteU16(static_cast<std::uint16_t>(entries));
+  for (int i = 0; i < entries; ++i) {
+    out.WriteU16(static_cast<std::uint16_t>(pairs));
+    out.WriteString("k" + std::to_string(i));
+    for (int k = 0; k < 2 * pairs; ++k) out.WriteString("");
+  }
+  return out.Take();
+}
+
+long PeakKilobytes() {
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return 0;
+  const std::size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
+  const auto keywordLoad = [](const std::string& path) {
+    keywords::KeywordCache cache;
+    cache.Initialise(100);
+    return cache.LoadCache(path) == keywords::KeywordCache::LoadResult::Loaded;
+  };
+  const auto linkLoad = [](const std::string& path) {
+    linkpop::LinkCache cache;
+    cache.Initialise(100);
+    std::string message;
+    const bool loaded = cache.LoadCache(path, &message) == linkpop::LinkCache::LoadResult::Loaded;
+    return loaded || message != kArchiveTooLargeMessage;
+  };
+  const auto siteLoad = [](const std::string& path) {
+    const sitepop::SiteListLoad load = sitepop::LoadSiteList(path);
+    return !load.damaged || load.error != kArchiveTooLargeMessage;
+  };
+  const auto padLoad = [](const std::string& path) {
+    std::string error;
+    pad::LoadPadFile(path, &error);
+    return error.empty();
+  };
+  const std::vector<SizeCase> cases = {
+      {"keyword cache, 100 x 65,535 empty pairs", [] { return CacheOfEmptyPairs(100, 65535); },
+       keywordLoad, true},
+      {"link cache, 100 x 65,535 empty pairs", [] { return CacheOfEmptyPairs(100, 65535); },
+       linkLoad, true},
+      {"site list, 65,535 rows of empty strings",
+       [] {
+         ArchiveWriter out;
+         out.WriteU16(65535);
+         for (int i = 0; i < 3 * 65535; ++i) out.WriteString("");
+         return out.Take();
+       },
+       siteLoad, true},
+      {"pad, 4 M one-letter entries", [] {
+         std::string text;
+         for (int i = 0; i < 4 << 20; ++i) text += "a\n";
+         return text;
+       }, padLoad, true},
+      {"keyword cache, 100 x 2,000 phrases",
+       [] {
+         keywords::KeywordCache cache = SampleKeywordCache(0, 0);
+         for (int i = 0; i < 100; ++i) {
+           Strings words, counts;
+           for (int k = 0; k < 2000; ++k) {
+             words.push_back("phrase " + std::to_string(k));
+             counts.push_back(k % 2 ? "" : "1,234");
+           }
+           cache.StoreInCache("kw" + std::to_string(i), words, counts);
+         }
+         return cache.Serialize();
+       },
+       keywordLoad, false},
+      {"site list, 65,535 short sites", [] {
+         sitepop::SiteRows rows(65535, {"a.io", "-", "-"});
+         return sitepop::SerializeSiteList(rows);
+       }, siteLoad, false},
+      {"pad, 100,000 keywords", [] {
+         return pad::FormatPadFile(Strings(100000, "digital camera"));
+       }, padLoad, false},
+  };
+  test::TempDataDir dir;
+  for (const SizeCase& c : cases) {
+    const std::string path = dir.file("file");
+    const std::string bytes = c.bytes();
+    ASSERT_TRUE(SaveWholeFile(path, bytes));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const int code = InChild([&] {
+      malloc_trim(0);  // what the test freed must not serve the load unseen
+      WriteText("/proc/self/clear_refs", "5");  // the peak starts again from here
+      const long before = PeakKilobytes();
+      const bool whole = c.loadsWhole(path);
+      const long grown = PeakKilobytes() - before;
+      write(pipeFds[1], &grown, sizeof grown);
+      return whole ? 0 : 1;
+    });
+    long grownKb = 0;
+    read(pipeFds[0], &grownKb, sizeof grownKb);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    EXPECT_EQ(code, c.damaged ? 1 : 0) << c.name;
+    std::printf("%s: %.1f MB file, peak memory grew %.1f MB (%s)\n", c.name,
+                static_cast<double>(bytes.size()) / 1e6, static_cast<double>(grownKb) / 1e3,
+                code == 1 ? "damaged" : "loaded");
+  }
+}
+
+// The settings file, written the same way: the scratch copy QSettings formats it in may be on
+// the full disk too, or elsewhere.
+TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndSaysWhy) {
+  for (const bool scratchOnFullDisk : {false, true}) {
+    for (const FaultCase& c : kFaultCases) {
+      SCOPED_TRACE(scratchOnFullDisk ? "scratch on the same disk" : "scratch elsewhere");
+      test::TempDataDir fresh;
+      const std::string dir = fresh.path();
+      const std::string config = dir + "Quillmere Technologies";
+      const std::string at = config + "/fault.ini";
+      ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+      chmod(dir.c_str(), 0755);  // for the read-only case's unprivileged user
+      const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        if (scratchOnFullDisk) setenv("TMPDIR", config.c_str(), 1);
+        const auto putGood = [&](const std::string&) {
+          IniProfileStore store("Quillmere Technologies", "fault");
+          store.WriteProfileString("Settings", "First Time", "0");
+          store.WriteProfileString("Overture", "1", "blue widgets");
+          return store.Sync() && store.FileName() == at;
+        };
+        const auto saveOther = [&](std::string& error) {
+          IniProfileStore store("Quillmere Technologies", "fault");
+          store.WriteProfileString("Overture", "1", std::string(c.bytes, 'x'));
+          store.WriteProfileString("Overture", "2", "red widgets");
+          return store.Sync(&error);
+        };
+        const auto goodIsThere = [&] {
+          IniProfileStore again("Quillmere Technologies", "fault");
+          return again.GetProfileString("Overture", "1", "") == "blue widgets" &&
+                 again.GetProfileString("Overture", "2", "none") == "none" &&
+                 again.GetProfileString("Settings", "First Time", "") == "0";
+        };
+        // The directory the store writes in is where the fault is made.
+        return FailedSaveInChild(c, config, putGood, saveOther, goodIsThere, at);
+      });
+      chmod(config.c_str(), 0755);
+      ExpectFailedSave(c, code);
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace ts

@@ -1,6 +1,6 @@
 // Closing the program while every fetching tab has a fetch hanging: the real application
-// object runs in a child process (a copy of this program in a fresh directory, which thus
-// becomes its data directory), so the whole exit sequence and the process end are measured.
+// object runs in a child process (a copy of this program, with data directories of its
+// own), so the whole exit sequence and the process end are measured.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +30,10 @@
 #include "linkpop/LinkPopRules.h"
 #include "net/DownloadJob.h"
 #include "controls/MessageBox.h"
+#include "core/AppInfo.h"
+#include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
+#include "core/Settings.h"
 #include "sitepop/Constants.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
@@ -194,6 +197,13 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     if (quit) quit->click();
     else ADD_FAILURE() << "no Quit button";
   });
+  {
+    // Site Pop on the details page, whose fetch is one of those this test leaves hanging
+    // (a fresh program would answer from the top-site lists).
+    IniProfileStore store(kOrganisation, GetApplicationName());
+    settings::Write(store, settings::kSitePopSource, settings::kSourceDetailsPage);
+    store.Sync();
+  }
   app::Program program;
   program.Run();
   const auto exitMs =

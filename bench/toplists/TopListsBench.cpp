@@ -1,0 +1,214 @@
+// The top-site lists at their real size, a million rows each, generated in their own forms:
+// - building the lookup file (read, check, write to disk, read back) against reading the
+//   list once line by line (std::getline), which for Tranco includes inflating top-1m.csv
+//   out of its zip; the time to read its bytes alone is printed beside it;
+// - one lookup of a typed site (own domain, subdomain or absent), against std::unordered_map;
+// - the resident memory the two opened lists add after a thousand lookups.
+#include <zip.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "../common/Report.h"
+#include "sitepop/TopListDomain.h"
+#include "sitepop/TopListFixtures.h"
+#include "sitepop/TopLists.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace ts::sitepop;
+constexpr int kRuns = 5;
+constexpr std::size_t kRows = 1'000'000;
+constexpr std::size_t kPiece = 1 << 20;
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto begin = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Reading the list once, as a program that reads it line by line does.
+std::size_t ReadLinesOnce(std::istream& in) {
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) lines += !line.empty();
+  return lines;
+}
+
+// The least reading can be: every byte once, in large pieces, the line ends counted.
+std::size_t CountLines(const char* data, std::size_t size) {
+  std::size_t lines = 0;
+  for (const char* end = data + size; (data = static_cast<const char*>(std::memchr(data, '\n', end - data))); ++data)
+    ++lines;
+  return lines;
+}
+
+std::string ReadZipEntry(const std::string& path) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_file_t* entry = archive ? zip_fopen(archive, kTrancoEntry, 0) : nullptr;
+  std::string text, piece(kPiece, '\0');
+  zip_int64_t got;
+  while (entry && (got = zip_fread(entry, piece.data(), piece.size())) > 0)
+    text.append(piece.data(), static_cast<std::size_t>(got));
+  if (entry) zip_fclose(entry);
+  if (archive) zip_discard(archive);
+  return text;
+}
+
+std::size_t ReadZipBytesOnce(const std::string& path) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_file_t* entry = archive ? zip_fopen(archive, kTrancoEntry, 0) : nullptr;
+  std::string piece(kPiece, '\0');
+  std::size_t lines = 0;
+  zip_int64_t got;
+  while (entry && (got = zip_fread(entry, piece.data(), piece.size())) > 0)
+    lines += CountLines(piece.data(), static_cast<std::size_t>(got));
+  if (entry) zip_fclose(entry);
+  if (archive) zip_discard(archive);
+  return lines;
+}
+
+// Tranco's list is read out of its zip: inflating is part of reading it.
+std::size_t ReadTrancoOnce(const std::string& path) {
+  std::istringstream in(ReadZipEntry(path));
+  return ReadLinesOnce(in);
+}
+
+std::size_t ReadMajesticOnce(const std::string& path) {
+  std::ifstream in(path);
+  return ReadLinesOnce(in);
+}
+
+std::size_t ReadBytesOnce(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string piece(kPiece, '\0');
+  std::size_t lines = 0;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+    lines += CountLines(piece.data(), static_cast<std::size_t>(in.gcount()));
+  return lines;
+}
+
+long ResidentKilobytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').at(0).toLong();
+  return 0;
+}
+
+bool Build(TopList list, const std::string& download, const std::string& index) {
+  std::string error;
+  if (InstallList({list, "", kRows}, download, index, 0, error)) return true;
+  std::fprintf(stderr, "toplists: %s list refused: %s\n", ListName(list).c_str(), error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString() + "/";
+  const std::vector<test::Site> sites = test::GeneratedSites(kRows, 3);
+  const std::string trancoZip = base + "tranco.zip";
+  const std::string majesticCsv = base + "majestic.csv";
+  {
+    const std::string zip = test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), base + "scratch.zip");
+    QFile tranco(QString::fromStdString(trancoZip));
+    QFile majestic(QString::fromStdString(majesticCsv));
+    const std::string csv = test::MajesticCsv(sites);
+    if (!tranco.open(QIODevice::WriteOnly) || tranco.write(zip.data(), zip.size()) != qint64(zip.size()) ||
+        !majestic.open(QIODevice::WriteOnly) || majestic.write(csv.data(), csv.size()) != qint64(csv.size())) {
+      std::fprintf(stderr, "toplists: cannot write the generated lists\n");
+      return 1;
+    }
+    std::printf("generated: Tranco zip %.1f MB (CSV %.1f MB), Majestic CSV %.1f MB\n",
+                zip.size() / 1048576.0, test::TrancoCsv(sites).size() / 1048576.0, csv.size() / 1048576.0);
+  }
+
+  const struct {
+    TopList list;
+    std::string download;
+    std::function<std::size_t()> readOnce;
+    std::function<std::size_t()> readBytes;
+  } builds[] = {
+      {TopList::Tranco, trancoZip, [&] { return ReadTrancoOnce(trancoZip); },
+       [&] { return ReadZipBytesOnce(trancoZip); }},
+      {TopList::Majestic, majesticCsv, [&] { return ReadMajesticOnce(majesticCsv); },
+       [&] { return ReadBytesOnce(majesticCsv); }},
+  };
+  for (const auto& b : builds) {
+    const std::string index = base + IndexFileName(b.list);
+    if (b.readOnce() < kRows || !Build(b.list, b.download, index)) return 1;
+    std::vector<double> ours, once, bytes;
+    for (int i = 0; i < kRuns; ++i) {  // taking turns, so all three meet the same load
+      ours.push_back(Milliseconds([&] { Build(b.list, b.download, index); }));
+      once.push_back(Milliseconds([&] { b.readOnce(); }));
+      bytes.push_back(Milliseconds([&] { b.readBytes(); }));
+    }
+    const std::string figure = ListName(b.list) + " list, 1,000,000 rows: lookup file built";
+    std::printf("%s: %.1f ms, read once line by line %.1f ms, its bytes alone %.1f ms\n",
+                figure.c_str(), Median(ours), Median(once), Median(bytes));
+    ts::bench::ReportRow(figure, Median(ours), Median(once), "the list read once, line by line",
+                         "ratio", 3.0, "ms");
+  }
+
+  // Typed sites: a third listed, a third subdomains of listed ones, a third absent.
+  std::mt19937 random(5);
+  std::vector<std::string> typed;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string& domain = sites[random() % sites.size()].domain;
+    switch (i % 3) {
+      case 0: typed.push_back("www." + domain); break;
+      case 1: typed.push_back("http://blog." + domain + "/"); break;
+      default: typed.push_back("x" + domain); break;
+    }
+  }
+  const long before = ResidentKilobytes();
+  TopLists lists(base);
+  if (!lists.Has(TopList::Tranco) || !lists.Has(TopList::Majestic)) return 1;
+  for (int i = 0; i < 1000; ++i) {
+    lists.Find(TopList::Tranco, typed[i]);
+    lists.Find(TopList::Majestic, typed[i]);
+  }
+  const long after = ResidentKilobytes();
+
+  std::unordered_map<std::string, std::uint32_t> map;
+  for (std::size_t i = 0; i < sites.size(); ++i) map.emplace(sites[i].domain, i + 1);
+  std::size_t found = 0, mapped = 0;
+  std::vector<double> ours, baseline;
+  for (int run = 0; run < kRuns; ++run) {
+    ours.push_back(Milliseconds([&] {
+      for (const std::string& site : typed) found += lists.Find(TopList::Tranco, site).found;
+    }) * 1000.0 / typed.size());
+    baseline.push_back(Milliseconds([&] {
+      for (const std::string& site : typed) mapped += map.count(ListDomainOf(site));
+    }) * 1000.0 / typed.size());
+  }
+  if (found == 0 || mapped == 0) return 1;
+  std::printf("lookup: %.2f us, unordered_map %.2f us\n", Median(ours), Median(baseline));
+  ts::bench::ReportRow("Top-site lookup of a typed site, 1,000,000-row list", Median(ours),
+                       Median(baseline), "std::unordered_map, same domains", "max", 10.0, "us");
+
+  std::printf("memory: %.1f MB before, %.1f MB with both lists open\n", before / 1024.0, after / 1024.0);
+  ts::bench::ReportRow("Memory with both lists open and 1,000 sites looked up", after / 1024.0,
+                       before / 1024.0, "before opening them", "growth", 20.0, "MB");
+  return 0;
+}

@@ -1,0 +1,210 @@
+#include "sitepop/TopListIndex.h"
+
+#include <sys/mman.h>
+#include <xxhash.h>
+
+#include <QIODevice>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace ts::sitepop {
+
+namespace {
+
+// The file is written and read in the machine's order, which must be little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr char kMagic[8] = {'T', 'S', 'L', 'I', 'D', 'X', '3', '\n'};
+constexpr std::uint64_t kHeaderSize = 64;
+constexpr std::uint64_t kSlotSize = 8;
+constexpr std::size_t kRecordHead = 9;  // rank, links, name length
+constexpr std::size_t kMaxName = 255;
+
+struct Header {
+  char magic[8];
+  std::uint32_t slotCount;
+  std::uint32_t distinct;
+  std::int64_t downloadedAtMs;
+  std::uint64_t recordsSize;
+  std::uint32_t lastRank;
+  char unused[28];
+};
+static_assert(sizeof(Header) == kHeaderSize);
+
+// XXH3's output is fixed by its specification, so a file outlives the program that wrote it
+// (the standard library's hash may change with it).
+std::uint64_t HashOf(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
+
+std::uint32_t ReadU32(const void* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// Two slots for every three in use keeps probes short.
+std::uint32_t SlotCountFor(std::size_t rows) { return static_cast<std::uint32_t>(rows + rows / 2 + 8); }
+
+// The home slot of a hash: its lower half scaled onto the table, without a division.
+std::uint32_t HomeSlot(std::uint64_t hash, std::uint32_t slotCount) {
+  return static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(hash)} * slotCount) >> 32);
+}
+
+std::string_view NameAt(const char* records, std::uint32_t start) {
+  return {records + start + kRecordHead, static_cast<unsigned char>(records[start + 8])};
+}
+
+}  // namespace
+
+IndexBuilder::IndexBuilder(std::size_t expectedRows) {
+  // A row takes its head and about twenty characters of name.
+  records_.reserve(expectedRows * (kRecordHead + 20));
+  starts_.reserve(expectedRows);
+  hashes_.reserve(expectedRows);
+}
+
+void IndexBuilder::Add(std::string_view domain, ListRow row) {
+  if (domain.size() > kMaxName) return;
+  starts_.push_back(static_cast<std::uint32_t>(records_.size()));
+  hashes_.push_back(HashOf(domain));
+  char head[kRecordHead];
+  std::memcpy(head, &row.rank, 4);
+  std::memcpy(head + 4, &row.links, 4);
+  head[8] = static_cast<char>(domain.size());
+  lastRank_ = std::max(lastRank_, row.rank);
+  records_.append(head, kRecordHead);
+  records_.append(domain);
+}
+
+bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
+                           std::size_t* distinct) const {
+  const std::uint32_t slotCount = SlotCountFor(starts_.size());
+  std::vector<std::uint32_t> table(std::size_t{slotCount} * 2, 0);
+  // Rows go in by the order of their home slots, so the part of the table being filled stays
+  // in the cache: a counting sort on the top bits of the slot hash, stable, so that a domain's
+  // first row still comes first.
+  struct Entry {
+    std::uint32_t slotHash;
+    std::uint32_t tag;
+    std::uint32_t start;
+  };
+  constexpr int kBucketBits = 12;
+  auto bucketOf = [this](std::size_t i) { return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits); };
+  std::vector<std::uint32_t> next((1u << kBucketBits) + 1, 0);
+  for (std::size_t i = 0; i < starts_.size(); ++i) ++next[bucketOf(i) + 1];
+  for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+  std::vector<Entry> order(starts_.size());
+  for (std::size_t i = 0; i < starts_.size(); ++i)
+    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(hashes_[i]),
+                                  static_cast<std::uint32_t>(hashes_[i] >> 32), starts_[i]};
+
+  std::uint32_t used = 0;
+  for (const Entry& entry : order) {
+    std::uint32_t at = HomeSlot(entry.slotHash, slotCount);
+    bool duplicate = false;
+    for (; table[2 * at + 1] != 0; at = at + 1 == slotCount ? 0 : at + 1) {
+      if (table[2 * at] == entry.tag &&
+          NameAt(records_.data(), entry.start) == NameAt(records_.data(), table[2 * at + 1] - 1)) {
+        duplicate = true;
+        break;
+      }
+    }
+    if (duplicate) continue;
+    table[2 * at] = entry.tag;
+    table[2 * at + 1] = entry.start + 1;
+    ++used;
+  }
+
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.slotCount = slotCount;
+  header.distinct = used;
+  header.downloadedAtMs = downloadedAtMs;
+  header.recordsSize = records_.size();
+  header.lastRank = lastRank_;
+  if (distinct) *distinct = used;
+
+  auto write = [&device](const void* data, std::uint64_t size) {
+    return device.write(static_cast<const char*>(data), static_cast<qint64>(size)) ==
+           static_cast<qint64>(size);
+  };
+  return write(&header, sizeof header) && write(table.data(), table.size() * 4) &&
+         write(records_.data(), records_.size());
+}
+
+bool TopListIndex::Open(const QString& path, QString* error) {
+  Close();
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    Close();
+    return false;
+  };
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) return fail(file_.errorString());
+  const auto size = static_cast<std::uint64_t>(file_.size());
+  if (size < kHeaderSize) return fail(QStringLiteral("the file is too short"));
+  data_ = file_.map(0, file_.size());
+  if (!data_) return fail(file_.errorString());
+  size_ = size;
+  // Lookups land anywhere in the file: read only the page asked for, not its neighbours.
+  ::madvise(const_cast<unsigned char*>(data_), size_, MADV_RANDOM);
+  Header header;
+  std::memcpy(&header, data_, sizeof header);
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
+    return fail(QStringLiteral("the file is not a list index"));
+  const std::uint64_t expected =
+      kHeaderSize + std::uint64_t{header.slotCount} * kSlotSize + header.recordsSize;
+  if (header.slotCount == 0 || header.distinct >= header.slotCount || expected != size)
+    return fail(QStringLiteral("the file is damaged"));
+  return true;
+}
+
+void TopListIndex::Close() {
+  if (data_) file_.unmap(const_cast<unsigned char*>(data_));
+  data_ = nullptr;
+  size_ = 0;
+  file_.close();
+}
+
+std::int64_t TopListIndex::DownloadedAtMs() const {
+  if (!data_) return 0;
+  std::int64_t value;
+  std::memcpy(&value, data_ + offsetof(Header, downloadedAtMs), sizeof value);
+  return value;
+}
+
+std::uint32_t TopListIndex::Domains() const {
+  return data_ ? ReadU32(data_ + offsetof(Header, distinct)) : 0;
+}
+
+std::uint32_t TopListIndex::LastRank() const {
+  return data_ ? ReadU32(data_ + offsetof(Header, lastRank)) : 0;
+}
+
+std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
+  if (!data_) return std::nullopt;
+  const std::uint32_t slotCount = ReadU32(data_ + offsetof(Header, slotCount));
+  const unsigned char* table = data_ + kHeaderSize;
+  const char* records = reinterpret_cast<const char*>(table + std::uint64_t{slotCount} * kSlotSize);
+  const std::uint64_t recordsSize = size_ - kHeaderSize - std::uint64_t{slotCount} * kSlotSize;
+
+  const std::uint64_t hash = HashOf(domain);
+  const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
+  std::uint32_t at = HomeSlot(hash, slotCount);
+  // The table is never full, so an empty slot ends every probe; the count bounds a damaged
+  // file all the same.
+  for (std::uint32_t probes = 0; probes < slotCount; ++probes, at = at + 1 == slotCount ? 0 : at + 1) {
+    const unsigned char* slot = table + std::uint64_t{at} * kSlotSize;
+    const std::uint32_t start = ReadU32(slot + 4);
+    if (start == 0) return std::nullopt;
+    if (ReadU32(slot) != tag) continue;
+    if (start - 1 + kRecordHead > recordsSize) return std::nullopt;
+    const std::string_view name = NameAt(records, start - 1);
+    if (name.data() + name.size() > records + recordsSize) return std::nullopt;
+    if (domain != name) continue;
+    return ListRow{ReadU32(records + start - 1), ReadU32(records + start + 3)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace ts::sitepop

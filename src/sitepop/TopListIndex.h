@@ -1,0 +1,72 @@
+#pragma once
+// The lookup file of one top-site list: built once per download, then memory-mapped, so a
+// lookup reads a few pages of it and a start reads none.
+//
+// Layout (little-endian): a 64-byte header; a hash table of slots, each the upper half of
+// the domain's 64-bit XXH3 hash and where its record starts + 1 (0: empty), probed
+// linearly; the records in list order, each rank and links (32 bits each), the name's length
+// (8 bits) and the name. A lookup thus reads one slot and one record.
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QIODevice;
+
+namespace ts::sitepop {
+
+struct ListRow {
+  std::uint32_t rank = 0;
+  std::uint32_t links = 0;  // Majestic's referring subnets; 0 in the Tranco list
+};
+
+// Collects a list's rows, then writes its lookup file.
+class IndexBuilder {
+public:
+  // expectedRows only saves regrowing the storage.
+  explicit IndexBuilder(std::size_t expectedRows = 0);
+  // domain must already be in list form. A domain added twice keeps its first row, which
+  // in a ranked list is the better one.
+  void Add(std::string_view domain, ListRow row);
+  // Writes the file; the number of distinct domains goes to distinct. False when the
+  // device fails.
+  bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, std::size_t* distinct = nullptr) const;
+
+  std::size_t Rows() const { return starts_.size(); }
+
+private:
+  std::string records_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint64_t> hashes_;
+  std::uint32_t lastRank_ = 0;
+};
+
+class TopListIndex {
+public:
+  TopListIndex() = default;
+  TopListIndex(const TopListIndex&) = delete;
+  TopListIndex& operator=(const TopListIndex&) = delete;
+
+  // Maps the file and checks that its header and sizes agree; false, with error, when it
+  // is missing, damaged or of another format (the index is then closed).
+  bool Open(const QString& path, QString* error = nullptr);
+  void Close();
+  bool IsOpen() const { return data_ != nullptr; }
+
+  std::int64_t DownloadedAtMs() const;
+  std::uint32_t Domains() const;
+  // The largest rank in the list: a site outside it ranks below this.
+  std::uint32_t LastRank() const;
+  // The row of exactly this list-form domain.
+  std::optional<ListRow> Lookup(std::string_view domain) const;
+
+private:
+  QFile file_;
+  const unsigned char* data_ = nullptr;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace ts::sitepop

@@ -1,0 +1,409 @@
+// The top-site lists: the domain form, reading the lists, the lookup file against a plain
+// scan, installing a download beside the list in use, the subdomain and refresh rules.
+#include "sitepop/TopLists.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <map>
+#include <random>
+
+#include "core/FileIo.h"
+#include "sitepop/TopListDomain.h"
+#include "sitepop/TopListFixtures.h"
+#include "support/TestUtil.h"
+
+namespace ts::sitepop {
+namespace {
+
+using test::GeneratedSites;
+using test::MajesticCsv;
+using test::Site;
+using test::TrancoCsv;
+using test::ZipOf;
+
+constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+constexpr std::int64_t kNow = 1'800'000'000'000LL;
+
+TEST(ListDomain, TypedSitesTakeTheListsForm) {
+  const struct {
+    const char* typed;
+    const char* domain;
+  } cases[] = {
+      {"Example.COM", "example.com"},
+      {"www.example.com", "example.com"},
+      {"WWW.Example.com", "example.com"},
+      {"  http://www.example.com/path/page.html?q=1#top  ", "example.com"},
+      {"HTTPS://user:secret@Shop.Example.com:8443/", "shop.example.com"},
+      {"example.com.", "example.com"},
+      {"www.www.example.com", "www.example.com"},
+      {"wwwexample.com", "wwwexample.com"},
+      {"b\xC3\xBC" "cher.de", "xn--bcher-kva.de"},
+      {"http://B\xC3\x9C" "CHER.de/x", "xn--bcher-kva.de"},
+      {"", ""},
+      {"http://", ""},
+      {"exa mple.com", ""},
+      {"example.com<script>", ""},
+      {"www.", "www"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListDomainOf(c.typed), c.domain) << c.typed;
+}
+
+TEST(ListDomain, RegistrablePartFollowsThePublicSuffixList) {
+  const struct {
+    const char* domain;
+    const char* registrable;
+  } cases[] = {
+      {"example.com", "example.com"},
+      {"a.b.example.com", "example.com"},
+      {"shop.example.co.uk", "example.co.uk"},
+      {"co.uk", ""},
+      {"com", ""},
+      {"foo.blogspot.com", "foo.blogspot.com"},
+      {"192.168.1.1", "192.168.1.1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RegistrableDomainOf(c.domain), c.registrable) << c.domain;
+}
+
+// Reads text into a builder, optionally in pieces of the given size.
+struct Read {
+  IndexBuilder builder;
+  bool ok = false;
+  std::string error;
+  std::size_t rows = 0, bad = 0;
+};
+Read ReadList(TopList list, const std::string& text, std::size_t minimumRows = 1,
+              std::size_t piece = 0) {
+  Read read;
+  ListReader reader(list, read.builder);
+  bool fed = true;
+  const std::size_t step = piece ? piece : std::max<std::size_t>(text.size(), 1);
+  for (std::size_t at = 0; fed && at < text.size(); at += step)
+    fed = reader.Feed(std::string_view(text).substr(at, step));
+  read.ok = fed && reader.Finish(minimumRows);
+  read.error = reader.Error();
+  read.rows = reader.Rows();
+  read.bad = reader.BadRows();
+  return read;
+}
+
+class IndexFile : public ::testing::Test {
+protected:
+  std::string Path(const std::string& name) const { return dir_.file(name); }
+  // Writes the builder's file and opens it.
+  void Open(const IndexBuilder& builder, std::int64_t date = kNow) {
+    QFile file(QString::fromStdString(Path("list.idx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(builder.WriteTo(file, date));
+    file.close();
+    QString error;
+    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error)) << error.toStdString();
+  }
+  ts::test::TempDataDir dir_;
+  TopListIndex index_;
+};
+
+TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
+  // Duplicates (in other letter cases and with "www.") must answer with their first row.
+  std::vector<Site> sites = GeneratedSites(5000, 7);
+  for (std::size_t i = 0; i < 300; ++i) sites.push_back({"WWW." + sites[i * 7].domain, 1});
+  const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
+  ASSERT_TRUE(read.ok) << read.error;
+  Open(read.builder);
+  EXPECT_EQ(index_.Domains(), 5000u);
+  EXPECT_EQ(index_.LastRank(), 5300u);
+  EXPECT_EQ(index_.DownloadedAtMs(), kNow);
+
+  std::vector<std::string> listed;
+  for (const Site& site : sites) listed.push_back(ListDomainOf(site.domain));
+  auto scan = [&](const std::string& domain) -> std::optional<std::uint32_t> {
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      if (listed[i] == domain) return static_cast<std::uint32_t>(i + 1);
+    return std::nullopt;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string query;
+    switch (random() % 3) {
+      case 0: query = sites[random() % sites.size()].domain; break;
+      case 1: query = sites[random() % 5000].domain + "x"; break;
+      default:
+        for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n)
+          query += "abcdefghij.-0123"[random() % 16];
+    }
+    query = ListDomainOf(query);
+    const auto row = index_.Lookup(query);
+    const auto expected = scan(query);
+    ASSERT_EQ(row.has_value(), expected.has_value()) << query;
+    if (row) {
+      EXPECT_EQ(row->rank, *expected) << query;
+    }
+  }
+}
+
+TEST_F(IndexFile, AnEmptyListFindsNothing) {
+  Open(IndexBuilder());
+  EXPECT_EQ(index_.Domains(), 0u);
+  EXPECT_FALSE(index_.Lookup("example.com"));
+  EXPECT_FALSE(index_.Lookup(""));
+}
+
+TEST_F(IndexFile, DamagedFilesAreRefused) {
+  const Read read = ReadList(TopList::Tranco, TrancoCsv(GeneratedSites(50)));
+  Open(read.builder);
+  index_.Close();
+  std::string good;
+  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), good));
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"header only", good.substr(0, 64)},
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"longer", good + "x"},
+      {"another format", "PK\x03\x04" + good.substr(4)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SaveWholeFile(Path("bad.idx"), c.bytes));
+    QString error;
+    EXPECT_FALSE(index_.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+    EXPECT_FALSE(index_.IsOpen()) << c.what;
+    EXPECT_FALSE(index_.Lookup("example.com")) << c.what;
+  }
+  EXPECT_FALSE(index_.Open(QString::fromStdString(Path("missing.idx"))));
+}
+
+TEST(ListReader, PiecesOfAnySizeReadAlike) {
+  const std::vector<Site> sites = GeneratedSites(40);
+  for (TopList list : {TopList::Tranco, TopList::Majestic}) {
+    std::string text = list == TopList::Tranco ? TrancoCsv(sites) : MajesticCsv(sites);
+    text.pop_back();  // the last line without its line end
+    for (std::size_t piece : {0, 1, 2, 3, 7, 64}) {
+      const Read read = ReadList(list, text, 40, piece);
+      EXPECT_TRUE(read.ok) << read.error << " piece " << piece;
+      EXPECT_EQ(read.rows, 40u);
+      EXPECT_EQ(read.bad, 0u);
+    }
+  }
+}
+
+TEST(ListReader, MajesticColumnsAreFoundByName) {
+  const std::vector<Site> sites = GeneratedSites(30);
+  std::vector<std::string> moved = test::MajesticColumns();
+  std::rotate(moved.begin(), moved.begin() + 5, moved.end());  // RefSubNets first, Domain last
+  for (const auto& columns : {test::MajesticColumns(), moved}) {
+    Read read = ReadList(TopList::Majestic, "\xEF\xBB\xBF" + MajesticCsv(sites, columns));
+    ASSERT_TRUE(read.ok) << read.error;
+    ts::test::TempDataDir dir;
+    QFile file(QString::fromStdString(dir.file("m.idx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(read.builder.WriteTo(file, kNow));
+    file.close();
+    TopListIndex index;
+    ASSERT_TRUE(index.Open(file.fileName()));
+    for (std::size_t i : {0, 17, 29}) {
+      const auto row = index.Lookup(sites[i].domain);
+      ASSERT_TRUE(row) << sites[i].domain;
+      EXPECT_EQ(row->rank, i + 1);
+      EXPECT_EQ(row->links, sites[i].links);
+    }
+  }
+}
+
+TEST(ListReader, TextsThatAreNotTheListAreRefused) {
+  const std::vector<Site> sites = GeneratedSites(200);
+  std::string someBad = TrancoCsv(sites) + "x,bad.com\n";           // 1 bad row in 201
+  std::string manyBad = TrancoCsv(sites) + "x,a.com\n0,b.com\n3,\n";  // 3 in 203
+  std::vector<std::string> noLinks = test::MajesticColumns();
+  noLinks[4] = "Subnets";
+  const struct {
+    const char* what;
+    TopList list;
+    std::string text;
+    std::size_t minimumRows;
+    bool ok;
+    const char* error;
+  } cases[] = {
+      {"one bad row in a hundred", TopList::Tranco, someBad, 200, true, ""},
+      {"more bad rows", TopList::Tranco, manyBad, 200, false, "3 of its 203 rows cannot be read"},
+      {"cut short", TopList::Tranco, TrancoCsv(sites).substr(0, 1000), 200, false, "has only"},
+      {"empty", TopList::Majestic, "", 1, false, "it is empty"},
+      {"no column", TopList::Majestic, MajesticCsv(sites, noLinks), 1, false, "no RefSubNets column"},
+      {"a web page", TopList::Majestic, "<html><body>Not here</body></html>", 1, false, "no GlobalRank"},
+      {"a long line", TopList::Tranco, "1,a.com\n" + std::string(5000, 'x') + "\n", 1, false, "longer than"},
+  };
+  for (const auto& c : cases) {
+    const Read read = ReadList(c.list, c.text, c.minimumRows);
+    EXPECT_EQ(read.ok, c.ok) << c.what << ": " << read.error;
+    EXPECT_NE(read.error.find(c.error), std::string::npos) << c.what << ": " << read.error;
+  }
+}
+
+TEST(ListReader, AListFarLongerThanAMillionIsRefused) {
+  std::string text;
+  text.reserve((kMaxListRows + 1) * 8);
+  for (std::size_t i = 0; i <= kMaxListRows; ++i) text += "1,a.com\n";
+  const Read read = ReadList(TopList::Tranco, text);
+  EXPECT_FALSE(read.ok);
+  EXPECT_NE(read.error.find("more than 2000000 rows"), std::string::npos) << read.error;
+}
+
+class Install : public ::testing::Test {
+protected:
+  std::string Dir() const { return dir_.path(); }
+  std::string Download(TopList list) const { return dir_.file(DownloadFileName(list)); }
+  std::string IndexPath(TopList list) const { return dir_.file(IndexFileName(list)); }
+  ListSource Source(TopList list) const { return {list, "", 10}; }
+  std::string TrancoZip(const std::vector<Site>& sites) const {
+    return ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+  }
+  bool InstallBytes(TopList list, const std::string& bytes, std::string& error,
+                    std::int64_t date = kNow) {
+    EXPECT_TRUE(SaveWholeFile(Download(list), bytes));
+    return InstallList(Source(list), Download(list), IndexPath(list), date, error);
+  }
+  ts::test::TempDataDir dir_;
+};
+
+TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
+  ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(GeneratedSites(20, 1)), error)) << error;
+  TopLists lists(Dir());
+  EXPECT_TRUE(lists.Has(TopList::Tranco));
+  EXPECT_EQ(lists.DownloadedAtMs(TopList::Tranco), kNow);
+  const std::vector<Site> fresh = GeneratedSites(30, 2);
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(fresh), error, kNow + kDay)) << error;
+  lists.Reload();
+  EXPECT_EQ(lists.Domains(TopList::Tranco), 30u);
+  EXPECT_EQ(lists.DownloadedAtMs(TopList::Tranco), kNow + kDay);
+  EXPECT_EQ(lists.Find(TopList::Tranco, fresh[29].domain).row.rank, 30u);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
+}
+
+TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
+  const std::vector<Site> sites = GeneratedSites(50);
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(sites), error)) << error;
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+
+  const std::string zip = TrancoZip(GeneratedSites(50, 3));
+  std::string crc = zip;
+  crc[60] = static_cast<char>(crc[60] ^ 0x55);  // inside the compressed data
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"truncated zip", zip.substr(0, zip.size() / 2), "not a complete zip archive"},
+      {"damaged data", crc, "damaged"},
+      {"other entry", ZipOf("list.csv", TrancoCsv(sites), dir_.file("s.zip")), "no top-1m.csv"},
+      {"too few rows", TrancoZip(GeneratedSites(5)), "has only 5 rows"},
+      {"a web page", "<html>Service unavailable</html>", "not a complete zip archive"},
+      {"nothing", "", "not a complete zip archive"},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_FALSE(InstallBytes(TopList::Tranco, c.bytes, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
+  }
+  TopLists lists(Dir());
+  EXPECT_EQ(lists.Find(TopList::Tranco, sites[3].domain).row.rank, 4u);
+}
+
+TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(InstallList(Source(TopList::Tranco), Download(TopList::Tranco),
+                           IndexPath(TopList::Tranco), kNow, error, &stop));
+  EXPECT_EQ(error, "");
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
+}
+
+TEST_F(Install, ASubdomainTakesItsParentsRow) {
+  const std::vector<Site> sites = {{"example.com", 10},      {"blog.example.com", 20},
+                                   {"example.co.uk", 30},    {"blogspot.com", 40},
+                                   {"github.io", 50},        {"xn--bcher-kva.de", 60},
+                                   {"s1.example.net", 70},   {"s2.example.net", 80},
+                                   {"s3.example.net", 90},   {"s4.example.net", 100}};
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(sites), error)) << error;
+  TopLists lists(Dir());
+  const struct {
+    const char* site;
+    bool found;
+    const char* domain;
+    bool fromParent;
+    unsigned links;
+  } cases[] = {
+      {"example.com", true, "example.com", false, 10},
+      {"http://www.Example.com/about", true, "example.com", false, 10},
+      {"a.b.example.com", true, "example.com", true, 10},
+      {"blog.example.com", true, "blog.example.com", false, 20},
+      {"x.blog.example.com", true, "blog.example.com", true, 20},
+      {"shop.example.co.uk", true, "example.co.uk", true, 30},
+      {"other.co.uk", false, "", false, 0},
+      {"co.uk", false, "", false, 0},
+      // blogspot.com and github.io hold sites of their own: theirs is no parent's row.
+      {"foo.blogspot.com", false, "", false, 0},
+      {"github.io", true, "github.io", false, 50},
+      {"me.github.io", false, "", false, 0},
+      {"www.b\xC3\xBC" "cher.de", true, "xn--bcher-kva.de", false, 60},
+      {"example.net", false, "", false, 0},
+      {"1.2.3.4", false, "", false, 0},
+      {"", false, "", false, 0},
+  };
+  for (const auto& c : cases) {
+    const SiteLookup found = lists.Find(TopList::Majestic, c.site);
+    EXPECT_EQ(found.found, c.found) << c.site;
+    EXPECT_EQ(found.domain, c.domain) << c.site;
+    EXPECT_EQ(found.fromParent, c.fromParent) << c.site;
+    EXPECT_EQ(found.row.links, c.links) << c.site;
+  }
+  EXPECT_FALSE(lists.Find(TopList::Tranco, "example.com").found);  // not installed
+}
+
+TEST(Refresh, AListIsOfferedForRefreshOnceAWeekOld) {
+  const struct {
+    std::int64_t age;
+    bool stale;
+  } cases[] = {
+      {0, false},
+      {6 * kDay, false},
+      {7 * kDay - 1, false},
+      {7 * kDay, true},
+      {400 * kDay, true},
+      {-kDay / 2, false},  // a clock a little behind the one that dated the list
+      {-2 * kDay, true},   // a clock put back: the list's age is unknown
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListIsStale(kNow - c.age, kNow), c.stale) << c.age / 3600000.0 << " h";
+}
+
+TEST_F(Install, AnUpdateIsDueWhenAListIsMissingOrStale) {
+  EXPECT_TRUE(TopLists(Dir()).NeedsUpdate(kNow));
+  std::string error;
+  ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20)), error, kNow));
+  EXPECT_TRUE(TopLists(Dir()).NeedsUpdate(kNow));
+  ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(GeneratedSites(20)), error, kNow - 3 * kDay));
+  EXPECT_FALSE(TopLists(Dir()).NeedsUpdate(kNow));
+  EXPECT_TRUE(TopLists(Dir()).NeedsUpdate(kNow + 4 * kDay + 1));
+}
+
+}  // namespace
+}  // namespace ts::sitepop

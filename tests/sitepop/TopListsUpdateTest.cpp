@@ -1,0 +1,203 @@
+// Downloading the top-site lists through the fake web: both lists installed, damaged and
+// cut-short downloads refused with the list in use kept, a moved column, an abort.
+#include "sitepop/TopListsUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+
+#include "net/DownloadJob.h"
+#include "sitepop/TopListFixtures.h"
+#include "support/FakeWeb.h"
+#include "support/TestUtil.h"
+
+namespace ts::sitepop {
+namespace {
+
+using ts::test::FakeWeb;
+using ts::test::WaitUntil;
+using test::GeneratedSites;
+using test::MajesticCsv;
+using test::Site;
+using test::TrancoCsv;
+
+// The real addresses, answered by the fake web's TLS side.
+const std::string kTranco = kTrancoUrl;
+const std::string kMajestic = kMajesticUrl;
+
+struct Seen {
+  std::vector<int> percents;
+  std::vector<TopList> installed;
+  std::vector<std::string> failed;
+  int finished = 0;
+  int Signals() const {
+    return static_cast<int>(percents.size() + installed.size() + failed.size()) + finished;
+  }
+};
+
+class UpdateLists : public ::testing::Test {
+protected:
+  UpdateLists() { update_.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}}); }
+
+  void SetUp() override {
+    QObject::connect(&update_, &TopListsUpdate::progress, [this](int percent, const QString&) {
+      seen_.percents.push_back(percent);
+    });
+    QObject::connect(&update_, &TopListsUpdate::installed,
+                     [this](TopList list) { seen_.installed.push_back(list); });
+    QObject::connect(&update_, &TopListsUpdate::failed,
+                     [this](const QString& message) { seen_.failed.push_back(message.toStdString()); });
+    QObject::connect(&update_, &TopListsUpdate::finished, [this] { ++seen_.finished; });
+  }
+
+  std::string TrancoZip(const std::vector<Site>& sites) const {
+    return test::ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+  }
+  void ServeBoth(const std::vector<Site>& sites) {
+    web_.Serve(kTranco, {200, TrancoZip(sites)});
+    web_.Serve(kMajestic, {200, MajesticCsv(sites)});
+  }
+  void RunToEnd() {
+    seen_ = {};
+    update_.start();
+    ASSERT_TRUE(WaitUntil([this] { return seen_.finished > 0; }, 20000));
+    EXPECT_FALSE(update_.isRunning());
+  }
+  bool Exists(const std::string& name) const {
+    return QFile::exists(QString::fromStdString(dir_.file(name)));
+  }
+
+  FakeWeb web_;
+  ts::test::ScopedProxy proxy_{web_};
+  ts::test::TempDataDir dir_;
+  TopListsUpdate update_{dir_.path()};
+  Seen seen_;
+};
+
+TEST_F(UpdateLists, BothListsAreFetchedAndInstalled) {
+  const std::vector<Site> sites = GeneratedSites(300);
+  ServeBoth(sites);
+  RunToEnd();
+  EXPECT_EQ(web_.Requests(), (std::vector<std::string>{kTranco, kMajestic}));
+  EXPECT_EQ(seen_.installed, (std::vector<TopList>{TopList::Tranco, TopList::Majestic}));
+  EXPECT_TRUE(seen_.failed.empty()) << seen_.failed.at(0);
+  ASSERT_FALSE(seen_.percents.empty());
+  EXPECT_TRUE(std::find(seen_.percents.begin(), seen_.percents.end(), 100) != seen_.percents.end());
+
+  TopLists lists(dir_.path());
+  EXPECT_EQ(lists.Find(TopList::Tranco, "www." + sites[41].domain).row.rank, 42u);
+  EXPECT_EQ(lists.Find(TopList::Majestic, sites[41].domain).row.links, sites[41].links);
+  EXPECT_FALSE(lists.NeedsUpdate(QDateTime::currentMSecsSinceEpoch()));
+  EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));
+  EXPECT_FALSE(Exists(DownloadFileName(TopList::Majestic)));
+}
+
+TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
+  const std::vector<Site> before = GeneratedSites(50, 1);
+  ServeBoth(before);
+  RunToEnd();
+  ASSERT_EQ(seen_.installed.size(), 2u);
+
+  const std::vector<Site> after = GeneratedSites(50, 2);
+  const std::string zip = TrancoZip(after);
+  FakeWeb::Page dropped(200, zip);
+  dropped.closeAfter = zip.size() / 3;
+  std::vector<std::string> noDomain = test::MajesticColumns();
+  noDomain[2] = "Site";
+  const struct {
+    const char* what;
+    FakeWeb::Page tranco;
+    FakeWeb::Page majestic;
+    const char* trancoError;
+    const char* majesticError;
+  } cases[] = {
+      {"truncated zip, moved away", {200, zip.substr(0, zip.size() / 2)}, {404, "<html>gone</html>"},
+       "The Tranco list was refused: it is not a complete zip archive",
+       "The Majestic list could not be downloaded: The server answered with an error (HTTP status 404)."},
+      {"connection dropped, column missing", dropped, {200, MajesticCsv(after, noDomain)},
+       "The Tranco list could not be downloaded: ",
+       "The Majestic list was refused: its header row has no Domain column"},
+      {"too few rows", {200, TrancoZip(GeneratedSites(3))}, {200, MajesticCsv(GeneratedSites(3))},
+       "The Tranco list was refused: it has only 3 rows", "The Majestic list was refused: it has only 3 rows"},
+  };
+  for (const auto& c : cases) {
+    web_.Serve(kTranco, c.tranco);
+    web_.Serve(kMajestic, c.majestic);
+    RunToEnd();
+    EXPECT_TRUE(seen_.installed.empty()) << c.what;
+    ASSERT_EQ(seen_.failed.size(), 2u) << c.what;
+    EXPECT_EQ(seen_.failed[0].rfind(c.trancoError, 0), 0u) << seen_.failed[0];
+    EXPECT_EQ(seen_.failed[1].rfind(c.majesticError, 0), 0u) << seen_.failed[1];
+    for (const std::string& message : seen_.failed)
+      EXPECT_TRUE(message.ends_with(". The previous list stays in use.")) << message;
+
+    TopLists lists(dir_.path());
+    EXPECT_EQ(lists.Find(TopList::Tranco, before[7].domain).row.rank, 8u) << c.what;
+    EXPECT_EQ(lists.Find(TopList::Majestic, before[7].domain).row.links, before[7].links) << c.what;
+    EXPECT_FALSE(lists.Find(TopList::Tranco, after[7].domain).found) << c.what;
+    EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco))) << c.what;
+    EXPECT_FALSE(Exists(DownloadFileName(TopList::Majestic))) << c.what;
+  }
+}
+
+TEST_F(UpdateLists, WithoutAListInUseTheMessageSaysOnlyWhatFailed) {
+  web_.Serve(kTranco, {200, "not a zip"});
+  web_.Serve(kMajestic, {200, MajesticCsv(GeneratedSites(20))});
+  RunToEnd();
+  ASSERT_EQ(seen_.failed.size(), 1u);
+  EXPECT_EQ(seen_.failed[0],
+            "The Tranco list was refused: it is not a complete zip archive (Not a zip archive).");
+  EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
+}
+
+TEST_F(UpdateLists, AServerWhoseCertificateDoesNotVerifyIsNotTrusted) {
+  ServeBoth(GeneratedSites(20));
+  web_.SetCertificate("tranco-list.eu", FakeWeb::Certificate::UnknownIssuer);
+  RunToEnd();
+  ASSERT_EQ(seen_.failed.size(), 1u);
+  EXPECT_EQ(seen_.failed[0].rfind("The Tranco list could not be downloaded: The server's certificate", 0), 0u)
+      << seen_.failed[0];
+  EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
+}
+
+TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
+  const std::vector<Site> before = GeneratedSites(20, 1);
+  ServeBoth(before);
+  RunToEnd();
+  // About 2 MB in 8 kB pieces, 20 ms apart: some five seconds if nothing stopped it.
+  FakeWeb::Page slow(200, MajesticCsv(GeneratedSites(30000, 5)));
+  slow.pieceSize = 8192;
+  slow.pieceDelayMs = 20;
+  web_.Serve(kTranco, slow);
+
+  for (bool destroy : {false, true}) {
+    auto update = std::make_unique<TopListsUpdate>(dir_.path());
+    update->setSources({{TopList::Tranco, kTranco, 10}});
+    Seen seen;
+    QObject::connect(update.get(), &TopListsUpdate::progress,
+                     [&seen](int percent, const QString&) { seen.percents.push_back(percent); });
+    QObject::connect(update.get(), &TopListsUpdate::installed,
+                     [&seen](TopList list) { seen.installed.push_back(list); });
+    QObject::connect(update.get(), &TopListsUpdate::failed,
+                     [&seen](const QString& m) { seen.failed.push_back(m.toStdString()); });
+    QObject::connect(update.get(), &TopListsUpdate::finished, [&seen] { ++seen.finished; });
+    update->start();
+    ASSERT_TRUE(WaitUntil([&] { return seen.percents.size() >= 3; }));
+    if (destroy) {
+      update.reset();
+    } else {
+      update->abort();
+      EXPECT_FALSE(update->isRunning());
+    }
+    const int signalsSoFar = seen.Signals();
+    EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000)) << "destroy " << destroy;
+    ts::test::Pump(100);
+    EXPECT_EQ(seen.Signals(), signalsSoFar);
+    EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));
+    EXPECT_EQ(TopLists(dir_.path()).Find(TopList::Tranco, before[3].domain).row.rank, 4u);
+  }
+}
+
+}  // namespace
+}  // namespace ts::sitepop

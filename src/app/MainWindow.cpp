@@ -232,13 +232,13 @@ void MainWindow::ShowHelp() {
 
 void MainWindow::Quit() { QMetaObject::invokeMethod(this, &MainWindow::End, Qt::QueuedConnection); }
 
-void MainWindow::AddToPad(const std::string& word) {
+void MainWindow::AddToPad(const std::vector<std::string>& words) {
   if (!m_pad->IsBuilt()) {
     const int active = m_active;
     SetActivePage(m_pad);
     SetActivePage(active);
   }
-  m_pad->AddWord(word);
+  m_pad->AddWords(words);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

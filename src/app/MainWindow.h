@@ -90,8 +90,8 @@ class MainWindow : public QWidget {
   void ShowFromTray();
   void ShowHelp();
   void Quit();
-  // Puts the word on the pad, building the pad first if needed; the active tab stays.
-  void AddToPad(const std::string& word);
+  // Puts the words on the pad, building the pad first if needed; the active tab stays.
+  void AddToPad(const std::vector<std::string>& words);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

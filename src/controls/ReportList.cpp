@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <unordered_map>
 
 #include "controls/ResultList.h"
 #include "core/Text.h"
@@ -28,6 +28,79 @@ std::string FirstChars(const std::string& text, int maxChars) {
 }
 
 }  // namespace
+
+// The rows as plain texts, handed to the view whole: a list of 100,000 entries is rebuilt in
+// one reset instead of one signal per row and cell.
+class ReportListModel : public QAbstractTableModel {
+public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return Q(Text(index.row(), index.column()));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount())
+      return {};
+    return Q(m_headings[static_cast<std::size_t>(section)]);
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+  void SetHeadings(std::vector<std::string> headings) {
+    beginResetModel();
+    m_headings = std::move(headings);
+    for (auto& row : m_rows) row.resize(m_headings.size());
+    endResetModel();
+  }
+  void SetRows(std::vector<std::vector<std::string>> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (auto& row : m_rows) row.resize(m_headings.size());
+    endResetModel();
+  }
+  void Append(std::vector<std::vector<std::string>> rows) {
+    if (rows.empty()) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    for (auto& row : rows) {
+      row.resize(m_headings.size());
+      m_rows.push_back(std::move(row));
+    }
+    endInsertRows();
+  }
+  void Insert(int row, std::vector<std::string> texts) {
+    texts.resize(m_headings.size());
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, std::move(texts));
+    endInsertRows();
+  }
+  void Remove(int row) {
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+  }
+  void SetText(int row, int column, std::string text) {
+    m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+  }
+  const std::string& Text(int row, int column) const {
+    return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+
+private:
+  std::vector<std::string> m_headings;
+  std::vector<std::vector<std::string>> m_rows;  // each as long as m_headings
+};
 
 // Paints each cell of a row: the row's background, then its text with the list's insets.
 class ReportListDelegate : public QStyledItemDelegate {
@@ -98,7 +171,7 @@ class ReportListDelegate : public QStyledItemDelegate {
 };
 
 ReportList::ReportList(QWidget* parent)
-    : QTableView(parent), m_model(new QStandardItemModel(this)) {
+    : QTableView(parent), m_model(new ReportListModel(this)) {
   setModel(m_model);
   setItemDelegate(new ReportListDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -128,9 +201,7 @@ ReportList::~ReportList() = default;
 
 void ReportList::SetColumns(const std::vector<std::string>& headings,
                             const std::vector<int>& widths) {
-  m_model->setColumnCount(static_cast<int>(headings.size()));
-  for (std::size_t i = 0; i < headings.size(); ++i)
-    m_model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(Q(headings[i])));
+  m_model->SetHeadings(headings);
   for (std::size_t i = 0; i < widths.size() && i < headings.size(); ++i)
     SetColumnWidth(static_cast<int>(i), widths[i]);
 }
@@ -150,16 +221,7 @@ int ReportList::GetItemCount() const { return m_model->rowCount(); }
 
 int ReportList::InsertItem(int row, const std::vector<std::string>& texts) {
   row = std::clamp(row, 0, GetItemCount());
-  QList<QStandardItem*> items;
-  const int columns = std::max(1, GetColumnCount());
-  for (int c = 0; c < columns; ++c) {
-    auto* item = new QStandardItem(static_cast<std::size_t>(c) < texts.size()
-                                       ? Q(texts[static_cast<std::size_t>(c)])
-                                       : QString());
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    items.append(item);
-  }
-  m_model->insertRow(row, items);
+  m_model->Insert(row, texts);
   return row;
 }
 
@@ -167,21 +229,22 @@ int ReportList::AppendItem(const std::vector<std::string>& texts) {
   return InsertItem(GetItemCount(), texts);
 }
 
+void ReportList::SetRows(std::vector<std::vector<std::string>> rows) {
+  m_model->SetRows(std::move(rows));
+}
+
+void ReportList::AppendRows(std::vector<std::vector<std::string>> rows) {
+  m_model->Append(std::move(rows));
+}
+
 void ReportList::SetItemText(int row, int column, const std::string& text) {
   if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return;
-  if (QStandardItem* item = m_model->item(row, column)) {
-    item->setText(Q(text));
-  } else {
-    auto* created = new QStandardItem(Q(text));
-    created->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    m_model->setItem(row, column, created);
-  }
+  m_model->SetText(row, column, text);
 }
 
 std::string ReportList::GetItemText(int row, int column) const {
   if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return {};
-  const QStandardItem* item = m_model->item(row, column);
-  return item ? item->text().toStdString() : std::string();
+  return m_model->Text(row, column);
 }
 
 std::vector<std::string> ReportList::GetRowTexts(int row) const {
@@ -192,10 +255,11 @@ std::vector<std::string> ReportList::GetRowTexts(int row) const {
 
 bool ReportList::DeleteItem(int row) {
   if (row < 0 || row >= GetItemCount()) return false;
-  return m_model->removeRow(row);
+  m_model->Remove(row);
+  return true;
 }
 
-void ReportList::DeleteAllItems() { m_model->removeRows(0, m_model->rowCount()); }
+void ReportList::DeleteAllItems() { m_model->SetRows({}); }
 
 void ReportList::SelectItem(int row) {
   if (row < 0 || row >= GetItemCount()) return;
@@ -248,18 +312,31 @@ void ReportList::DeleteRowByWord(const std::string& word) {
 }
 
 int ReportList::SelectWords(const std::vector<std::string>& words) {
-  int found = 0;
-  for (const std::string& word : words) {
-    for (int row = 0; row < GetItemCount(); ++row) {
-      if (!EqualsNoCase(GetItemText(row, 1), word)) continue;
-      selectionModel()->select(m_model->index(row, 0),
-                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-      if (found == 0) EnsureVisible(row);
-      ++found;
-      break;
-    }
+  // The first row of each folded text, found in one pass over the rows.
+  std::unordered_map<std::string, int> firstRow;
+  for (int row = GetItemCount() - 1; row >= 0; --row) firstRow[FoldCase(GetItemText(row, 1))] = row;
+  std::vector<int> rows;
+  for (const std::string& word : words)
+    if (auto found = firstRow.find(FoldCase(word)); found != firstRow.end()) rows.push_back(found->second);
+  if (rows.empty()) return 0;
+  EnsureVisible(rows.front());
+  SelectRows(rows);
+  return static_cast<int>(rows.size());
+}
+
+void ReportList::SelectRows(std::vector<int> rows) {
+  // One selection of whole runs: selecting row by row costs the selection model a merge of
+  // everything selected so far each time.
+  std::sort(rows.begin(), rows.end());
+  QItemSelection selection;
+  const int lastColumn = std::max(0, GetColumnCount() - 1);
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+    selection.append(QItemSelectionRange(m_model->index(rows[i], 0), m_model->index(rows[j], lastColumn)));
+    i = j + 1;
   }
-  return found;
+  selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 int ReportList::HitRow(const QPoint& viewportPos) const {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QStandardItemModel;
 
 namespace ts::controls {
 
@@ -31,6 +30,8 @@ inline constexpr const char* kDnsErrorTail = "]";
 // GetSelectedWords reads column 1 through a buffer of this many characters, terminator
 // included, so it returns at most 119 characters of each entry.
 inline constexpr int kWordBufferChars = 120;
+
+class ReportListModel;
 
 class ReportList : public QTableView {
   Q_OBJECT
@@ -51,6 +52,9 @@ class ReportList : public QTableView {
   // Inserts before row (clamped to 0 … count) and returns the new row's index.
   int InsertItem(int row, const std::vector<std::string>& texts);
   int AppendItem(const std::vector<std::string>& texts);
+  // Replaces every row at once, or appends rows at once.
+  void SetRows(std::vector<std::vector<std::string>> rows);
+  void AppendRows(std::vector<std::vector<std::string>> rows);
   void SetItemText(int row, int column, const std::string& text);
   std::string GetItemText(int row, int column) const;
   std::vector<std::string> GetRowTexts(int row) const;
@@ -77,6 +81,8 @@ class ReportList : public QTableView {
   // Adds to the selection, for each word, the first row whose column-1 text equals it
   // ignoring case; scrolls the first row found into view. Returns the number found.
   int SelectWords(const std::vector<std::string>& words);
+  // Adds the rows to the selection.
+  void SelectRows(std::vector<int> rows);
 
   // With a menu, a right click selects and asks for it; without (the default) it does nothing.
   void SetContextMenuEnabled(bool enabled) { m_contextMenu = enabled; }
@@ -100,7 +106,7 @@ class ReportList : public QTableView {
   void UpdateRowHeight();
   void NoteDrawnHighlighted(int row) const { m_currentRow = row; }
 
-  QStandardItemModel* m_model;
+  ReportListModel* m_model;
   mutable int m_currentRow = -1;
   bool m_contextMenu = false;
 };

@@ -46,6 +46,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase
 
 std::string ToLower(std::string_view text) { return ToQ(text).toLower().toStdString(); }
 
+std::string FoldCase(std::string_view text) {
+  // Most keywords are ASCII, where folding is lower-casing A-Z: no trip through UTF-16.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string folded(text);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+  }
+  return ToQ(text).toCaseFolded().toStdString();
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string out;

@@ -22,6 +22,8 @@ std::string_view TrimChars(std::string_view text, std::string_view chars);
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLower(std::string_view text);
+// A key for hashing: two texts have equal keys exactly when EqualsNoCase holds.
+std::string FoldCase(std::string_view text);
 
 // Position of the first occurrence of needle at or after from, or npos.
 inline std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
 #include "controls/HistoryBox.h"
 #include "controls/LinkLabel.h"
@@ -68,6 +69,7 @@ void KeywordPage::Build() {
   disconnect(m_keywordBox->lineEdit(), &QLineEdit::editingFinished, m_keywordBox, nullptr);
   disconnect(m_keywordBox->lineEdit(), &QLineEdit::returnPressed, m_keywordBox, nullptr);
   m_keywordBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  controls::BoundDropDown(m_keywordBox);
   m_goButton = new QPushButton(kGoText, input);
   m_goButton->setAutoDefault(false);
   m_tips = new controls::LinkLabel(Q(ReplaceAll(kTipsText, "&&", "&")), input);
@@ -95,7 +97,7 @@ void KeywordPage::Build() {
   m_menuButton->setAutoDefault(false);
   m_wipeButton = new QPushButton(kWipeCacheText, results);
   m_wipeButton->setAutoDefault(false);
-  m_shownKeyword = PlainLabel(results);
+  m_shownKeyword = new controls::ElidedLabel(results);
   m_shownKeyword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttonRow->addWidget(m_menuButton);
   buttonRow->addWidget(m_wipeButton);
@@ -105,7 +107,7 @@ void KeywordPage::Build() {
   resultGrid->addWidget(m_list, 1);
   layout->addWidget(results, 1);
 
-  m_status = PlainLabel(this);
+  m_status = new controls::ElidedLabel(this);
   layout->addWidget(m_status);
 
   connect(m_goButton, &QPushButton::clicked, this, &KeywordPage::Go);
@@ -327,13 +329,11 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
       if (hasPhrase) controls::CopyTextToClipboard(phrase);
       break;
     case ListCommand::CopyToPad:
-      if (hasPhrase) emit addToPad(phrase);
+      if (hasPhrase) emit addToPad({phrase});
       break;
-    case ListCommand::CopyAllToPad: {
-      const std::vector<std::string> words = m_list->Words();
-      for (const std::string& word : words) emit addToPad(word);
+    case ListCommand::CopyAllToPad:
+      emit addToPad(m_list->Words());
       break;
-    }
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
         OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);

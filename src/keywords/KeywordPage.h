@@ -67,8 +67,8 @@ class KeywordPage : public controls::TabPage {
   controls::Menu OptionsMenu(bool greying);
 
  signals:
-  // A phrase for the keyword pad.
-  void addToPad(const std::string& word);
+  // Phrases for the keyword pad, in row order: one or the whole list at once.
+  void addToPad(const std::vector<std::string>& words);
 
  protected:
   void Build() override;

@@ -46,7 +46,7 @@ inline constexpr const char* kGoText = "Go!";
 inline constexpr const char* kAbortText = "Abort!";
 inline constexpr const char* kAbortedCount = "Aborted!";
 inline constexpr const char* kAbortedStatus = "aborted";
-inline constexpr const char* kAbortCountFormat = "-1&%s";
+inline constexpr const char* kAbortCount = "-1";
 inline constexpr const char* kClearCacheQuestion = "Clear all cache?";
 inline constexpr const char* kUrlFrameText = "Type in your URL and click 'Go'";
 inline constexpr const char* kLinkFrameText = "Link Popularity";
@@ -59,8 +59,5 @@ inline constexpr const char* kMajesticCaption = "Majestic (referring subnets)";
 inline constexpr const char* kMajesticMissing = "List not downloaded";
 inline constexpr const char* kMajesticDownload = "D&ownload";
 inline constexpr const char* kMajesticNotListed = "-";
-
-// The count message carries "count&site".
-inline constexpr char kCountSeparator = '&';
 
 }  // namespace ts::linkpop

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/BoundedWidth.h"
 #include "controls/HistoryBox.h"
 #include "controls/MessageBox.h"
 #include "controls/PopupMenu.h"
@@ -73,6 +74,7 @@ void LinkPopPage::Build() {
   m_siteBox->setEditable(true);
   m_siteBox->setInsertPolicy(QComboBox::NoInsert);
   m_siteBox->setMaxVisibleItems(8);
+  controls::BoundDropDown(m_siteBox);
   m_goButton = new QPushButton(Q(kGoText), urlFrame);
   m_goButton->setAutoDefault(false);
   urlRow->addWidget(m_siteBox, 1);
@@ -86,7 +88,7 @@ void LinkPopPage::Build() {
   m_wipeButton->setAutoDefault(false);
   m_detailsButton = new QPushButton(Q(kDetailsText), linkFrame);
   m_detailsButton->setAutoDefault(false);
-  m_shownSiteLabel = new QLabel(linkFrame);
+  m_shownSiteLabel = new controls::ElidedLabel(linkFrame);
   m_shownSiteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   buttons->addWidget(m_wipeButton);
   buttons->addWidget(m_detailsButton);
@@ -97,7 +99,8 @@ void LinkPopPage::Build() {
   for (int i = 0; i < kEngineCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     auto* caption = new QLabel(Q(Engine(i).name), linkFrame);
-    m_countLabels[k] = new QLabel(Q(kPlaceholderText), linkFrame);
+    m_countLabels[k] = new controls::ElidedLabel(linkFrame);
+    m_countLabels[k]->setText(Q(kPlaceholderText));
     m_countLabels[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bars[k] = new QProgressBar(linkFrame);
     m_bars[k]->setTextVisible(false);
@@ -130,7 +133,8 @@ void LinkPopPage::Build() {
   grid->setColumnStretch(1, 1);
 
   auto* bottom = new QHBoxLayout;
-  m_statusLabel = new QLabel(Q(kPlaceholderText), linkFrame);
+  m_statusLabel = new controls::ElidedLabel(linkFrame);
+  m_statusLabel->setText(Q(kPlaceholderText));
   m_statusLabel->hide();
   auto* rangeCaption = new QLabel(Q(kBarRangeCaption), linkFrame);
   rangeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -303,8 +307,7 @@ void LinkPopPage::Abort() {
     m_throttles[static_cast<std::size_t>(i)]->Clear();
     aborted.push_back(i);
   }
-  const std::string text = FormatString(kAbortCountFormat, m_site);
-  for (int i : aborted) ShowLinkCount(i, text);
+  for (int i : aborted) ShowLinkCount(i, kAbortCount, m_site);
   m_goButton->setText(Q(kGoText));
   m_statusLabel->setText(Q(kAbortedStatus));
   SaveHistory();
@@ -331,15 +334,15 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) 
   const std::string site = m_jobs[k]->keyword;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
+  // A page's word is shown and stored only when it is a number: anything else could be made
+  // to look like a count.
   for (const FoundCount& found : counts)
-    ShowLinkCount(found.engine, CountMessageText(found.count, site));
+    if (IsCountText(found.count)) ShowLinkCount(found.engine, found.count, site);
 }
 
-void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
+void LinkPopPage::ShowLinkCount(int engine, const std::string& countText, const std::string& site) {
   ReadForm(true);
-  std::optional<CountMessage> message = SplitCountMessage(text);
-  if (!message) return;
-  std::string count = RemoveChars(message->count, ",");
+  std::string count = RemoveChars(countText, ",");
   int n = ReadLeadingInt(count);
   if (n == -1) {
     count = kAbortedCount;
@@ -350,9 +353,9 @@ void LinkPopPage::ShowLinkCount(int engine, const std::string& text) {
     SetBarRanges();
     SetBarPosition(engine, n);
   }
-  m_shownSite = message->site;
+  m_shownSite = site;
   WriteForm();
-  StoreCounts(message->site);
+  StoreCounts(site);
 }
 
 void LinkPopPage::StoreCounts(const std::string& site) {

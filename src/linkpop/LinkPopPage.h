@@ -41,9 +41,10 @@ class LinkPopPage : public controls::TabPage {
   void OpenLinkQuery(int engine);
   void ShowCachedCounts();
   // What a fetch reports: a phase or progress text (shown on its engine's count when it
-  // names one whose fetch is running, else as the status), and a count as "count&site".
+  // names one whose fetch is running, else as the status), and an engine's count for a site
+  // ("-1" for an aborted one).
   void ShowStatusText(const std::string& text);
-  void ShowLinkCount(int engine, const std::string& text);
+  void ShowLinkCount(int engine, const std::string& count, const std::string& site);
 
   std::string CacheFileName() const;
   const LinkCache& Cache() const { return m_cache; }

@@ -62,17 +62,16 @@ std::string ProgressShownText(std::string_view status) {
   return std::string(status.substr(from));
 }
 
-std::string CountMessageText(std::string_view count, std::string_view site) {
-  std::string text(count);
-  text += kCountSeparator;
-  text.append(site);
-  return text;
-}
-
-std::optional<CountMessage> SplitCountMessage(std::string_view text) {
-  const std::size_t at = text.find(kCountSeparator);
-  if (at == std::string_view::npos) return std::nullopt;
-  return CountMessage{std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
+bool IsCountText(std::string_view text) {
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return digits(text);
+  if (comma > 3 || !digits(text.substr(0, comma))) return false;
+  for (std::size_t at = comma; at < text.size(); at += 4)
+    if (text[at] != ',' || text.size() - at < 4 || !digits(text.substr(at + 1, 3))) return false;
+  return true;
 }
 
 }  // namespace ts::linkpop

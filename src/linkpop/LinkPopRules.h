@@ -39,13 +39,8 @@ std::string BuildLinkQuery(int engine, std::string_view site);
 // character after that.
 std::string ProgressShownText(std::string_view status);
 
-// "count&site", as the workers and Abort send it.
-std::string CountMessageText(std::string_view count, std::string_view site);
-struct CountMessage {
-  std::string count;
-  std::string site;
-};
-// Splits at the first "&"; nothing when there is none.
-std::optional<CountMessage> SplitCountMessage(std::string_view text);
+// What a count parser found is a count only when it is digits, plainly or in groups of three
+// after thousands commas ("1234", "1,234"); "0" included.
+bool IsCountText(std::string_view text);
 
 }  // namespace ts::linkpop

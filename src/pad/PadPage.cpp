@@ -84,10 +84,8 @@ void PadPage::Build() {
   FitWordsColumn();
   m_list->viewport()->installEventFilter(this);
 
-  for (std::string& entry : LoadPadFile(PadFilePath())) {
-    AppendRow(entry);
-    m_entries.push_back(std::move(entry));
-  }
+  m_entries = LoadPadFile(PadFilePath());
+  RebuildRows();
 }
 
 bool PadPage::eventFilter(QObject* watched, QEvent* event) {
@@ -116,9 +114,15 @@ void PadPage::SavePad() const {
   SavePadFile(PadFilePath(), m_entries);
 }
 
-void PadPage::AddWord(const std::string& word) {
-  if (!IsBuilt()) return;  // nowhere to hold it: the word is dropped
-  if (pad::AddWord(m_entries, word)) AppendRow(word);
+void PadPage::AddWord(const std::string& word) { AddWords({word}); }
+
+void PadPage::AddWords(const Entries& words) {
+  if (!IsBuilt()) return;  // nowhere to hold them: the words are dropped
+  const std::size_t first = m_entries.size();
+  if (pad::AddWords(m_entries, words) == 0) return;
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = first; i < m_entries.size(); ++i) rows.push_back(Row(i));
+  m_list->AppendRows(std::move(rows));
 }
 
 void PadPage::AddManualEntry() { AddWord(m_manual->text().toStdString()); }
@@ -132,10 +136,8 @@ void PadPage::MoveSelection(void (*move)(Entries&, const Entries&)) {
 }
 
 void PadPage::DeleteSelection() {
-  for (const std::string& text : SelectedEntries()) {
-    m_list->DeleteRowByWord(text);
-    RemoveLastEqual(m_entries, text);
-  }
+  // The rows mirror the entries, so the list's own delete by word is the rebuild here.
+  RemoveLastEqualEach(m_entries, SelectedEntries());
   RebuildRows();
 }
 
@@ -161,13 +163,15 @@ Entries PadPage::SelectedEntries() const {
   return texts;
 }
 
-void PadPage::AppendRow(const std::string& entry) {
-  m_list->AppendItem({std::to_string(m_list->GetItemCount() + 1), entry});
+std::vector<std::string> PadPage::Row(std::size_t i) const {
+  return {std::to_string(i + 1), m_entries[i]};
 }
 
 void PadPage::RebuildRows() {
-  m_list->DeleteAllItems();
-  for (const std::string& entry : m_entries) AppendRow(entry);
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(m_entries.size());
+  for (std::size_t i = 0; i < m_entries.size(); ++i) rows.push_back(Row(i));
+  m_list->SetRows(std::move(rows));
 }
 
 }  // namespace ts::pad

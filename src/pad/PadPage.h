@@ -29,6 +29,8 @@ class PadPage : public controls::TabPage {
   // Adds one entry unless the pad holds it (ignoring case). Needs the page built; the main
   // window builds it first.
   void AddWord(const std::string& word);
+  // The same for many words, with one update of the list.
+  void AddWords(const Entries& words);
   // The program is closing: writes the pad once, if the page was ever built.
   void SaveAtClose();
 
@@ -58,7 +60,7 @@ class PadPage : public controls::TabPage {
   void CopySelection();
   void SavePad() const;
   void RebuildRows();
-  void AppendRow(const std::string& entry);
+  std::vector<std::string> Row(std::size_t i) const;  // the list row of entry i
   void FitWordsColumn();
   // The full column-1 texts of the selected rows, in row order.
   Entries SelectedEntries() const;

@@ -1,5 +1,9 @@
 #include "pad/PadRules.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "pad/Constants.h"
 #include "core/FileIo.h"
 #include "core/Text.h"
@@ -58,30 +62,81 @@ bool AddWord(Entries& entries, const std::string& word) {
   return true;
 }
 
+std::size_t AddWords(Entries& entries, const Entries& words) {
+  std::unordered_set<std::string> held;
+  for (const std::string& entry : entries) held.insert(FoldCase(entry));
+  const std::size_t before = entries.size();
+  for (const std::string& word : words)
+    if (held.insert(FoldCase(word)).second) entries.push_back(word);
+  return entries.size() - before;
+}
+
 namespace {
 
-void MoveEntry(Entries& entries, std::size_t from, std::size_t to) {
-  std::string entry = std::move(entries[from]);
-  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
-}
+// Where the entries of each folded text stand, kept up to date while neighbours swap, so a
+// move of one text touches only its own entries instead of scanning the whole pad.
+class EntryIndex {
+public:
+  explicit EntryIndex(const Entries& entries) : m_keys(entries.size()) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto [it, added] = m_ids.try_emplace(FoldCase(entries[i]), static_cast<int>(m_places.size()));
+      if (added) m_places.emplace_back();
+      m_keys[i] = it->second;
+      m_places[static_cast<std::size_t>(it->second)].push_back(i);
+    }
+  }
+
+  // The places of the entries equal to text, ascending; nullptr when there are none.
+  std::vector<std::size_t>* Places(const std::string& text) {
+    const auto it = m_ids.find(FoldCase(text));
+    return it == m_ids.end() ? nullptr : &m_places[static_cast<std::size_t>(it->second)];
+  }
+
+  // Swaps the entries at i and i + 1. Neither folded text has an entry between the two
+  // places, so each list of places stays in order.
+  void SwapNeighbours(Entries& entries, std::size_t i) {
+    const int upper = m_keys[i], lower = m_keys[i + 1];
+    std::swap(entries[i], entries[i + 1]);
+    if (upper == lower) return;
+    std::swap(m_keys[i], m_keys[i + 1]);
+    Replace(upper, i, i + 1);
+    Replace(lower, i + 1, i);
+  }
+
+private:
+  std::vector<int> m_keys;                      // per entry: its folded text's number
+  std::vector<std::vector<std::size_t>> m_places;  // per folded text: its entries, ascending
+  std::unordered_map<std::string, int> m_ids;
+
+  void Replace(int key, std::size_t from, std::size_t to) {
+    auto& places = m_places[static_cast<std::size_t>(key)];
+    *std::lower_bound(places.begin(), places.end(), from) = to;
+  }
+};
 
 }  // namespace
 
+// Each selected text makes one pass over the entries equal to it, as a scan of the whole pad
+// would find them: down from the last (a moved entry is never met again), or up from the first.
 void MoveDown(Entries& entries, const Entries& selected) {
   if (entries.empty()) return;
   const std::size_t last = entries.size() - 1;
+  EntryIndex index(entries);
   for (auto text = selected.rbegin(); text != selected.rend(); ++text) {
-    for (std::size_t i = last + 1; i-- > 0;)
-      if (i < last && EqualsNoCase(entries[i], *text)) MoveEntry(entries, i, i + 1);
+    const std::vector<std::size_t>* places = index.Places(*text);
+    if (!places) continue;
+    for (std::size_t k = places->size(); k-- > 0;)
+      if ((*places)[k] < last) index.SwapNeighbours(entries, (*places)[k]);
   }
 }
 
 void MoveUp(Entries& entries, const Entries& selected) {
-  const std::size_t n = entries.size();
+  EntryIndex index(entries);
   for (const std::string& text : selected) {
-    for (std::size_t j = 0; j < n; ++j)
-      if (j > 0 && EqualsNoCase(entries[j], text)) MoveEntry(entries, j, j - 1);
+    const std::vector<std::size_t>* places = index.Places(text);
+    if (!places) continue;
+    for (std::size_t k = 0; k < places->size(); ++k)
+      if ((*places)[k] > 0) index.SwapNeighbours(entries, (*places)[k] - 1);
   }
 }
 
@@ -93,6 +148,22 @@ bool RemoveLastEqual(Entries& entries, std::string_view text) {
     }
   }
   return false;
+}
+
+void RemoveLastEqualEach(Entries& entries, const Entries& texts) {
+  // Removing the last equal entry once per text, in turn, takes away each folded text's last
+  // entries, as many as it was named: one pass from the end does the same.
+  std::unordered_map<std::string, std::size_t> wanted;
+  for (const std::string& text : texts) ++wanted[FoldCase(text)];
+  std::vector<bool> removed(entries.size(), false);
+  for (std::size_t i = entries.size(); i-- > 0 && !wanted.empty();) {
+    const auto it = wanted.find(FoldCase(entries[i]));
+    if (it == wanted.end()) continue;
+    removed[i] = true;
+    if (--it->second == 0) wanted.erase(it);
+  }
+  std::size_t i = 0;
+  std::erase_if(entries, [&](const std::string&) { return removed[i++]; });
 }
 
 std::string EscapeHtml(std::string_view text) {

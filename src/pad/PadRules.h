@@ -26,6 +26,10 @@ bool SavePadFile(const std::string& path, const Entries& entries, std::string* e
 // Appends word unless an entry equals it ignoring case. True when it was appended.
 bool AddWord(Entries& entries, const std::string& word);
 
+// Appends each word that no entry (nor an earlier word) equals ignoring case, in order.
+// Returns how many were appended.
+std::size_t AddWords(Entries& entries, const Entries& words);
+
 // Moves every entry equal to a selected text one place down (MoveDown) or up (MoveUp). The
 // last selected text is handled first on the way down and the first one first on the way
 // up, so a selected block keeps together; an entry already at the end stays.
@@ -34,6 +38,8 @@ void MoveUp(Entries& entries, const Entries& selected);
 
 // Removes the last entry equal to text ignoring case, if any. True when one was removed.
 bool RemoveLastEqual(Entries& entries, std::string_view text);
+// RemoveLastEqual for each text in turn, in one pass.
+void RemoveLastEqualEach(Entries& entries, const Entries& texts);
 
 // &, <, > and " written as HTML character references.
 std::string EscapeHtml(std::string_view text);

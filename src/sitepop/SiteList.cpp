@@ -1,6 +1,8 @@
 #include "sitepop/SiteList.h"
 
+#include <QString>
 #include <algorithm>
+#include <functional>
 
 #include "core/Archive.h"
 #include "core/FileIo.h"
@@ -74,24 +76,39 @@ int SortValue(std::string_view text) {
   return ReadLeadingInt(ReplaceAll(text, "< ", ""));
 }
 
+namespace {
+
+// A stable sort on a key taken once per row, not twice per comparison.
+template <typename KeyOf, typename Less>
+void StableSortByKey(SiteRows& rows, KeyOf keyOf, Less less) {
+  using Key = decltype(keyOf(rows.front()));
+  std::vector<std::pair<Key, SiteRow>> keyed;
+  keyed.reserve(rows.size());
+  for (SiteRow& row : rows) {
+    Key key = keyOf(row);
+    keyed.emplace_back(std::move(key), std::move(row));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].second);
+}
+
+}  // namespace
+
 void SortSites(SiteRows& rows, int key) {
   if (rows.size() < 2) return;
   // A stable sort exchanges exactly what repeated neighbour passes would, in far fewer steps.
   switch (key) {
     case kSortByRank:
-      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
-        return SortValue(a.rank) < SortValue(b.rank);
-      });
+      StableSortByKey(rows, [](const SiteRow& r) { return SortValue(r.rank); }, std::less<int>());
       break;
     case kSortBySite:
-      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
-        return CompareNoCase(a.site, b.site) < 0;
-      });
+      // Folded texts compare in the order CompareNoCase gives.
+      StableSortByKey(rows, [](const SiteRow& r) { return QString::fromStdString(r.site).toCaseFolded(); },
+                      std::less<QString>());
       break;
     case kSortByLinks:
-      std::stable_sort(rows.begin(), rows.end(), [](const SiteRow& a, const SiteRow& b) {
-        return SortValue(a.links) > SortValue(b.links);
-      });
+      StableSortByKey(rows, [](const SiteRow& r) { return SortValue(r.links); }, std::greater<int>());
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
 #include "controls/ReportList.h"
@@ -79,7 +80,8 @@ void SitePopPage::Build() {
   row->addWidget(m_menuButton);
   layout->addWidget(group);
 
-  m_statusLabel = new QLabel(Q(kHint), this);
+  m_statusLabel = new controls::ElidedLabel(this);
+  m_statusLabel->setText(Q(kHint));
   layout->addWidget(m_statusLabel);
   m_listProgress = new QProgressBar(this);
   m_listProgress->setTextVisible(false);
@@ -159,9 +161,7 @@ void SitePopPage::ShowSource() {
 void SitePopPage::LoadSiteList() {
   SiteListLoad load = sitepop::LoadSiteList(SiteListPath());
   m_rows = std::move(load.rows);
-  m_list->DeleteAllItems();
-  for (std::size_t i = 0; i < m_rows.size(); ++i)
-    m_list->AppendItem({std::to_string(i + 1), m_rows[i].rank, m_rows[i].site, m_rows[i].links});
+  ShowAllRows();
   if (load.damaged) controls::ShowWarning(load.error);
 }
 
@@ -170,12 +170,24 @@ void SitePopPage::SaveSiteList() {
   sitepop::SaveSiteList(SiteListPath(), m_rows);
 }
 
+std::vector<std::string> SitePopPage::RowTexts(std::size_t row) const {
+  const SiteRow& r = m_rows[row];
+  return {std::to_string(row + 1), r.rank, r.site, r.links};
+}
+
+void SitePopPage::ShowAllRows() {
+  std::vector<std::vector<std::string>> texts;
+  texts.reserve(m_rows.size());
+  for (std::size_t row = 0; row < m_rows.size(); ++row) texts.push_back(RowTexts(row));
+  m_list->SetRows(std::move(texts));
+}
+
 void SitePopPage::ShowRow(int row) {
-  const SiteRow& r = m_rows[static_cast<std::size_t>(row)];
-  const std::string texts[] = {std::to_string(row + 1), r.rank, r.site, r.links};
-  for (int column = 0; column < 4; ++column)
-    if (m_list->GetItemText(row, column) != texts[column])
-      m_list->SetItemText(row, column, texts[column]);
+  const std::vector<std::string> texts = RowTexts(static_cast<std::size_t>(row));
+  for (int column = 0; column < 4; ++column) {
+    const std::string& text = texts[static_cast<std::size_t>(column)];
+    if (m_list->GetItemText(row, column) != text) m_list->SetItemText(row, column, text);
+  }
 }
 
 void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
@@ -200,8 +212,7 @@ bool SitePopPage::ShowOutcome(const RecordOutcome& outcome) {
     return false;
   }
   if (outcome.appended) {
-    const SiteRow& r = m_rows.back();
-    m_list->AppendItem({std::to_string(m_rows.size()), r.rank, r.site, r.links});
+    m_list->AppendItem(RowTexts(m_rows.size() - 1));
   } else if (outcome.changed) {
     ShowRow(outcome.row);
   }
@@ -210,7 +221,10 @@ bool SitePopPage::ShowOutcome(const RecordOutcome& outcome) {
 
 void SitePopPage::SortSites(int key) {
   sitepop::SortSites(m_rows, key);
-  for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) ShowRow(row);
+  // The rows exchange their texts; the selection stays where it was.
+  const std::vector<int> selected = m_list->GetSelectedRows();
+  ShowAllRows();
+  m_list->SelectRows(selected);
   SaveSiteList();
 }
 
@@ -277,10 +291,8 @@ void SitePopPage::Delete() {
   if (CurrentRowValid()) {
     const int row = m_list->GetCurrentRow();
     m_rows.erase(m_rows.begin() + row);
-    m_list->DeleteItem(row);
   }
-  for (int row = 0; row < m_list->GetItemCount(); ++row)
-    m_list->SetItemText(row, 0, std::to_string(row + 1));
+  ShowAllRows();  // numbered 1 ... n again
   SaveSiteList();
 }
 

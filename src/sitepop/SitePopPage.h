@@ -90,6 +90,8 @@ class SitePopPage : public controls::TabPage {
   void OnRowClick(int row);
   void ShowStatus(const std::string& text);
   void ShowRow(int row);
+  void ShowAllRows();
+  std::vector<std::string> RowTexts(std::size_t row) const;
   bool CurrentRowValid() const;
   // Shows a recorded row; false when the list was full.
   bool ShowOutcome(const RecordOutcome& outcome);

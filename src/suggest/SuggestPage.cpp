@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
 #include "controls/ResultList.h"
@@ -90,6 +91,7 @@ void SuggestPage::BuildWidgets() {
   disconnect(m_keyword->lineEdit(), &QLineEdit::editingFinished, m_keyword, nullptr);
   disconnect(m_keyword->lineEdit(), &QLineEdit::returnPressed, m_keyword, nullptr);
   m_keyword->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  controls::BoundDropDown(m_keyword);
   m_keyword->setObjectName(QStringLiteral("keyword"));
   m_go = new QPushButton(QString::fromLatin1(kGoText), input);
   m_go->setObjectName(QStringLiteral("go"));
@@ -126,9 +128,9 @@ void SuggestPage::BuildWidgets() {
   m_menuButton->setObjectName(QStringLiteral("menu"));
   m_wipe = new QPushButton(QStringLiteral("&Wipe Cache"), results);
   m_wipe->setObjectName(QStringLiteral("wipe"));
-  m_shown = new QLabel(QStringLiteral("*"), results);
+  m_shown = new controls::ElidedLabel(results);
+  m_shown->setText(QStringLiteral("*"));
   m_shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_shown->setTextFormat(Qt::PlainText);
   m_shown->setObjectName(QStringLiteral("shown"));
 
   // The keyword tabs' list look: their font and row colours, a highlight across the row.
@@ -411,11 +413,11 @@ void SuggestPage::CopySelection() {
 
 void SuggestPage::CopyToPad() {
   const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) emit addToPad(phrase);
+  if (!phrase.empty()) emit addToPad({phrase});
 }
 
 void SuggestPage::CopyAllToPad() {
-  for (const std::string& phrase : ShownPhrases()) emit addToPad(phrase);
+  emit addToPad(ShownPhrases());
 }
 
 void SuggestPage::OpenIn(const Service& service) {

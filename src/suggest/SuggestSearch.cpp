@@ -84,8 +84,10 @@ void SuggestSearch::Launch(int id) {
           },
           Qt::QueuedConnection);
   ++*m_workers;
-  net::StartWorker([job, workers = m_workers] {
-    job->Run();
+  // StartJob hands the job back to this thread to be destroyed, so the search's end never
+  // disconnects from a job its worker is destroying.
+  net::StartJob(job, [request = job.get(), workers = m_workers] {
+    request->Run();
     --*workers;
   });
 }

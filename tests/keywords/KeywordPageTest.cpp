@@ -38,9 +38,13 @@ class TestWindow : public QWidget {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(&page);
     connect(&page, &KeywordPage::addToPad, this,
-            [this](const std::string& word) { padWords.push_back(word); });
+            [this](const Strings& words) {
+              padWords.insert(padWords.end(), words.begin(), words.end());
+              ++padMessages;
+            });
   }
   Strings padWords;
+  int padMessages = 0;
   int enterKeys = 0;
 
  protected:
@@ -508,9 +512,7 @@ TEST_F(KeywordPageTest, TypedKeywordStaysAsTypedAndIsShownAsText) {
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   ASSERT_TRUE(test::WaitUntil([&] { return Shown() == markup; }));
-  QLabel* shown = page->ShownKeywordLabel();
-  EXPECT_GE(shown->sizeHint().width(),
-            QFontMetrics(shown->font()).horizontalAdvance(QString::fromStdString(markup)));
+  EXPECT_EQ(page->ShownKeywordLabel()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
@@ -555,6 +557,7 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
   ListCommand("Copy to &kPad");
   ListCommand("Copy All to kPad");
   EXPECT_EQ(window->padWords, (Strings{"camera reviews", "digital cameras", "camera reviews"}));
+  EXPECT_EQ(window->padMessages, 2);  // the whole list goes in one message
 
   ListCommand("Open in &Overture");
   ListCommand("Open in &Google");

@@ -88,7 +88,9 @@ class LinkPopPageTest : public ::testing::Test {
     page->BarRangeEdit()->setText(QString::fromStdString(text));
   }
   void ClickGo() { QTest::mouseClick(Go(), Qt::LeftButton); }
-  void SendCount(int engine, const std::string& text) { page->ShowLinkCount(engine, text); }
+  void SendCount(int engine, const std::string& count, const std::string& site) {
+    page->ShowLinkCount(engine, count, site);
+  }
   void SendStatus(const std::string& text) { page->ShowStatusText(text); }
   std::vector<std::string> History() {
     return settings::LoadHistoryList(profile, settings::kLinkPopSection);
@@ -156,22 +158,22 @@ TEST_F(LinkPopPageTest, CountMessages) {
   SetBarRange("1000");
   struct Case {
     int engine;
-    std::string message;
+    std::string count;
     std::string text;
     int bar;
   };
   const std::vector<Case> cases = {
-      {2, "1,234&site.example", "1234", 1000},
-      {2, "500&site.example", "500", 500},
-      {0, "-1&site.example", "Aborted!", 0},
-      {1, "-7&site.example", "-7", 0},
-      {3, "99,999,999,999&site.example", "99999999999", 1000},
-      {3, "&site.example", "", 0},
+      {2, "1,234", "1234", 1000},
+      {2, "500", "500", 500},
+      {0, "-1", "Aborted!", 0},
+      {1, "-7", "-7", 0},
+      {3, "99,999,999,999", "99999999999", 1000},
+      {3, "", "", 0},
   };
   for (const Case& c : cases) {
-    SendCount(c.engine, c.message);
-    EXPECT_EQ(CountOf(static_cast<int>(c.engine)), c.text) << c.message;
-    EXPECT_EQ(BarOf(static_cast<int>(c.engine))->value(), c.bar) << c.message;
+    SendCount(c.engine, c.count, "site.example");
+    EXPECT_EQ(CountOf(static_cast<int>(c.engine)), c.text) << c.count;
+    EXPECT_EQ(BarOf(static_cast<int>(c.engine))->value(), c.bar) << c.count;
   }
   EXPECT_EQ(ShownSite(), "site.example");
 
@@ -181,10 +183,8 @@ TEST_F(LinkPopPageTest, CountMessages) {
   EXPECT_EQ(names, (LinkCache::Strings{"Altavista", "Lycos", "MSN", "Google"}));
   EXPECT_EQ(counts, (LinkCache::Strings{"Aborted!", "-7", "500", ""}));
 
-  // Without "&" nothing happens; an unknown engine only moves the shown site.
-  SendCount(1, "77");
-  EXPECT_EQ(CountOf(1), "-7");
-  SendCount(9, "5&other.example");
+  // An unknown engine only moves the shown site.
+  SendCount(9, "5", "other.example");
   EXPECT_EQ(ShownSite(), "other.example");
   EXPECT_TRUE(page->Cache().LookupCache("other.example", names, counts));
 }
@@ -192,18 +192,18 @@ TEST_F(LinkPopPageTest, CountMessages) {
 TEST_F(LinkPopPageTest, BarRangeUsesLow16BitsAndZeroMeansEmptyBars) {
   Open();
   SetBarRange("70000");
-  SendCount(0, "5000&s");
+  SendCount(0, "5000", "s");
   EXPECT_EQ(BarOf(0)->maximum(), 4464);
   EXPECT_EQ(BarOf(0)->value(), 4464);
   SetBarRange("65536");
-  SendCount(0, "5&s");
+  SendCount(0, "5", "s");
   EXPECT_EQ(BarOf(0)->value(), 0);
   EXPECT_GT(BarOf(0)->maximum(), BarOf(0)->minimum());  // never a busy indicator
 }
 
 TEST_F(LinkPopPageTest, ProgressWithoutARunningDownload) {
   Open();
-  SendCount(1, "7&s");
+  SendCount(1, "7", "s");
   // Texts naming an engine come only from its running download; here there is none (an
   // aborted download's late texts must not hide "Aborted!").
   SendStatus("Lycos: 512 bytes transferred.");
@@ -224,7 +224,7 @@ TEST_F(LinkPopPageTest, BadBarRange) {
   // Worker messages read the controls without asking again.
   boxes.clear();
   SendStatus("Lycos: 1 bytes transferred.");
-  SendCount(1, "5&s");
+  SendCount(1, "5", "s");
   EXPECT_TRUE(boxes.empty());
 
   SetBarRange("  12abc");
@@ -328,7 +328,7 @@ TEST_F(LinkPopPageTest, CacheFileAcrossRuns) {
   EXPECT_EQ(page->Cache().Count(), 0);
   std::string bytes;
   EXPECT_FALSE(ReadWholeFile(dir.file(kCacheFileName), bytes));
-  SendCount(0, "9&b.example");
+  SendCount(0, "9", "b.example");
   Restart();
   EXPECT_EQ(boxes.size(), 1u);
   LinkCache::Strings names, counts;
@@ -338,7 +338,7 @@ TEST_F(LinkPopPageTest, CacheFileAcrossRuns) {
   profile.WriteProfileInt("Settings", "Clear Cache at Start", 1);
   Restart();
   EXPECT_FALSE(page->Cache().LookupCache("b.example", names, counts));
-  SendCount(1, "3&c.example");
+  SendCount(1, "3", "c.example");
   page.reset();
   LinkCache reread;
   reread.Initialise(20);
@@ -398,6 +398,29 @@ class LinkPopWeb : public LinkPopPageTest {
 };
 
 }  // namespace
+
+// A page's word after " of about " is a count only when it is digits: a word with "&" in it
+// once made another site the shown and cached one.
+TEST_F(LinkPopWeb, AWordThatIsNoCountIsNeitherShownNorStored) {
+  ServeCount(0, "real.example", "12");
+  ServeCount(1, "real.example", "34");
+  ServeCount(2, "real.example", "77&victim.example");
+  ServeCount(3, "real.example", "77&victim.example");
+  Open();
+  Type("real.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  test::Pump(20);
+  EXPECT_EQ(CountOf(0), "12");
+  EXPECT_EQ(CountOf(1), "34");
+  for (int engine : {2, 3}) {
+    EXPECT_FALSE(IsUsableCount(CountOf(engine))) << CountOf(engine);
+    EXPECT_EQ(BarOf(engine)->value(), 0);
+  }
+  EXPECT_EQ(ShownSite(), "real.example");
+  ASSERT_EQ(page->Cache().Count(), 1);
+  EXPECT_EQ(page->Cache().EntryAt(0)[0], "real.example");
+}
 
 TEST_F(LinkPopWeb, FourEnginesAtDifferentSpeeds) {
   ServeCount(0, "site.example", "12,345", 0);

@@ -94,17 +94,12 @@ TEST(LinkPopRules, ProgressShownText) {
   EXPECT_EQ(ProgressShownText("no colon"), "no colon");
 }
 
-TEST(LinkPopRules, CountMessages) {
-  EXPECT_EQ(CountMessageText("1,234", "site.example"), "1,234&site.example");
-  auto split = SplitCountMessage("5&a&b");
-  ASSERT_TRUE(split);
-  EXPECT_EQ(split->count, "5");
-  EXPECT_EQ(split->site, "a&b");
-  split = SplitCountMessage("&");
-  ASSERT_TRUE(split);
-  EXPECT_EQ(split->count, "");
-  EXPECT_EQ(split->site, "");
-  EXPECT_FALSE(SplitCountMessage("12"));
+TEST(LinkPopRules, CountTextIsDigitsWithThousandsCommas) {
+  for (const char* text : {"0", "7", "1234", "1,234", "12,345,678", "999,999", "00"})
+    EXPECT_TRUE(IsCountText(text)) << text;
+  for (const char* text : {"", "-1", "+5", "1.5", "77&victim.example", "1,23", "1,2345", ",123",
+                           "1234,567", "1,,234", "1,234,", "12 34", "Aborted!", "\xd9\xa3"})
+    EXPECT_FALSE(IsCountText(text)) << text;
 }
 
 }  // namespace ts::linkpop

@@ -23,7 +23,7 @@ class PadInMainWindow : public testing::Test {
     return std::make_unique<app::MainWindow>(profile_, data_.path(), tray_);
   }
   static void SendToPad(app::MainWindow& sheet, const std::string& phrase) {
-    sheet.AddToPad(phrase);
+    sheet.AddToPad({phrase});
   }
   // Chooses the item of the keyword tab's list menu.
   static void ListCommand(keywords::KeywordPage& tab, const std::string& text) {
@@ -78,7 +78,7 @@ TEST_F(PadInMainWindow, SuggestTabSendsItsPhrasesToThePad) {
   sheet->Create();
   auto* suggest = sheet->findChild<suggest::SuggestPage*>();
   ASSERT_NE(suggest, nullptr);
-  emit suggest->addToPad("coffee grinder burr");
+  emit suggest->addToPad({"coffee grinder burr"});
   EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"coffee grinder burr"}));
 }
 

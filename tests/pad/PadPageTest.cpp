@@ -296,3 +296,49 @@ TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
 }  // namespace
 
 }  // namespace ts::pad
+
+namespace ts::pad {
+
+// The biggest pad the program meets: the rules hold and the list shows the result.
+TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
+  constexpr int kPhrases = 100000;
+  std::string file;
+  for (int i = 0; i < kPhrases; ++i) file += "phrase " + std::to_string(i) + "\r\n";
+  WriteFile(file);
+  Open();
+  ASSERT_EQ(List()->GetItemCount(), kPhrases);
+
+  // A whole result list arrives at once: duplicates in any letter case are skipped.
+  Entries words;
+  for (int i = 0; i < 65535; ++i) words.push_back("PHRASE " + std::to_string(i * 3 % kPhrases));
+  words.insert(words.end(), {"new one", "NEW ONE", "new two"});
+  page_.AddWords(words);
+  ASSERT_EQ(List()->GetItemCount(), kPhrases + 2);
+  EXPECT_EQ(List()->GetItemText(kPhrases, 0), std::to_string(kPhrases + 1));
+  EXPECT_EQ(List()->GetItemText(kPhrases, 1), "new one");
+  EXPECT_EQ(List()->GetItemText(kPhrases + 1, 1), "new two");
+
+  // Rows 1 ... 50,000 down one place: the block stays selected where it went.
+  List()->ClearSelected();
+  std::vector<int> block;
+  for (int row = 1; row <= 50000; ++row) block.push_back(row);
+  List()->SelectRows(block);
+  Click(page_.DownButton());
+  EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
+  EXPECT_EQ(List()->GetItemText(2, 1), "phrase 1");
+  EXPECT_EQ(List()->GetItemText(50001, 1), "phrase 50000");
+  const std::vector<int> selected = Selected();
+  ASSERT_EQ(selected.size(), block.size());
+  EXPECT_EQ(selected.front(), 2);
+  EXPECT_EQ(selected.back(), 50001);
+
+  // Deleting them leaves the rest, renumbered.
+  Click(page_.DeleteButton());
+  ASSERT_EQ(List()->GetItemCount(), kPhrases + 2 - 50000);
+  EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
+  EXPECT_EQ(List()->GetItemText(2, 1), "phrase 50002");
+  EXPECT_EQ(List()->GetItemText(2, 0), "3");
+  EXPECT_TRUE(Selected().empty());
+}
+
+}  // namespace ts::pad

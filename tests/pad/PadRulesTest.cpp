@@ -1,8 +1,11 @@
 #include "pad/PadRules.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "core/FileIo.h"
+#include "core/Text.h"
 #include "support/TestUtil.h"
 
 namespace ts::pad {
@@ -146,5 +149,101 @@ TEST(CopyText, EachTextWithCrLf) {
 }
 
 }  // namespace
+
+}  // namespace ts::pad
+
+namespace ts::pad {
+
+namespace {
+
+// The rules read literally: one scan of the whole pad per selected text.
+void ReferenceMoveDown(Entries& entries, const Entries& selected) {
+  if (entries.empty()) return;
+  const std::size_t last = entries.size() - 1;
+  for (auto text = selected.rbegin(); text != selected.rend(); ++text)
+    for (std::size_t i = last + 1; i-- > 0;)
+      if (i < last && EqualsNoCase(entries[i], *text)) std::swap(entries[i], entries[i + 1]);
+}
+void ReferenceMoveUp(Entries& entries, const Entries& selected) {
+  for (const std::string& text : selected)
+    for (std::size_t j = 0; j < entries.size(); ++j)
+      if (j > 0 && EqualsNoCase(entries[j], text)) std::swap(entries[j - 1], entries[j]);
+}
+
+// Pads with repeats in several letter cases, as a hand-edited pad file gives them, and
+// selections of their rows.
+struct Draw {
+  Entries entries, selected;
+};
+Draw RandomDraw(std::mt19937& random) {
+  static const Entries kWords = {"a", "A", "b", "B", "c", "ÄPFEL", "äpfel", "d", ""};
+  Draw draw;
+  const std::size_t n = random() % 12;
+  for (std::size_t i = 0; i < n; ++i) draw.entries.push_back(kWords[random() % kWords.size()]);
+  for (const std::string& entry : draw.entries)
+    if (random() % 3 == 0) draw.selected.push_back(entry);
+  return draw;
+}
+
+}  // namespace
+
+TEST(FoldCase, EqualKeysExactlyWhenEqualIgnoringCase) {
+  const Entries texts = {"", "a", "A", "Straße", "STRASSE", "strasse", "ÄPFEL", "äpfel", "Σίσυφος",
+                         "ΣΊΣΥΦΟΣ", "σίσυφοσ", "İstanbul", "istanbul", "ǅ", "ǆ", "Ǆ", "ﬁ", "fi", "K", "k",
+                         "\xe2\x84\xaa" /* Kelvin sign */};
+  for (const std::string& a : texts)
+    for (const std::string& b : texts)
+      EXPECT_EQ(FoldCase(a) == FoldCase(b), EqualsNoCase(a, b)) << a << " / " << b;
+}
+
+TEST(PadBulkRules, MovesAndDeletesMatchTheRulesReadLiterally) {
+  std::mt19937 random(21);
+  for (int round = 0; round < 20000; ++round) {
+    const Draw draw = RandomDraw(random);
+    Entries down = draw.entries, expectedDown = draw.entries;
+    MoveDown(down, draw.selected);
+    ReferenceMoveDown(expectedDown, draw.selected);
+    ASSERT_EQ(down, expectedDown) << round;
+    Entries up = draw.entries, expectedUp = draw.entries;
+    MoveUp(up, draw.selected);
+    ReferenceMoveUp(expectedUp, draw.selected);
+    ASSERT_EQ(up, expectedUp) << round;
+    Entries removed = draw.entries, expectedRemoved = draw.entries;
+    RemoveLastEqualEach(removed, draw.selected);
+    for (const std::string& text : draw.selected) RemoveLastEqual(expectedRemoved, text);
+    ASSERT_EQ(removed, expectedRemoved) << round;
+    Entries added = draw.selected, expectedAdded = draw.selected;
+    const std::size_t count = AddWords(added, draw.entries);
+    std::size_t expectedCount = 0;
+    for (const std::string& word : draw.entries) expectedCount += AddWord(expectedAdded, word) ? 1 : 0;
+    ASSERT_EQ(added, expectedAdded) << round;
+    ASSERT_EQ(count, expectedCount) << round;
+  }
+}
+
+TEST(PadBulkRules, TheBiggestPadKeepsItsOrderAndItsDuplicates) {
+  Entries pad;
+  for (int i = 0; i < 100000; ++i) pad.push_back("phrase " + std::to_string(i));
+  // Every other phrase again in capitals, and one new: only the new one is added.
+  Entries words;
+  for (int i = 0; i < 100000; i += 2) words.push_back("PHRASE " + std::to_string(i));
+  words.push_back("new phrase");
+  words.push_back("New Phrase");
+  Entries added = pad;
+  EXPECT_EQ(AddWords(added, words), 1u);
+  EXPECT_EQ(added.back(), "new phrase");
+
+  // The block of rows 10 ... 99,999 moves up one place; row 9 goes below it.
+  const Entries block(pad.begin() + 10, pad.end());
+  Entries up = pad;
+  MoveUp(up, block);
+  EXPECT_EQ(up[9], "phrase 10");
+  EXPECT_EQ(up[99998], "phrase 99999");
+  EXPECT_EQ(up[99999], "phrase 9");
+
+  Entries remaining = pad;
+  RemoveLastEqualEach(remaining, block);
+  EXPECT_EQ(remaining, Entries(pad.begin(), pad.begin() + 10));
+}
 
 }  // namespace ts::pad

@@ -1,5 +1,9 @@
 #include "sitepop/SiteList.h"
 
+#include <algorithm>
+
+#include "core/Text.h"
+
 #include <gtest/gtest.h>
 
 #include "core/Archive.h"
@@ -230,4 +234,23 @@ TEST(SiteCopyTexts, AllAndSelection) {
 }
 
 }  // namespace
+}  // namespace ts::sitepop
+
+namespace ts::sitepop {
+
+TEST(SortSites, SiteOrderIsTheCaseInsensitiveCompareOnAnyText) {
+  const std::vector<std::string> sites = {"b.example", "B.example", "Äpfel.example", "äpfel.example",
+                                          "zeta.example", "Σ.example", "σ.example", "straße.example",
+                                          "STRASSE.example", "", "a", "A", "\xf0\x9f\x98\x80.example",
+                                          "\xee\x80\x80.example", "k.example", "\xe2\x84\xaa.example"};
+  SiteRows rows;
+  for (std::size_t i = 0; i < sites.size(); ++i) rows.push_back({sites[i], std::to_string(i), "0"});
+  SiteRows expected = rows;
+  std::stable_sort(expected.begin(), expected.end(), [](const SiteRow& a, const SiteRow& b) {
+    return CompareNoCase(a.site, b.site) < 0;
+  });
+  SortSites(rows, kSortBySite);
+  EXPECT_EQ(rows, expected);
+}
+
 }  // namespace ts::sitepop

@@ -401,3 +401,43 @@ TEST_F(SitePopPageTest, FullListRefusesNewSitesWithAMessage) {
 
 }  // namespace
 }  // namespace ts::sitepop
+
+namespace ts::sitepop {
+
+// The longest list the file holds: sorts keep the selected place and the serial numbers,
+// and a delete renumbers.
+TEST_F(SitePopPageTest, SortAndDeleteOnTheLongestList) {
+  SiteRows rows;
+  for (int i = 0; i < kMaxSiteRows; ++i)
+    rows.push_back({"site" + std::to_string(kMaxSiteRows - i) + ".example", std::to_string(i % 977),
+                    i % 5 == 0 ? "-" : std::to_string(i)});
+  WriteFile(rows);
+  Open();
+  ASSERT_EQ(List()->GetItemCount(), kMaxSiteRows);
+  ClickRow(3);
+  Command("&Rank Wise");
+  const std::vector<int> selected = List()->GetSelectedRows();
+  EXPECT_EQ(selected, std::vector<int>{3});
+  for (int r = 1; r < kMaxSiteRows; ++r)
+    ASSERT_LE(SortValue(List()->GetItemText(r - 1, 1)), SortValue(List()->GetItemText(r, 1))) << r;
+  // Equal ranks keep their order: the first two rank-0 rows are the file's rows 0 and 977.
+  EXPECT_EQ(List()->GetItemText(0, 2), rows[0].site);
+  EXPECT_EQ(List()->GetItemText(1, 2), rows[977].site);
+  Command("&Visit Wise");
+  EXPECT_EQ(List()->GetItemText(0, 3), std::to_string(kMaxSiteRows - 1));
+  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 1, 3), "-");
+  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 1, 0), std::to_string(kMaxSiteRows));
+
+  const std::string third = List()->GetItemText(2, 2);
+  const std::string fifth = List()->GetItemText(4, 2);
+  ClickRow(3);
+  Command("&Delete");
+  ASSERT_EQ(List()->GetItemCount(), kMaxSiteRows - 1);
+  EXPECT_EQ(List()->GetItemText(2, 2), third);
+  EXPECT_EQ(List()->GetItemText(3, 2), fifth);
+  EXPECT_EQ(List()->GetItemText(3, 0), "4");
+  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 2, 0), std::to_string(kMaxSiteRows - 1));
+  EXPECT_EQ(FileRows().size(), static_cast<std::size_t>(kMaxSiteRows - 1));
+}
+
+}  // namespace ts::sitepop

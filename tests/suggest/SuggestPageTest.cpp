@@ -426,7 +426,9 @@ TEST_F(SuggestPageTest, ListCommands) {
   Search(*page, "pen");
   ASSERT_TRUE(Finish(*page));
   std::vector<std::string> pad;
-  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const std::string& p) { pad.push_back(p); });
+  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const std::vector<std::string>& words) {
+    pad.insert(pad.end(), words.begin(), words.end());
+  });
 
   // With no current row the commands that need one are greyed.
   Strings greyed;

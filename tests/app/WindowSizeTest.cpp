@@ -1,0 +1,133 @@
+// Nothing the user types or a page sends changes the window's size limits: a long keyword,
+// history entry, site or count is cut where its widget ends.
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "app/ShellFixtures.h"
+#include "app/TrayIcon.h"
+#include "core/FileIo.h"
+#include "core/Settings.h"
+#include "keywords/KeywordPage.h"
+#include "linkpop/Constants.h"
+#include "linkpop/LinkCache.h"
+#include "linkpop/LinkPopPage.h"
+#include "sitepop/SitePopPage.h"
+#include "support/TestUtil.h"
+
+namespace ts::app {
+
+namespace {
+
+const std::string kLongKeyword(249, 'k');
+const std::string kPastedText(32767, 'p');
+const std::string kLongCount(5000, '9');
+const std::string kLongCachedCount(254, '7');
+
+class WindowSizeTest : public ::testing::Test {
+protected:
+  std::unique_ptr<MainWindow> Start() {
+    auto window = std::make_unique<MainWindow>(profile, data.path(), tray);
+    window->Create();
+    window->show();
+    // Every page built and shown, as after a user has visited them all: a page's first
+    // showing may still settle its own layout.
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < window->PageCount(); ++i) {
+        window->SetActivePage(i);
+        Settle(*window);
+      }
+    window->SetActivePage(0);
+    Settle(*window);
+    return window;
+  }
+  static void Settle(MainWindow& window) {
+    test::Pump(20);
+    window.layout()->activate();
+  }
+  template <typename T>
+  static T* PageOf(MainWindow& window) {
+    for (int i = 0; i < window.PageCount(); ++i)
+      if (auto* page = dynamic_cast<T*>(window.Page(i))) return page;
+    return nullptr;
+  }
+  // What the window asks of the screen at the least, and would like.
+  struct Limits {
+    QSize minimumHint, minimum, hint;
+  };
+  static Limits LimitsOf(MainWindow& window) {
+    return {window.minimumSizeHint(), window.minimumSize(), window.sizeHint()};
+  }
+  static void ExpectSame(const Limits& now, const Limits& before, const char* when) {
+    EXPECT_EQ(now.minimumHint, before.minimumHint) << when;
+    EXPECT_EQ(now.minimum, before.minimum) << when;
+    EXPECT_LE(now.hint.width(), before.hint.width()) << when;
+  }
+
+  MemoryProfileStore profile;
+  test::TempDataDir data;
+  test::FakeTrayShell shell;
+  TrayIcon tray{shell};
+};
+
+}  // namespace
+
+TEST_F(WindowSizeTest, LongTextsTypedOrSentLeaveTheWindowAsItWas) {
+  std::vector<Limits> before;  // per active tab
+  const auto expectAsBefore = [&](MainWindow& window, const std::string& when) {
+    for (int i = 0; i < window.PageCount(); ++i) {
+      window.SetActivePage(i);
+      Settle(window);
+      ExpectSame(LimitsOf(window), before.at(static_cast<std::size_t>(i)),
+                 (when + ", " + window.TabText(i)).c_str());
+    }
+  };
+  {
+    auto window = Start();
+    for (int i = 0; i < window->PageCount(); ++i) {
+      window->SetActivePage(i);
+      Settle(*window);
+      before.push_back(LimitsOf(*window));
+      EXPECT_LT(before.back().minimumHint.width(), 1000);
+    }
+
+    for (keywords::KeywordPage* page : window->KeywordPages()) {
+      page->KeywordBox()->addItem(QString::fromStdString(kLongKeyword));
+      page->KeywordBox()->setEditText(QString::fromStdString(kPastedText));
+      page->ShownKeywordLabel()->setText(QString::fromStdString(kPastedText));
+      page->StatusLabel()->setText(QString::fromStdString(kPastedText));
+    }
+    auto* linkPop = PageOf<linkpop::LinkPopPage>(*window);
+    ASSERT_NE(linkPop, nullptr);
+    linkPop->SiteBox()->setEditText(QString::fromStdString(kPastedText));
+    for (int engine = 0; engine < linkpop::kEngineCount; ++engine)
+      linkPop->ShowLinkCount(engine, kLongCount, kLongKeyword);
+    EXPECT_EQ(linkPop->CountLabel(3)->text().toStdString(), kLongCount);  // whole, only cut when drawn
+    EXPECT_EQ(linkPop->ShownSiteLabel()->text().toStdString(), kLongKeyword);
+    auto* sitePop = PageOf<sitepop::SitePopPage>(*window);
+    ASSERT_NE(sitePop, nullptr);
+    sitePop->ShowStatusText(kPastedText);
+    expectAsBefore(*window, "typed and sent");
+  }
+
+  // The next start: the long keywords in the drop-down history, the long counts in the cache.
+  profile.WriteProfileInt("Settings", "Shared DDL", 1);
+  settings::SaveHistoryList(profile, settings::kSharedListSection, {kLongKeyword, kPastedText});
+  settings::SaveHistoryList(profile, settings::kLinkPopSection, {"site.example"});
+  linkpop::LinkCache cache;
+  cache.Initialise(100);
+  cache.StoreInCache("site.example", {"Altavista", "Lycos", "MSN", "Google"},
+                     {kLongCachedCount, kLongCachedCount, kLongCachedCount, kLongCachedCount});
+  ASSERT_TRUE(SaveWholeFile(data.file(linkpop::kCacheFileName), cache.Bytes()));
+  auto window = Start();
+  auto* linkPop = PageOf<linkpop::LinkPopPage>(*window);
+  ASSERT_TRUE(test::WaitUntil([&] { return linkPop->CountLabel(0)->text().toStdString() == kLongCachedCount; }));
+  EXPECT_EQ(window->KeywordPages().front()->KeywordBox()->count(), 2);
+  expectAsBefore(*window, "after a restart");
+}
+
+}  // namespace ts::app

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -89,7 +90,17 @@ MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tra
   settings::Write(m_profile, settings::kGoToBackupURL, 0);
 
   setWindowIcon(m_icon);
-  resize(kSheetWidth, kSheetHeight);
+  // Where the user left it; otherwise wide enough for the whole tab row, so that no tab is
+  // behind scroll arrows.
+  const QByteArray geometry = QByteArray::fromBase64(
+      QByteArray::fromStdString(settings::Read(m_profile, settings::kWindowGeometry)));
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+    const int tabRow =
+        m_tabs->tabBar()->sizeHint().width() + frame + margins.left() + margins.right();
+    resize(std::max(kSheetWidth, tabRow), kSheetHeight);
+  }
   connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::OnTabChanged);
   // As in a property sheet; shortcuts, so that a focused edit cannot swallow them.
   const std::pair<QKeySequence, int> steps[] = {
@@ -178,18 +189,32 @@ void MainWindow::Create() {
 
 void MainWindow::InstallTray() {
   m_tray->SetMainWindow(this);
-  if (!m_tray->Install(kTrayTip, m_icon)) {
-    // Hiding the window without an icon to bring it back would lose it.
-    m_trayButton->setEnabled(false);
-    return;
-  }
   connect(m_tray, &TrayIcon::showRequested, this, &MainWindow::ShowFromTray);
   connect(m_tray, &TrayIcon::toTrayRequested, this, &MainWindow::ToTray);
   connect(m_tray, &TrayIcon::helpRequested, this, &MainWindow::ShowHelp);
   connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::Quit);
+  connect(m_tray, &TrayIcon::availabilityChanged, this, &MainWindow::OnTrayAvailabilityChanged);
   m_tray->SetDefaultItem(0);
-  m_tray->Conceal();
-  if (m_minimize != 0) QMetaObject::invokeMethod(this, &MainWindow::ToTray, Qt::QueuedConnection);
+  if (InstallTrayIcon() && m_minimize != 0)
+    QMetaObject::invokeMethod(this, &MainWindow::ToTray, Qt::QueuedConnection);
+}
+
+bool MainWindow::InstallTrayIcon() {
+  // The icon is there only while the window is in the tray, which it is not yet.
+  if (!m_tray->IsInstalled() && m_tray->Install(kTrayTip, m_icon)) m_tray->Conceal();
+  // Hiding the window without an icon to bring it back would lose it.
+  m_trayButton->setEnabled(m_tray->IsInstalled());
+  return m_tray->IsInstalled();
+}
+
+void MainWindow::OnTrayAvailabilityChanged(bool available) {
+  if (available) {
+    InstallTrayIcon();
+    return;
+  }
+  m_trayButton->setEnabled(false);
+  // The icon that would bring the window back went with the notification area.
+  if (!m_ended && isHidden()) ShowFromTray();
 }
 
 void MainWindow::Run() {
@@ -207,12 +232,13 @@ void MainWindow::Run() {
 
 void MainWindow::End() {
   m_ended = true;
+  settings::Write(m_profile, settings::kWindowGeometry, saveGeometry().toBase64().toStdString());
   hide();
   if (m_loop) m_loop->quit();
 }
 
 void MainWindow::ToTray() {
-  if (!m_tray->IsInstalled()) return;
+  if (!m_tray->IsInstalled() || !m_tray->IsAvailable()) return;
   m_tray->Reveal();
   hide();
 }

@@ -101,6 +101,10 @@ class MainWindow : public QWidget {
   MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
   void InstallTray();
+  // Puts the icon in the notification area (concealed until the window goes to the tray)
+  // unless it is there; Tray is enabled only when it is. False without a notification area.
+  bool InstallTrayIcon();
+  void OnTrayAvailabilityChanged(bool available);
   void OnTabChanged(int index);
   void ActivatePage(int index);
   void FocusFirstInput();

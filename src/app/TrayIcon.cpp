@@ -67,9 +67,28 @@ std::string CutTip(const std::string& tip) {
 
 std::unique_ptr<TrayShell> MakeDesktopTrayShell() { return std::make_unique<DesktopTrayShell>(); }
 
-TrayIcon::TrayIcon() : m_ownShell(MakeDesktopTrayShell()), m_shell(*m_ownShell) {}
+TrayIcon::TrayIcon() : TrayIcon(MakeDesktopTrayShell()) {}
 
-TrayIcon::TrayIcon(TrayShell& shell) : m_shell(shell) {}
+TrayIcon::TrayIcon(TrayShell& shell) : m_shell(shell) { WatchAvailability(); }
+
+TrayIcon::TrayIcon(std::unique_ptr<TrayShell> shell)
+    : m_ownShell(std::move(shell)), m_shell(*m_ownShell) {
+  WatchAvailability();
+}
+
+void TrayIcon::WatchAvailability() {
+  m_available = m_shell.Available();
+  m_availabilityWatch.setInterval(kAvailabilityCheckMs);
+  connect(&m_availabilityWatch, &QTimer::timeout, this, &TrayIcon::CheckAvailability);
+  m_availabilityWatch.start();
+}
+
+void TrayIcon::CheckAvailability() {
+  const bool available = m_shell.Available();
+  if (available == m_available) return;
+  m_available = available;
+  emit availabilityChanged(available);
+}
 
 TrayIcon::~TrayIcon() { Uninstall(); }
 
@@ -92,7 +111,8 @@ controls::Menu TrayIcon::TrayMenu() {
 }
 
 bool TrayIcon::Install(const std::string& tip, const QIcon& icon) {
-  if (!m_shell.Available()) {
+  m_available = m_shell.Available();
+  if (!m_available) {
     m_installed = false;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace ts::app {
 
 inline constexpr std::size_t kMaxTipChars = 63;
+inline constexpr int kAvailabilityCheckMs = 500;
 
 enum class TrayClick { Left, Double, Right, Middle };
 
@@ -62,17 +64,26 @@ class TrayIcon : public QObject {
 
   bool IsInstalled() const { return m_installed; }
   bool IsHidden() const { return m_hidden; }
+  // Whether there was a notification area when last asked.
+  bool IsAvailable() const { return m_available; }
   const TrayIconRecord& Record() const { return m_record; }
   // The tray menu, its default item drawn bold.
   controls::Menu TrayMenu();
+  // Asks the shell whether there is a notification area; emits availabilityChanged when
+  // that changed since the last time. A timer calls it while the program runs.
+  void CheckAvailability();
 
  signals:
   void showRequested();
   void toTrayRequested();
   void helpRequested();
   void exitRequested();
+  // A notification area appeared (true) or went away (false).
+  void availabilityChanged(bool available);
 
  private:
+  explicit TrayIcon(std::unique_ptr<TrayShell> shell);
+  void WatchAvailability();
   void BringMainWindowForward();
 
   std::unique_ptr<TrayShell> m_ownShell;
@@ -82,6 +93,9 @@ class TrayIcon : public QObject {
   TrayIconRecord m_record;
   unsigned m_defaultItem = 0;
   QPointer<QWidget> m_mainWindow;
+  bool m_available = false;
+  // Qt tells of no change in the notification area; it is asked now and then.
+  QTimer m_availabilityWatch;
 };
 
 }  // namespace ts::app

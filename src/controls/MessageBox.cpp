@@ -1,5 +1,6 @@
 #include "controls/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <utility>
@@ -29,6 +30,8 @@ Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
+  // Without an icon theme Qt puts its fallback pictures on the buttons; the words are enough.
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

@@ -178,6 +178,16 @@ std::string ResultList::GetItemText(int row, int column) const {
 
 void ResultList::SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
 
+int ResultList::CountColumnWidth(int least) const {
+  const QFontMetrics metrics(font());
+  // The painted insets: two space widths on either side.
+  const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  int width = least;
+  for (const std::string& count : m_counts)
+    width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(count)) + insets);
+  return width;
+}
+
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   // Only a left double click looks a phrase up; another button's would start an unasked search.

@@ -45,6 +45,9 @@ class ResultList : public QTableView {
   const std::vector<std::string>& Counts() const { return m_counts; }
 
   void SetColumnWidth(int column, int width);
+  // The width the Count column needs to show the widest of the counts whole, but at least
+  // least.
+  int CountColumnWidth(int least) const;
 
   // Painting tells the list which rows it drew highlighted.
   void NoteHighlighted(int row) { m_currentRow = row; }

@@ -14,6 +14,14 @@ void Write(ProfileStore& store, const IntSetting& setting, int value) {
   store.WriteProfileInt(setting.section, setting.key, value);
 }
 
+std::string Read(ProfileStore& store, const StringSetting& setting) {
+  return store.GetProfileString(setting.section, setting.key, setting.defaultValue);
+}
+
+void Write(ProfileStore& store, const StringSetting& setting, const std::string& value) {
+  store.WriteProfileString(setting.section, setting.key, value);
+}
+
 void SettleSitePopSource(ProfileStore& store) {
   if (store.GetProfileInt(kSitePopSource.section, kSitePopSource.key, -1) != -1) return;
   Write(store, kSitePopSource, Read(store, kFirstTime) != 0 ? kSourceTopLists : kSourceDetailsPage);

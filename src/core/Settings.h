@@ -14,6 +14,12 @@ struct IntSetting {
   int defaultValue;
 };
 
+struct StringSetting {
+  const char* section;
+  const char* key;
+  const char* defaultValue;
+};
+
 inline constexpr const char* kSection = "Settings";
 
 inline constexpr IntSetting kFirstTime{kSection, "First Time", 1};
@@ -30,6 +36,8 @@ inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
 inline constexpr IntSetting kSitePopSource{kSection, "Site Pop Source", 0};
 inline constexpr int kSourceDetailsPage = 0;
 inline constexpr int kSourceTopLists = 1;
+// The main window's size and place as the user left them (Qt's saved geometry, in base64).
+inline constexpr StringSetting kWindowGeometry{"Window", "Geometry", ""};
 
 // Caps applied when a page reads "History Size".
 inline constexpr int kKeywordHistoryCap = 1000;
@@ -49,6 +57,8 @@ inline constexpr const char* kCountKey = "Count";
 
 int Read(ProfileStore& store, const IntSetting& setting);
 void Write(ProfileStore& store, const IntSetting& setting, int value);
+std::string Read(ProfileStore& store, const StringSetting& setting);
+void Write(ProfileStore& store, const StringSetting& setting, const std::string& value);
 
 // Run at start before "First Time" is cleared: a store without "Site Pop Source" gets the
 // top-site lists when it is new, and keeps the details page it used so far otherwise.

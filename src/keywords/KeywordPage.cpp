@@ -142,9 +142,11 @@ bool KeywordPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeywordPage::FitColumns() {
+  const int countWidth = m_list->CountColumnWidth(kCountColumnWidth);
+  const int otherWidth = kOtherColumnsWidth - kCountColumnWidth + countWidth;
   m_list->SetColumnWidth(0, kNumberColumnWidth);
-  m_list->SetColumnWidth(1, std::max(m_list->viewport()->width() - kOtherColumnsWidth, 0));
-  m_list->SetColumnWidth(2, kCountColumnWidth);
+  m_list->SetColumnWidth(1, std::max(m_list->viewport()->width() - otherWidth, 0));
+  m_list->SetColumnWidth(2, countWidth);
 }
 
 void KeywordPage::Enter() { LoadHistory(); }
@@ -206,10 +208,18 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keywo
                              const std::vector<std::string>& counts) {
   m_throttle.Flush();
   m_goButton->setText(kGoText);
+  // An error answer's page is the server's, not the engine's list.
+  if (!m_job->failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
-    case SuggestionOutcome::ToolDown: ShowStatus(FormatString(kToolDownFormat, m_engine)); break;
+    case SuggestionOutcome::ToolDown: {
+      // The reason tells a user who is offline that the engine is not to blame.
+      std::string text = FormatString(kToolDownFormat, m_engine);
+      if (!m_job->failureReason.empty()) text += " " + m_job->failureReason;
+      ShowStatus(text);
+      break;
+    }
     case SuggestionOutcome::NotParsed: break;
   }
 }
@@ -225,6 +235,7 @@ void KeywordPage::ShowResults(const std::string& keyword, const std::vector<std:
                               const std::vector<std::string>& counts) {
   if (!counts.empty() && counts.size() == words.size()) {
     m_list->Fill(words, counts);
+    FitColumns();
     ShowStatus(kResultsShown);
     const std::string trimmed = Trim(keyword);
     m_cache.StoreInCache(trimmed, words, counts);

@@ -18,6 +18,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "linkpop/LinkPopRules.h"
+#include "net/NetTexts.h"
 #include "net/OpenAddress.h"
 #include "sitepop/Constants.h"
 
@@ -75,6 +76,10 @@ void LinkPopPage::Build() {
   m_siteBox->setInsertPolicy(QComboBox::NoInsert);
   m_siteBox->setMaxVisibleItems(8);
   controls::BoundDropDown(m_siteBox);
+  // Enter is the window's "Go!": Qt's inline completion would take the first Enter to accept
+  // the completed history entry, and the box's own Enter handling would pick an entry.
+  m_siteBox->setCompleter(nullptr);
+  disconnect(m_siteBox->lineEdit(), &QLineEdit::returnPressed, m_siteBox, nullptr);
   m_goButton = new QPushButton(Q(kGoText), urlFrame);
   m_goButton->setAutoDefault(false);
   urlRow->addWidget(m_siteBox, 1);
@@ -332,12 +337,24 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) 
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->keyword;
+  std::string reason = m_jobs[k]->failureReason;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
   // A page's word is shown and stored only when it is a number: anything else could be made
   // to look like a count.
-  for (const FoundCount& found : counts)
-    if (IsCountText(found.count)) ShowLinkCount(found.engine, found.count, site);
+  bool counted = false;
+  for (const FoundCount& found : counts) {
+    if (!IsCountText(found.count)) continue;
+    ShowLinkCount(found.engine, found.count, site);
+    counted = counted || found.engine == engine;
+  }
+  if (counted) return;
+  // A phase or byte count left behind would read as a fetch still under way.
+  if (reason.empty()) reason = net::FailureText(net::Failure::BadAnswer);
+  ReadForm(true);
+  m_counts[k] = reason;
+  SetBarPosition(engine, 0);
+  WriteForm();
 }
 
 void LinkPopPage::ShowLinkCount(int engine, const std::string& countText, const std::string& site) {

@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -33,8 +33,10 @@ MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {
   setModal(true);
 
   auto* group = new QGroupBox(Q(kMetaGroupText), this);
-  m_edit = new QLineEdit(group);
-  m_edit->setMinimumWidth(360);
+  // A long tag wraps, so all of it is in view; the user may trim it before copying.
+  m_edit = new QPlainTextEdit(group);
+  m_edit->setTabChangesFocus(true);
+  m_edit->setMinimumSize(360, 120);
   m_ok = new QPushButton(Q(kOkButton), group);
   m_ok->setDefault(true);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -50,10 +52,12 @@ MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {
 }
 
 int MetaTagDialog::Run(const std::string& metaText) {
-  m_edit->setText(QString::fromStdString(metaText));
+  m_edit->setPlainText(QString::fromStdString(metaText));
   // All selected for copying, with the tag's start in view.
-  const int length = static_cast<int>(m_edit->text().size());
-  m_edit->setSelection(length, -length);
+  QTextCursor cursor = m_edit->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+  m_edit->setTextCursor(cursor);
   m_edit->setFocus();
   if (Hook()) return Hook()(*this);
   return exec();

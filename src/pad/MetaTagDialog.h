@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ts::pad {
@@ -18,11 +18,11 @@ class MetaTagDialog : public QDialog {
   // Shows the text in the edit box, all selected, and runs the dialog (or the test hook).
   // Returns the dialog's result code.
   int Run(const std::string& metaText);
-  QLineEdit* MetaEdit() const { return m_edit; }
+  QPlainTextEdit* MetaEdit() const { return m_edit; }
   QPushButton* OkButton() const { return m_ok; }
 
  private:
-  QLineEdit* m_edit;
+  QPlainTextEdit* m_edit;
   QPushButton* m_ok;
 };
 

@@ -77,6 +77,11 @@ void PadPage::Build() {
   connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(MoveDown); });
   connect(m_delete, &QPushButton::clicked, this, &PadPage::DeleteSelection);
   connect(m_add, &QPushButton::clicked, this, &PadPage::AddManualEntry);
+  // Enter adds the word and empties the box for the next one, so words can be typed in a run.
+  connect(m_manual, &QLineEdit::returnPressed, this, [this] {
+    AddManualEntry();
+    m_manual->clear();
+  });
   connect(m_meta, &QPushButton::clicked, this, &PadPage::ShowMetaTag);
   connect(m_copy, &QPushButton::clicked, this, &PadPage::CopySelection);
 

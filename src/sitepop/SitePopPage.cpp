@@ -368,7 +368,10 @@ void SitePopPage::Go() {
       [this, generation](bool complete, const std::string& site, const std::string& content) {
         if (generation != m_generation) return;
         m_throttle.Flush();
-        OnFinished(complete, site, content);
+        if (!m_job->failureReason.empty())
+          ShowStatus(m_job->failureReason);  // not the last phase, nor the hint
+        else
+          OnFinished(complete, site, content);
         // The message box above may have let the user abort or start again meanwhile.
         if (generation != m_generation) return;
         m_job.reset();

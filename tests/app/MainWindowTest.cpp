@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@
 #include "core/Settings.h"
 #include "keywords/KeywordCache.h"
 #include "keywords/KeywordPage.h"
+#include "linkpop/LinkPopPage.h"
 #include "net/OpenAddress.h"
+#include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
 namespace ts::app {
@@ -163,6 +166,58 @@ TEST_F(MainWindowTest, EnterPostsGoOnlyToPagesWithAGoButtonAndNeverCloses) {
   EXPECT_TRUE(opened.empty()) << "Enter on the About tab opened " << opened.front();
 }
 
+TEST_F(MainWindowTest, OpensWithEveryTabInViewAndKeepsTheSizeAndPlaceTheUserGives) {
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  QTabBar* bar = sheet->Tabs()->tabBar();
+  for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+    EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow is shown";
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width());
+
+  const QRect given(40, 30, 900, 620);
+  sheet->setGeometry(given);
+  ASSERT_TRUE(test::WaitUntil([&] { return sheet->geometry() == given; }));
+  sheet->End();
+  sheet.reset();
+  auto again = MakeSheet();
+  Show(*again);
+  EXPECT_EQ(again->geometry(), given);
+}
+
+TEST_F(MainWindowTest, EnterOnLinkPopIsGoEveryTime) {
+  test::FakeWeb web;  // every address gets its 404: a request is all this looks for
+  test::ScopedProxy proxy(web);
+  settings::SaveHistoryList(profile, settings::kLinkPopSection, {"site.example", "other.example"});
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  linkpop::LinkPopPage* linkPop = nullptr;
+  for (int i = 0; i < sheet->PageCount(); ++i)
+    if (sheet->TabText(i) == "Link Pop") linkPop = dynamic_cast<linkpop::LinkPopPage*>(sheet->Page(i));
+  ASSERT_NE(linkPop, nullptr);
+  ASSERT_TRUE(sheet->SetActivePage(linkPop));
+  test::Pump();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, linkPop->SiteBox()) << "the site box has the focus";
+  QLineEdit* edit = linkPop->SiteBox()->lineEdit();
+  ASSERT_EQ(edit->text(), "site.example");  // the tab opens on the newest site
+  // As the tab opens; then a typed beginning of a history site, which no completion takes.
+  const std::vector<std::string> typed = {"", "oth"};
+  std::size_t requests = 0;
+  for (const std::string& text : typed) {
+    if (!text.empty()) {
+      edit->clear();
+      QTest::keyClicks(focus, QString::fromStdString(text));
+    }
+    QTest::keyClick(focus, Qt::Key_Return);
+    ASSERT_TRUE(test::WaitUntil([&] { return web.Requests().size() == requests + 4; }))
+        << "after Enter on \"" << edit->text().toStdString() << "\"";
+    requests += 4;
+    ASSERT_TRUE(test::WaitUntil([&] { return linkPop->GoButton()->text() == "Go!"; }, 10000));
+  }
+  EXPECT_EQ(settings::LoadHistoryList(profile, settings::kLinkPopSection),
+            (std::vector<std::string>{"oth", "site.example", "other.example"}));
+}
+
 TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
   auto sheet = MakeSheet();
   Show(*sheet);
@@ -283,6 +338,47 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowStaysAndMinimizeIsIgnored) {
   sheet->ToTray();
   EXPECT_TRUE(sheet->isVisible()) << "hidden with no way back";
   EXPECT_EQ(shell.adds + shell.deletes, 0);
+}
+
+TEST_F(MainWindowTest, ANotificationAreaThatComesOrGoesIsFollowed) {
+  shell.available = false;
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  ASSERT_FALSE(sheet->TrayButton()->isEnabled());
+
+  // One appears after the start: Tray works from then on.
+  shell.available = true;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->TrayButton()->isEnabled());
+  EXPECT_TRUE(tray.IsInstalled());
+  EXPECT_TRUE(tray.IsHidden()) << "the icon shows beside the shown window";
+  QTest::mouseClick(sheet->TrayButton(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(tray.IsHidden());
+
+  // It goes while the window is in the tray: the window comes back, and Tray is greyed.
+  shell.available = false;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(tray.IsHidden());
+  EXPECT_FALSE(sheet->TrayButton()->isEnabled());
+  sheet->ToTray();
+  EXPECT_TRUE(sheet->isVisible());
+
+  // It goes while the window is shown, then comes back.
+  shell.available = true;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->TrayButton()->isEnabled());
+  shell.available = false;
+  tray.CheckAvailability();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(sheet->TrayButton()->isEnabled());
+  shell.available = true;
+  tray.CheckAvailability();
+  QTest::mouseClick(sheet->TrayButton(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->isVisible());
+  shell.Click(TrayClick::Double);
+  EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST_F(MainWindowTest, ModalRunSurvivesTheTrayAndEndsOnQuit) {

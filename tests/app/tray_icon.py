@@ -335,14 +335,41 @@ def notification_area_restarts(program, area):
     program.expect_end("Quit")
 
 
+def notification_area_goes_while_in_tray(program, area):
+    """The icon that would bring the window back goes with the notification area: the window
+    comes back, and Tray is greyed until a notification area is there again."""
+    program.press("alt+t")
+    program.expect("Tray", shown=False)
+    area.stop()
+    wait_until("the window after the notification area went", program.shown)
+    wait_until("Tray to be greyed", lambda: not program.accessibility.button_enabled("Tray"))
+    area.start()
+    wait_until("Tray to be enabled", lambda: program.accessibility.button_enabled("Tray"))
+    program.press("alt+t")
+    program.expect("Tray", shown=False)
+    program.double_click_icon()
+    program.expect("a double click", shown=True)
+    program.press("alt+q")
+    program.expect_end("Quit")
+
+
 def without_notification_area(program, area):
-    """Hiding the window would lose it: Tray is greyed and does nothing."""
+    """Hiding the window would lose it: Tray is greyed and does nothing, until a notification
+    area appears."""
     if program.accessibility.button_enabled("Tray"):
         raise Failure("Tray is enabled without a notification area")
     program.press("alt+t")
     program.settle("Alt+T")
     if not program.shown():
         raise Failure("Alt+T hid the window without a notification area")
+    area.start()
+    wait_until("Tray to be enabled", lambda: program.accessibility.button_enabled("Tray"))
+    if program.screen.icon() is not None:
+        raise Failure("a notification area that appears shows the icon beside the shown window")
+    program.press("alt+t")
+    program.expect("Tray", shown=False)
+    program.menu_item("s")
+    program.expect("Show...", shown=True)
     program.press("alt+q")
     program.expect_end("Quit")
 
@@ -372,6 +399,7 @@ def in_session(path):
         # The first start is the program's first ever: it opens on the Help tab.
         start_program_for(tray_menu_and_double_click)
         start_program_for(notification_area_restarts)
+        start_program_for(notification_area_goes_while_in_tray)
         area.stop()
         start_program_for(without_notification_area)
     finally:

@@ -20,6 +20,7 @@
 #include "keywords/Engines.h"
 #include "net/OpenAddress.h"
 #include "support/FakeWeb.h"
+#include "support/NetFaults.h"
 #include "support/TestUtil.h"
 
 namespace ts::keywords {
@@ -313,14 +314,57 @@ TEST_F(KeywordPageTest, RetryAfterTheUnavailableSentenceShowsTheSecondPage) {
   EXPECT_EQ(Status(), kResultsShown);
 }
 
-TEST_F(KeywordPageTest, UnreachableEngineIsDown) {
-  test::ScopedProxy dead("http://127.0.0.1:" + std::to_string(test::FakeWeb::UnusedPort()));
+class NetworkFailure : public KeywordPageTest,
+                       public ::testing::WithParamInterface<test::NetFault> {};
+
+// The tool-down text stays; the reason after it tells an offline user the engine is not to
+// blame.
+TEST_P(NetworkFailure, EngineIsDownAndTheStatusSaysWhy) {
+  test::FaultyNet net(GetParam(), web);
   MakePage(kTeoma);
+  page->List()->Fill({"kept"}, {"1"});
   Type("lens");
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil(
-      [&] { return Status() == "The Teoma tool seems to be down! Please try after some time."; }));
-  EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
+  ASSERT_TRUE(test::WaitUntil([&] { return !page->Searching(); }, 10000));
+  test::Pump(50);  // a late phase text would land now
+  EXPECT_EQ(Status(), "The Teoma tool seems to be down! Please try after some time. " +
+                          GetParam().reason);
+  EXPECT_EQ(page->List()->Words(), Strings{"kept"});
+  // Nothing of a failure is cached: the next Go asks again.
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Status(), "The Teoma tool seems to be down! Please try after some time. " +
+                          GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NetworkFailure, ::testing::ValuesIn(test::NetFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeywordPageTest, TheCountColumnShowsTheWidestCountWhole) {
+  web.Serve("http://inventory.overture.example/",
+            Body("<table><tr><td>Search Term</font>&nbsp;</td></tr><tr><td>4,331,234</td><td>"
+                 "&nbsp;cameras&nbsp;</td></tr><tr><td>7</td><td>&nbsp;lens&nbsp;</td></tr>"
+                 "</table>"));
+  MakePage(kOverture);
+  controls::ResultList* list = page->List();
+  const int narrow = list->columnWidth(2);
+  Type("cameras");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(list->Counts(), (Strings{"4,331,234", "7"}));
+  const QFontMetrics metrics(list->font());
+  const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  EXPECT_GE(list->columnWidth(2), metrics.horizontalAdvance("4,331,234") + insets);
+  // The Words column gives the room up: the three still fit the list.
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2),
+            list->viewport()->width());
+  EXPECT_GT(list->columnWidth(1), 0);
+  // Short counts keep the usual width.
+  web.Serve("http://inventory.overture.example/", Body(EngineCases()[0].page));
+  Type("lens");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(list->columnWidth(2), narrow);
 }
 
 TEST_F(KeywordPageTest, UseLocalChangesOnlyOvertureNoResultText) {

@@ -20,6 +20,7 @@
 #include "linkpop/LinkPopRules.h"
 #include "net/OpenAddress.h"
 #include "support/FakeWeb.h"
+#include "support/NetFaults.h"
 #include "support/TestUtil.h"
 
 namespace ts::linkpop {
@@ -570,11 +571,44 @@ TEST_F(LinkPopWeb, PagesWithoutACountAndFailedDownloads) {
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   test::Pump(20);
-  for (int i = 0; i < kEngineCount; ++i) {
-    EXPECT_FALSE(CountOf(i).empty()) << i;  // the last progress text stays
-    EXPECT_FALSE(IsUsableCount(CountOf(i))) << CountOf(i);
-    EXPECT_EQ(BarOf(i)->value(), 0);
-  }
+  // No progress text outlives its download: each engine ends on what went wrong.
+  EXPECT_EQ(Counts(), (std::vector<std::string>{
+                          "The server's answer could not be read.",
+                          "The server's answer could not be read.",
+                          "The server's answer could not be read.",
+                          "The server answered with an error (HTTP status 404)."}));
+  EXPECT_EQ(BarValues(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+class LinkPopFailure : public LinkPopWeb,
+                       public ::testing::WithParamInterface<test::NetFault> {};
+
+TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
+  test::FaultyNet net(GetParam(), web);
+  Open();
+  Type("site.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  test::Pump(50);  // a late phase text would land now
+  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+  EXPECT_EQ(BarValues(), (std::vector<int>{0, 0, 0, 0}));
+  // A failure is no count: the next Go asks again.
+  const std::size_t asked = web.Requests().size();
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  if (asked > 0) EXPECT_EQ(web.Requests().size(), 2 * asked);
+  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LinkPopFailure, ::testing::ValuesIn(test::NetFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkPopPageTest, SiteAndEngineTextsArePlainText) {
+  Open();
+  SendCount(0, "<b>12</b>&<b>x</b>.example");
+  for (QLabel* label : {page->ShownSiteLabel(), page->CountLabel(0), page->StatusLabel()})
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+  EXPECT_EQ(ShownSite(), "<b>x</b>.example");
 }
 
 TEST_F(LinkPopWeb, HistoryKeepsHistorySizePlusOne) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X server with fresh settings and a libcurl whose
 # global set-up fails (FailCurlInit.cpp, preloaded): its one window must be the box
-# "Windows sockets initialization failed.", and once Enter closes it the program must end
-# with a failure status and no settings written.
+# "Windows sockets initialization failed.", titled "Termscout", and once Enter closes it the
+# program must end with a failure status and no settings written.
 set -euo pipefail
 program="$1"
 shim="$2"
@@ -18,6 +18,9 @@ shown="$(grep '^message box: ' "$work/stderr" || true)"
 [ "$shown" = "message box: Windows sockets initialization failed." ] || {
   kill "$pid" 2>/dev/null; echo "the window shown is not the sockets message:"; cat "$work/stderr"
   exit 1; }
+title="$(xdotool getwindowname "$window")"
+[ "$title" = "Termscout" ] || {
+  kill "$pid" 2>/dev/null; echo "the message box is titled \"$title\", not Termscout"; exit 1; }
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers Return
 

@@ -1,4 +1,6 @@
 // The pad inside the main window: phrases sent from other tabs, and the pad file at the end.
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <QTimer>
 
@@ -71,6 +73,24 @@ TEST_F(PadInMainWindow, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysA
   EXPECT_EQ(sheet->ActiveIndex(), other);
   EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"from file", "blue widgets", "red widgets"}));
   EXPECT_EQ(sheet->Pad().List()->GetItemCount(), 3);
+}
+
+TEST_F(PadInMainWindow, EnterInManualEntryAddsEachTypedWord) {
+  auto sheet = MakeSheet();
+  sheet->Create();
+  sheet->show();
+  sheet->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+  ASSERT_TRUE(sheet->SetActivePage(&sheet->Pad()));
+  QLineEdit* edit = sheet->Pad().ManualEdit();
+  edit->setFocus();
+  for (const char* word : {"one", "two", "three"}) {
+    QTest::keyClicks(edit, word);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"one", "two", "three"}));
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_TRUE(sheet->isVisible()) << "Enter never closes the window";
 }
 
 TEST_F(PadInMainWindow, SuggestTabSendsItsPhrasesToThePad) {

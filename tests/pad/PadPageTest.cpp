@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -28,7 +29,7 @@ class PadPageTest : public testing::Test {
       return controls::Answer::Ok;
     });
     previousMeta_ = SetMetaTagDialogHook([this](MetaTagDialog& dialog) {
-      metaShown_.push_back(dialog.MetaEdit()->text().toStdString());
+      metaShown_.push_back(dialog.MetaEdit()->toPlainText().toStdString());
       return QDialog::Accepted;
     });
   }
@@ -275,12 +276,19 @@ TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
 }
 
 TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
-  const MetaTagDialogHook previous = SetMetaTagDialogHook([](MetaTagDialog& dialog) {
+  const QString tag = "<META NAME=\"KEYWORDS\" CONTENT=\"" + QString("blue widgets, ").repeated(20) + "\">";
+  const MetaTagDialogHook previous = SetMetaTagDialogHook([&](MetaTagDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Meta Tags");
-    EXPECT_EQ(dialog.MetaEdit()->text(), "<META NAME=\"KEYWORDS\" CONTENT=\"\">");
-    // An ordinary edit box: the user may trim the tag before copying it.
+    EXPECT_EQ(dialog.MetaEdit()->toPlainText(), tag);
+    // All of it selected for copying, the start in view.
+    EXPECT_EQ(dialog.MetaEdit()->textCursor().selectedText(), tag);
+    EXPECT_EQ(dialog.MetaEdit()->textCursor().position(), 0);
+    // A box of several lines that wraps, so a long tag is all in view; an ordinary edit box:
+    // the user may trim the tag before copying it.
+    EXPECT_EQ(dialog.MetaEdit()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_GE(dialog.MetaEdit()->minimumHeight(), 3 * dialog.MetaEdit()->fontMetrics().height());
     EXPECT_FALSE(dialog.MetaEdit()->isReadOnly());
-    QTest::keyClick(dialog.MetaEdit(), Qt::Key_End);
+    QTest::keyClick(dialog.MetaEdit(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(dialog.MetaEdit(), "x");
     QPushButton* ok = dialog.findChild<QPushButton*>();
     EXPECT_EQ(ok->text(), "OK");
@@ -288,8 +296,8 @@ TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
     return dialog.result();
   });
   MetaTagDialog dialog;
-  EXPECT_EQ(dialog.Run("<META NAME=\"KEYWORDS\" CONTENT=\"\">"), QDialog::Accepted);
-  EXPECT_EQ(dialog.MetaEdit()->text(), "<META NAME=\"KEYWORDS\" CONTENT=\"\">x");
+  EXPECT_EQ(dialog.Run(tag.toStdString()), QDialog::Accepted);
+  EXPECT_EQ(dialog.MetaEdit()->toPlainText(), tag + "x");
   SetMetaTagDialogHook(previous);
 }
 

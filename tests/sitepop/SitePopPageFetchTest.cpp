@@ -15,6 +15,7 @@
 #include "sitepop/Constants.h"
 #include "sitepop/SitePopPage.h"
 #include "support/FakeWeb.h"
+#include "support/NetFaults.h"
 #include "support/TestUtil.h"
 
 namespace ts::sitepop {
@@ -165,7 +166,9 @@ TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
     const char* name;
     bool refused;     // the connection is refused
     std::size_t cut;  // else: the body breaks off after this many bytes
-  } failures[] = {{"connection refused", true, 0}, {"body cut short", false, 10}};
+    net::Failure reason;
+  } failures[] = {{"connection refused", true, 0, net::Failure::Connect},
+                  {"body cut short", false, 10, net::Failure::Lost}};
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
     std::optional<test::ScopedProxy> nowhere;
@@ -177,13 +180,30 @@ TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
     ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(List()->GetItemCount(), 0);
     EXPECT_TRUE(boxes.empty());
-    // The status line keeps the last text of the fetch.
-    EXPECT_NE(Status(), kHint);
+    test::Pump(50);  // a late phase text would land now
+    EXPECT_EQ(Status(), net::FailureText(f.reason));
   }
   web.Serve(kDetails, Answer(StatsPage(3, 4)));
   ClickGo();
   ASSERT_TRUE(test::WaitUntil([&] { return Idle() && List()->GetItemCount() == 1; }));
 }
+
+class SitePopFailure : public SitePopFetch,
+                       public ::testing::WithParamInterface<test::NetFault> {};
+
+TEST_P(SitePopFailure, TheStatusShowsTheReasonAndNothingIsRecorded) {
+  test::FaultyNet net(GetParam(), web);
+  Open();
+  Go("s.example");
+  ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }, 10000));
+  test::Pump(50);
+  EXPECT_EQ(Status(), GetParam().reason);
+  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SitePopFailure, ::testing::ValuesIn(test::NetFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SitePopFetch, AbortThenGoAtOnceOnlyTheSecondChangesTheList) {
   // Both orders: the aborted fetch ends after the new one, or before it.

@@ -30,13 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& engine = kEngines[data[0] % std::size(kEngines)];
   const std::string page(reinterpret_cast<const char*>(data + 1), size - 1);
   KeywordResults results;
-  const SuggestionOutcome outcome = ReadSuggestionPage(engine.url, ts::net::kDownloadComplete, page, results);
+  const SuggestionOutcome outcome =
+      ReadSuggestionPage(engine.url, ts::net::kDownloadComplete, page, results);
   ts::plain::Reading read;
   read.outcome = outcome == SuggestionOutcome::NoSuggestions ? ts::plain::Outcome::NoSuggestions
                  : outcome == SuggestionOutcome::ToolDown    ? ts::plain::Outcome::ToolDown
                                                              : ts::plain::Outcome::Results;
   if (results.words.size() != results.counts.size()) __builtin_trap();
-  for (std::size_t i = 0; i < results.words.size(); ++i) read.rows.emplace_back(results.words[i], results.counts[i]);
+  for (std::size_t i = 0; i < results.words.size(); ++i)
+    read.rows.emplace_back(results.words[i], results.counts[i]);
   if (read != ts::plain::Read(engine.rule, page, engine.secure)) __builtin_trap();
   return 0;
 }

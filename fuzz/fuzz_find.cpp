@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rest.size() < needleSize) return 0;
   const std::string_view needle = rest.substr(0, needleSize);
   const std::string_view text = rest.substr(needleSize);
-  for (std::string_view to : {std::string_view(), std::string_view("|"), needle, std::string_view("|-|-|-|")}) {
+  for (std::string_view to :
+       {std::string_view(), std::string_view("|"), needle, std::string_view("|-|-|-|")}) {
     if (ts::ReplaceAll(text, needle, to) != ts::plain::ReplaceAll(std::string(text), needle, to))
       __builtin_trap();
   }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "keywords/KeywordCache.h"
 #include "core/Archive.h"
+#include "keywords/KeywordCache.h"
 
 // A ".qmk" file: whatever loads must save to bytes that load back to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "linkpop/LinkCache.h"
 #include "core/Archive.h"
+#include "linkpop/LinkCache.h"
 
 // A "LinkPop.lnp" file: whatever loads must save to bytes that load back to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

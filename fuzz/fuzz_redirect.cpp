@@ -20,7 +20,8 @@
 // http_proxy points every address at that server: nothing leaves 127.0.0.1.
 namespace {
 
-constexpr const char* kFollowUp = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+constexpr const char* kFollowUp =
+    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
 
 std::mutex g_lock;
 std::string g_first;

@@ -9,7 +9,8 @@
 // A "zedovozu.psy" file: the rows read so far survive damage, and saved rows read back equal.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ts::sitepop;
-  const SiteListLoad load = ParseSiteList(std::string_view(reinterpret_cast<const char*>(data), size));
+  const SiteListLoad load =
+      ParseSiteList(std::string_view(reinterpret_cast<const char*>(data), size));
   if (load.damaged == load.error.empty()) __builtin_trap();
   const SiteListLoad again = ParseSiteList(SerializeSiteList(load.rows));
   if (again.damaged) __builtin_trap();

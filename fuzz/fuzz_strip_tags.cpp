@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string stripped = ts::StripTags(text);
   if (stripped != ts::plain::StripTags(text)) __builtin_trap();
   if (stripped.find('<') != std::string::npos) __builtin_trap();
-  if (ts::RemoveChars(text, "\n\r\t") != ts::plain::RemoveChars(std::string(text), "\n\r\t")) __builtin_trap();
+  if (ts::RemoveChars(text, "\n\r\t") != ts::plain::RemoveChars(std::string(text), "\n\r\t"))
+    __builtin_trap();
   return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IndexBuilder builder;
   ListReader reader(list, builder);
   bool ok = true;
-  for (std::size_t at = 0; ok && at < text.size(); at += piece) ok = reader.Feed(text.substr(at, piece));
+  for (std::size_t at = 0; ok && at < text.size(); at += piece)
+    ok = reader.Feed(text.substr(at, piece));
   ok = ok && reader.Finish(0);
   if (ok != reader.Error().empty()) __builtin_trap();
   if (reader.BadRows() > reader.Rows() || builder.Rows() > reader.Rows()) __builtin_trap();

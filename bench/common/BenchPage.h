@@ -10,14 +10,15 @@
 namespace ts::bench {
 
 class BenchPage : public QObject {
-public:
+ public:
   void Watch(net::DownloadJob& job) {
-    connect(&job, &net::DownloadJob::statusText, this,
-            [this](const QString& text) {
-              lastLength = static_cast<std::size_t>(text.size());
-              count.fetch_add(1);
-            },
-            Qt::QueuedConnection);
+    connect(
+        &job, &net::DownloadJob::statusText, this,
+        [this](const QString& text) {
+          lastLength = static_cast<std::size_t>(text.size());
+          count.fetch_add(1);
+        },
+        Qt::QueuedConnection);
   }
   std::size_t lastLength = 0;
   std::atomic<long> count{0};

@@ -9,7 +9,7 @@
 namespace ts::bench {
 
 class CurlAlone {
-public:
+ public:
   explicit CurlAlone(const std::string& address) : m_curl(curl_easy_init()) {
     curl_easy_setopt(m_curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, Keep);
@@ -27,7 +27,7 @@ public:
     return static_cast<long long>(m_body.size());
   }
 
-private:
+ private:
   static std::size_t Keep(char* data, std::size_t size, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;

@@ -14,7 +14,8 @@ inline void RunBenchmarksOnWorker(QCoreApplication& app, const std::function<voi
   std::thread worker([&app, &after] {
     benchmark::RunSpecifiedBenchmarks();
     if (after) after();
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
   });
   app.exec();
   worker.join();

@@ -25,9 +25,10 @@ inline Layout LayoutOf(EngineRule rule) {
               "lens %d</a>&nbsp;</td></tr>\n",
               "</table><p>footer</p></body></html>"};
     case EngineRule::Lycos:
-      return {"<html><body><div class=\"refinebox\"><table><tr>\n",
-              "<td><a href=\"/main/default.asp?query=camera+%d\">camera &amp; lens&nbsp;%d</a></td>\n",
-              "</tr></table></div></body></html>"};
+      return {
+          "<html><body><div class=\"refinebox\"><table><tr>\n",
+          "<td><a href=\"/main/default.asp?query=camera+%d\">camera &amp; lens&nbsp;%d</a></td>\n",
+          "</tr></table></div></body></html>"};
     default:
       return {"<html><img src=\"/i/resultsSectionHeadRefineText.gif\"><div class=\"txtBox\">\n",
               "<!-- for now -LSK --><a href=\"/search?q=camera+%d\">camera &amp; lens %d</a><br>\n",
@@ -54,8 +55,9 @@ inline std::string ResultPage(EngineRule rule, std::size_t size) {
 inline std::string LongPage(EngineRule rule, std::size_t size) {
   std::mt19937 random(42);
   std::uniform_int_distribution<int> gap(12, 50);
-  const char* const pieces[] = {"<td>", "</td>", "<a href=\"/x?q=1\">", "</a>", "<b>", "</b>",
-                                "&nbsp;", "&amp;", "|", "\n", "\t"};
+  const char* const pieces[] = {
+      "<td>", "</td>", "<a href=\"/x?q=1\">", "</a>", "<b>", "</b>", "&nbsp;", "&amp;", "|",
+      "\n",   "\t"};
   std::string page = LayoutOf(rule).head;
   page.reserve(size + 256);
   std::size_t n = 0;

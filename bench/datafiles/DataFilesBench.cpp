@@ -39,7 +39,8 @@ void WriteStrings(const QString& path, const std::vector<std::string>& strings) 
   if (!file.open(QIODevice::WriteOnly)) return;
   QDataStream stream(&file);
   stream << static_cast<quint32>(strings.size());
-  for (const std::string& s : strings) stream.writeBytes(s.data(), static_cast<qsizetype>(s.size()));
+  for (const std::string& s : strings)
+    stream.writeBytes(s.data(), static_cast<qsizetype>(s.size()));
   file.commit();
 }
 
@@ -101,15 +102,17 @@ int main() {
   }
   const std::string cachePath = base + "/cache.qmk";
   const QString cacheBaseline = dir.filePath("cache.qds");
-  Compare("Keyword cache, 100 slots x 200 phrases: save",
-          [&] { cache.SaveCache(cachePath); }, [&] { WriteStrings(cacheBaseline, cacheStrings); });
-  Compare("Keyword cache, 100 slots x 200 phrases: load",
-          [&] {
-            ts::keywords::KeywordCache loaded;
-            loaded.Initialise(ts::keywords::kCacheSlots);
-            loaded.LoadCache(cachePath);
-          },
-          [&] { ReadStrings(cacheBaseline); });
+  Compare(
+      "Keyword cache, 100 slots x 200 phrases: save", [&] { cache.SaveCache(cachePath); },
+      [&] { WriteStrings(cacheBaseline, cacheStrings); });
+  Compare(
+      "Keyword cache, 100 slots x 200 phrases: load",
+      [&] {
+        ts::keywords::KeywordCache loaded;
+        loaded.Initialise(ts::keywords::kCacheSlots);
+        loaded.LoadCache(cachePath);
+      },
+      [&] { ReadStrings(cacheBaseline); });
 
   ts::sitepop::SiteRows rows;
   std::vector<std::string> siteStrings;
@@ -131,11 +134,14 @@ int main() {
       return 1;
     }
   }
-  Compare("Site list, 65,535 rows: save", [&] { ts::sitepop::SaveSiteList(sitePath, rows); },
-          [&] { WriteStrings(siteBaseline, siteStrings); });
-  Compare("Site list, 65,535 rows: load", [&] { ts::sitepop::LoadSiteList(sitePath); },
-          [&] { ReadStrings(siteBaseline); });
-  if (ts::sitepop::LoadSiteList(sitePath).rows != rows || ReadStrings(siteBaseline) != siteStrings) {
+  Compare(
+      "Site list, 65,535 rows: save", [&] { ts::sitepop::SaveSiteList(sitePath, rows); },
+      [&] { WriteStrings(siteBaseline, siteStrings); });
+  Compare(
+      "Site list, 65,535 rows: load", [&] { ts::sitepop::LoadSiteList(sitePath); },
+      [&] { ReadStrings(siteBaseline); });
+  if (ts::sitepop::LoadSiteList(sitePath).rows != rows ||
+      ReadStrings(siteBaseline) != siteStrings) {
     std::fprintf(stderr, "data files: the site list did not read back\n");
     return 1;
   }

@@ -14,7 +14,7 @@
 namespace {
 
 class TrivialModel : public QAbstractTableModel {
-public:
+ public:
   int rowCount(const QModelIndex& = QModelIndex()) const override { return rows; }
   int columnCount(const QModelIndex& = QModelIndex()) const override { return 3; }
   QVariant data(const QModelIndex& index, int role) const override {

@@ -82,9 +82,21 @@ void BM_Fetch(benchmark::State& state) {
 
 BENCHMARK(BM_Fetch)->Arg(kResultPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, overture, EngineRule::Overture)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, lycos, EngineRule::Lycos)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rule, teoma, EngineRule::Teoma)->Arg(kResultPage)->Arg(kOneMb)->Arg(kSixteenMb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, overture, EngineRule::Overture)
+    ->Arg(kResultPage)
+    ->Arg(kOneMb)
+    ->Arg(kSixteenMb)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, lycos, EngineRule::Lycos)
+    ->Arg(kResultPage)
+    ->Arg(kOneMb)
+    ->Arg(kSixteenMb)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rule, teoma, EngineRule::Teoma)
+    ->Arg(kResultPage)
+    ->Arg(kOneMb)
+    ->Arg(kSixteenMb)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

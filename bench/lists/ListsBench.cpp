@@ -87,31 +87,36 @@ int main(int argc, char** argv) {
     pad->List()->SelectRows(rows);
   };
 
-  Row("kPad, 100,000 phrases: Copy All to kPad of 65,535 phrases",
+  Row(
+      "kPad, 100,000 phrases: Copy All to kPad of 65,535 phrases",
       [&](int phrases) {
         openPad(phrases);
         // Every third phrase is on the pad already, in other letters' case.
         auto words = std::make_shared<std::vector<std::string>>();
         for (int i = 0; i < std::min(phrases, kResultPhrases); ++i)
-          words->push_back(i % 3 == 0 ? "KEYWORD PHRASE " + std::to_string(i) : "new phrase " + std::to_string(i));
+          words->push_back(i % 3 == 0 ? "KEYWORD PHRASE " + std::to_string(i)
+                                      : "new phrase " + std::to_string(i));
         return std::function<void()>([&pad, words] { pad->AddWords(*words); });
       },
       kPadPhrases, "phrases");
-  Row("kPad, 100,000 phrases: move 99,999 selected up",
+  Row(
+      "kPad, 100,000 phrases: move 99,999 selected up",
       [&](int phrases) {
         openPad(phrases);
         selectAllButFirst();
         return std::function<void()>([&pad] { pad->UpButton()->click(); });
       },
       kPadPhrases, "phrases");
-  Row("kPad, 100,000 phrases: move 99,999 selected down",
+  Row(
+      "kPad, 100,000 phrases: move 99,999 selected down",
       [&](int phrases) {
         openPad(phrases);
         selectAllButFirst();
         return std::function<void()>([&pad] { pad->DownButton()->click(); });
       },
       kPadPhrases, "phrases");
-  Row("kPad, 100,000 phrases: delete 99,999 selected",
+  Row(
+      "kPad, 100,000 phrases: delete 99,999 selected",
       [&](int phrases) {
         openPad(phrases);
         selectAllButFirst();
@@ -132,7 +137,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   };
   for (const char* command : {"&Rank Wise", "&Site wise", "&Visit Wise", "&Delete"}) {
-    Row(std::string("Site Pop, 65,535 sites: ") + (command[1] == 'D' ? "delete a row" : "sort ") +
+    Row(
+        std::string("Site Pop, 65,535 sites: ") + (command[1] == 'D' ? "delete a row" : "sort ") +
             (command[1] == 'D' ? "" : command + 1),
         [&, command](int count) {
           openSites(count);

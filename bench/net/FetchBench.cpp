@@ -9,15 +9,15 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "../common/BenchPage.h"
-#include "../common/OnWorker.h"
 #include "../common/CurlAlone.h"
+#include "../common/OnWorker.h"
 #include "../common/Report.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
@@ -43,7 +43,9 @@ std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip, g_abortWaiting, g_ab
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // On a shared machine the slower runs only add the neighbours' load.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double Fastest(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
 
 void Curl(benchmark::State& state) {
   ts::bench::CurlAlone curl(kAddress);
@@ -127,15 +129,18 @@ void ReportRows() {
   const double fetch = Fastest(g_fetch);
   const double trip = Fastest(g_roundTrip);
   const double pieces = static_cast<double>(kBodySize / ts::net::kPieceSize);
-  std::printf("fastest runs; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces, trip * 1e6);
+  std::printf("fastest runs; 10 MiB body, %.0f pieces, one round trip %.2f us\n", pieces,
+              trip * 1e6);
   if (curl <= 0 || silent <= 0 || fetch <= 0 || trip <= 0) return;
   ts::bench::ReportRow("Fetch, 10 MB page, no page to tell", silent * 1e3, curl * 1e3,
                        "libcurl alone, in process", "ratio", 1.5, "ms");
-  ts::bench::ReportRow("Fetch, 10 MB page, texts to a page", fetch * 1e3, (pieces * trip + curl) * 1e3,
-                       "pieces x round trip + libcurl alone", "ratio", 1.2, "ms");
+  ts::bench::ReportRow("Fetch, 10 MB page, texts to a page", fetch * 1e3,
+                       (pieces * trip + curl) * 1e3, "pieces x round trip + libcurl alone", "ratio",
+                       1.2, "ms");
   // The slowest abort, as a user may meet any of them.
-  for (const auto& [figure, samples] : {std::pair{"Abort to thread end, silent server", &g_abortWaiting},
-                                        std::pair{"Abort to thread end, slow body", &g_abortFlowing}}) {
+  for (const auto& [figure, samples] :
+       {std::pair{"Abort to thread end, silent server", &g_abortWaiting},
+        std::pair{"Abort to thread end, slow body", &g_abortFlowing}}) {
     if (samples->empty()) continue;
     ts::bench::ReportRow(figure, *std::max_element(samples->begin(), samples->end()) * 1e3,
                          kAbortBoundMs, "bound", "max", kAbortBoundMs, "ms");

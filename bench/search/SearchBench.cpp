@@ -51,7 +51,8 @@ Served Serve(test::FakeWeb& web, const std::string& prefix, std::size_t size) {
 }
 
 // Enter on the page with a new keyword, until its rows are painted; -1 when they never come.
-double EnterToRows(QWidget& window, KeywordPage& page, const std::string& keyword, std::size_t rows) {
+double EnterToRows(QWidget& window, KeywordPage& page, const std::string& keyword,
+                   std::size_t rows) {
   page.KeywordBox()->setEditText(QString::fromStdString(keyword));
   QElapsedTimer timer;
   timer.start();
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     // Two pages of a row apart, for keywords taking turns, so that the old rows are never
     // taken for the new.
     const std::string tag = std::to_string(p.size);
-    const Served served[] = {Serve(web, "odd" + tag, p.size), Serve(web, "even" + tag, p.size + 200)};
+    const Served served[] = {Serve(web, "odd" + tag, p.size),
+                             Serve(web, "even" + tag, p.size + 200)};
     if (served[0].rows == served[1].rows) return 1;
     std::vector<double> ours, curl;
     for (int round = 0; round < kRounds; ++round) {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../common/Report.h"
-#include "controls/ResultList.h"
-#include "keywords/KeywordPage.h"
-#include "keywords/Constants.h"
-#include "net/DownloadJob.h"
 #include "controls/MessageBox.h"
+#include "controls/ResultList.h"
 #include "core/ProfileStore.h"
+#include "keywords/Constants.h"
+#include "keywords/KeywordPage.h"
+#include "net/DownloadJob.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
@@ -51,7 +51,8 @@ std::string OverturePage() {
 
 std::string LinkList() {
   std::string links;
-  for (int i = 0; i < kSuggestions; ++i) links += "<a href=" + std::to_string(i) + ">phrase " + std::to_string(i) + "</a> ";
+  for (int i = 0; i < kSuggestions; ++i)
+    links += "<a href=" + std::to_string(i) + ">phrase " + std::to_string(i) + "</a> ";
   return links;
 }
 
@@ -66,10 +67,11 @@ int main(int argc, char** argv) {
   const std::string overture = OverturePage();
   web.Serve("http://inventory.overture.example/", {200, overture});
   web.Serve("http://inventory.overture-uk.example/", {200, overture});
-  web.Serve("http://search.lycos.example/", {200, "<td class=\"refinebox\">" + LinkList() + "</table>"});
+  web.Serve("http://search.lycos.example/",
+            {200, "<td class=\"refinebox\">" + LinkList() + "</table>"});
   web.Serve("http://search.teoma.example/",
-            {200, "<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\">" + LinkList() +
-                      "<a>Show All Refinements</a></div><table>"});
+            {200, "<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\">" +
+                      LinkList() + "<a>Show All Refinements</a></div><table>"});
   test::ScopedProxy proxy(web.ProxyUrl());
 
   MemoryProfileStore profile;
@@ -93,7 +95,10 @@ int main(int argc, char** argv) {
     page.KeywordBox()->setEditText(QString::fromStdString("keyword " + std::to_string(i)));
     QTest::mouseClick(page.GoButton(), Qt::LeftButton);
     const bool done = test::WaitUntil(
-        [&] { return !page.Searching() && RunningWorkers() == 0 && page.List()->GetItemCount() == kSuggestions; },
+        [&] {
+          return !page.Searching() && RunningWorkers() == 0 &&
+                 page.List()->GetItemCount() == kSuggestions;
+        },
         10000);
     if (!done) {
       std::fprintf(stderr, "session: search %d did not end with its rows\n", i + 1);
@@ -104,9 +109,10 @@ int main(int argc, char** argv) {
   const double end = ResidentMb();
   std::printf("session: resident %.1f MB after %d searches, %.1f MB after %d (%zu requests)\n",
               settled, kSettled, end, kSearches, web.Requests().size());
-  ts::bench::ReportRow("Resident memory after 1,000 searches", end, settled,
-                       "after the first 100", "growth", 10, "MB");
+  ts::bench::ReportRow("Resident memory after 1,000 searches", end, settled, "after the first 100",
+                       "growth", 10, "MB");
   for (KeywordPage* page : pages)
-    std::printf("session: %s drop-down holds %d keywords\n", page->Engine().c_str(), page->KeywordBox()->count());
+    std::printf("session: %s drop-down holds %d keywords\n", page->Engine().c_str(),
+                page->KeywordBox()->count());
   return 0;
 }

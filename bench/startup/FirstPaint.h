@@ -4,6 +4,7 @@
 // for libcurl, it reads the memory once libcurl is loaded, as it is in a user's process.
 #include <link.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace ts::bench {
 
@@ -47,7 +47,7 @@ inline bool CurlLoaded() {
 }
 
 class FirstPaint : public QObject {
-public:
+ public:
   explicit FirstPaint(bool waitForCurl = false) : m_waitForCurl(waitForCurl) {
     qApp->installEventFilter(this);
   }
@@ -67,7 +67,7 @@ public:
     return false;
   }
 
-private:
+ private:
   void ReportWhenReady() {
     // libcurl that does not come within two seconds reports no memory figure (-1).
     const bool waited = MonotonicNs() - m_painted > 2000000000LL;
@@ -75,7 +75,8 @@ private:
       QTimer::singleShot(1, [this] { ReportWhenReady(); });
       return;
     }
-    std::printf("painted %lld %ld\n", m_painted, m_waitForCurl && !CurlLoaded() ? -1L : PeakResidentKib());
+    std::printf("painted %lld %ld\n", m_painted,
+                m_waitForCurl && !CurlLoaded() ? -1L : PeakResidentKib());
     std::fflush(stdout);
     _exit(0);
   }

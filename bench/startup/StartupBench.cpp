@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 31;
   QTemporaryDir home;
   for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
-  QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(home.path() + "/runtime",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const std::string homePath = home.path().toStdString();
 
   // The first start writes the settings; later ones are ordinary starts.
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
     // Which starts first changes every round, so neither always follows the other.
     const bool programFirst = i % 2 == 0;
     const bool started = programFirst
-        ? RunOnce(program, homePath, a) && RunOnce(dialog, homePath, b)
-        : RunOnce(dialog, homePath, b) && RunOnce(program, homePath, a);
+                             ? RunOnce(program, homePath, a) && RunOnce(dialog, homePath, b)
+                             : RunOnce(dialog, homePath, b) && RunOnce(program, homePath, a);
     if (!started) {
       std::fprintf(stderr, "start-up: a program did not report its first paint (or libcurl)\n");
       return 1;
@@ -128,8 +129,10 @@ int main(int argc, char** argv) {
   }
   const double peak = *std::max_element(programMb.begin(), programMb.end());
   const double dialogPeak = *std::max_element(dialogMb.begin(), dialogMb.end());
-  std::printf("start-up over %d runs: program %.1f ms (peak %.1f MB), ten-tab dialog %.1f ms (peak %.1f MB)\n",
-              runs, Median(programMs), peak, Median(dialogMs), dialogPeak);
+  std::printf(
+      "start-up over %d runs: program %.1f ms (peak %.1f MB), ten-tab dialog %.1f ms (peak %.1f "
+      "MB)\n",
+      runs, Median(programMs), peak, Median(dialogMs), dialogPeak);
   ts::bench::ReportRow("Start-up, exec to first paint (median)", Median(programMs),
                        Median(dialogMs), "ten-tab dialog", "ratio", 2, "ms");
   ts::bench::ReportRow("Peak resident memory after start-up, libcurl loaded", peak, dialogPeak,

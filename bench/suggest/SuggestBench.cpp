@@ -36,16 +36,17 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-
 // The plan's floor for an expanded search over every service: the slowest host's pauses.
 double FloorSeconds(ts::ProfileStore& store) {
   std::map<std::string, std::pair<int, int>> hosts;  // requests, pause of its first service
   for (const Service& s : LoadServices(store).services) {
-    auto [it, added] = hosts.try_emplace(HostOf(ServiceAddress(s, "x", Market{"en", "US"})), 0, s.pauseMs);
+    auto [it, added] =
+        hosts.try_emplace(HostOf(ServiceAddress(s, "x", Market{"en", "US"})), 0, s.pauseMs);
     it->second.first += kExpandedQueries;
   }
   double floor = 0;
-  for (const auto& [host, rule] : hosts) floor = std::max(floor, (rule.first - 1) * rule.second / 1000.0);
+  for (const auto& [host, rule] : hosts)
+    floor = std::max(floor, (rule.first - 1) * rule.second / 1000.0);
   return floor;
 }
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   ts::test::FakeWeb web;
   for (const Service& s : BuiltInServices()) {
     const std::string host = HostOf(s.addressTemplate);
-    web.Serve("https://" + host + "/", ts::test::FakeWeb::Page(200, ts::test::SampleAnswers().at(s.name)));
+    web.Serve("https://" + host + "/",
+              ts::test::FakeWeb::Page(200, ts::test::SampleAnswers().at(s.name)));
   }
   // Google and YouTube share a host; YouTube's addresses end in "&ds=yt" and get Google's
   // sample, which is fine for timing.
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     Search(page, std::string(ts::test::kSamplePhrase) + " " + std::to_string(run));
     ts::test::WaitUntil([&] { return !page.Search().Running(); }, 120000);
     runs.push_back(Seconds(Clock::now() - start));
-    std::printf("run %d: %d requests in %.3f s (floor %.3f s)\n", run, page.Search().Total(), runs.back(), floor);
+    std::printf("run %d: %d requests in %.3f s (floor %.3f s)\n", run, page.Search().Total(),
+                runs.back(), floor);
   }
   ts::bench::ReportRow("Suggest: expanded search, six services, 222 requests", Median(runs), floor,
                        "per-host limits and pauses", "ratio", 1.2, "s");
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
   ts::test::FakeWeb::Page hanging;
   hanging.silent = true;
   web.Serve("https://", hanging);
-  for (const Service& s : BuiltInServices()) web.Serve("https://" + HostOf(s.addressTemplate) + "/", hanging);
+  for (const Service& s : BuiltInServices())
+    web.Serve("https://" + HostOf(s.addressTemplate) + "/", hanging);
   std::vector<double> aborts;
   for (int run = 0; run < kRuns; ++run) {
     ts::test::TempDataDir dir;
@@ -111,8 +115,8 @@ int main(int argc, char** argv) {
     aborts.push_back(Seconds(Clock::now() - start));
     std::printf("abort %d: %.3f s\n", run, aborts.back());
   }
-  ts::bench::ReportRow("Suggest: Abort until no transfer is left", Median(aborts) * 1000, 0, "", "max",
-                       100, "ms");
+  ts::bench::ReportRow("Suggest: Abort until no transfer is left", Median(aborts) * 1000, 0, "",
+                       "max", 100, "ms");
   ts::net::WaitForWorkers(2000);
   return 0;
 }

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,7 +54,8 @@ std::size_t ReadLinesOnce(std::istream& in) {
 // The least reading can be: every byte once, in large pieces, the line ends counted.
 std::size_t CountLines(const char* data, std::size_t size) {
   std::size_t lines = 0;
-  for (const char* end = data + size; (data = static_cast<const char*>(std::memchr(data, '\n', end - data))); ++data)
+  for (const char* end = data + size;
+       (data = static_cast<const char*>(std::memchr(data, '\n', end - data))); ++data)
     ++lines;
   return lines;
 }
@@ -134,13 +135,16 @@ int main() {
     QFile tranco(QString::fromStdString(trancoZip));
     QFile majestic(QString::fromStdString(majesticCsv));
     const std::string csv = test::MajesticCsv(sites);
-    if (!tranco.open(QIODevice::WriteOnly) || tranco.write(zip.data(), zip.size()) != qint64(zip.size()) ||
-        !majestic.open(QIODevice::WriteOnly) || majestic.write(csv.data(), csv.size()) != qint64(csv.size())) {
+    if (!tranco.open(QIODevice::WriteOnly) ||
+        tranco.write(zip.data(), zip.size()) != qint64(zip.size()) ||
+        !majestic.open(QIODevice::WriteOnly) ||
+        majestic.write(csv.data(), csv.size()) != qint64(csv.size())) {
       std::fprintf(stderr, "toplists: cannot write the generated lists\n");
       return 1;
     }
     std::printf("generated: Tranco zip %.1f MB (CSV %.1f MB), Majestic CSV %.1f MB\n",
-                zip.size() / 1048576.0, test::TrancoCsv(sites).size() / 1048576.0, csv.size() / 1048576.0);
+                zip.size() / 1048576.0, test::TrancoCsv(sites).size() / 1048576.0,
+                csv.size() / 1048576.0);
   }
 
   const struct {
@@ -196,18 +200,23 @@ int main() {
   std::vector<double> ours, baseline;
   for (int run = 0; run < kRuns; ++run) {
     ours.push_back(Milliseconds([&] {
-      for (const std::string& site : typed) found += lists.Find(TopList::Tranco, site).found;
-    }) * 1000.0 / typed.size());
+                     for (const std::string& site : typed)
+                       found += lists.Find(TopList::Tranco, site).found;
+                   }) *
+                   1000.0 / typed.size());
     baseline.push_back(Milliseconds([&] {
-      for (const std::string& site : typed) mapped += map.count(ListDomainOf(site));
-    }) * 1000.0 / typed.size());
+                         for (const std::string& site : typed)
+                           mapped += map.count(ListDomainOf(site));
+                       }) *
+                       1000.0 / typed.size());
   }
   if (found == 0 || mapped == 0) return 1;
   std::printf("lookup: %.2f us, unordered_map %.2f us\n", Median(ours), Median(baseline));
   ts::bench::ReportRow("Top-site lookup of a typed site, 1,000,000-row list", Median(ours),
                        Median(baseline), "std::unordered_map, same domains", "max", 10.0, "us");
 
-  std::printf("memory: %.1f MB before, %.1f MB with both lists open\n", before / 1024.0, after / 1024.0);
+  std::printf("memory: %.1f MB before, %.1f MB with both lists open\n", before / 1024.0,
+              after / 1024.0);
   ts::bench::ReportRow("Memory with both lists open and 1,000 sites looked up", after / 1024.0,
                        before / 1024.0, "before opening them", "growth", 20.0, "MB");
   return 0;

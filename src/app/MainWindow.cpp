@@ -140,8 +140,7 @@ void MainWindow::AddPages(bool firstTime) {
 
   // The tabs between the Help page's two places, in order.
   const std::vector<controls::TabPage*> tabs = {
-      m_overture, m_overtureUk, m_lycos, m_teoma, m_suggest,
-      m_linkPop,  m_sitePop,    m_pad,   m_options,
+      m_overture, m_overtureUk, m_lycos, m_teoma, m_suggest, m_linkPop, m_sitePop, m_pad, m_options,
   };
   if (firstTime) AddPage(m_help);
   for (controls::TabPage* page : tabs) AddPage(page);

@@ -29,7 +29,7 @@ class LinkPopPage;
 namespace ts::sitepop {
 class SitePopPage;
 class TopListsService;
-}
+}  // namespace ts::sitepop
 namespace ts::pad {
 class PadPage;
 }

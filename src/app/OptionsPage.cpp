@@ -27,12 +27,13 @@ OptionsPage::OptionsPage(ProfileStore& profile, QWidget* parent, sitepop::TopLis
     m_lists = m_ownLists.get();
   }
   sitepop::TopListsUpdate& update = m_lists->Update();
-  connect(&update, &sitepop::TopListsUpdate::progress, this, [this](int percent, const QString& text) {
-    if (!m_updating) return;
-    m_listProgress->setRange(0, percent < 0 ? 0 : 100);
-    if (percent >= 0) m_listProgress->setValue(percent);
-    m_listsLabel->setText(text);
-  });
+  connect(&update, &sitepop::TopListsUpdate::progress, this,
+          [this](int percent, const QString& text) {
+            if (!m_updating) return;
+            m_listProgress->setRange(0, percent < 0 ? 0 : 100);
+            if (percent >= 0) m_listProgress->setValue(percent);
+            m_listsLabel->setText(text);
+          });
   connect(&update, &sitepop::TopListsUpdate::failed, this, [this](const QString& message) {
     if (m_updating) m_listProblems.push_back(message.toStdString());
   });
@@ -164,7 +165,8 @@ void OptionsPage::ShowLists() {
     if (lists.Has(list)) {
       const QString date =
           QDateTime::fromMSecsSinceEpoch(lists.DownloadedAtMs(list)).toString("yyyy-MM-dd");
-      text += std::to_string(lists.Domains(list)) + " sites, downloaded " + date.toStdString() + ". ";
+      text +=
+          std::to_string(lists.Domains(list)) + " sites, downloaded " + date.toStdString() + ". ";
     } else {
       text += "not downloaded. ";
     }

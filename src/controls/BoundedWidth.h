@@ -13,12 +13,12 @@ namespace ts::controls {
 class ElidedLabel : public QLabel {
   Q_OBJECT
 
-public:
+ public:
   explicit ElidedLabel(QWidget* parent = nullptr);
   QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
 };
 

@@ -32,7 +32,7 @@ std::string FirstChars(const std::string& text, int maxChars) {
 // The rows as plain texts, handed to the view whole: a list of 100,000 entries is rebuilt in
 // one reset instead of one signal per row and cell.
 class ReportListModel : public QAbstractTableModel {
-public:
+ public:
   using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = {}) const override {
@@ -97,7 +97,7 @@ public:
     return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   }
 
-private:
+ private:
   std::vector<std::string> m_headings;
   std::vector<std::vector<std::string>> m_rows;  // each as long as m_headings
 };
@@ -170,8 +170,7 @@ class ReportListDelegate : public QStyledItemDelegate {
   ReportList* m_list;
 };
 
-ReportList::ReportList(QWidget* parent)
-    : QTableView(parent), m_model(new ReportListModel(this)) {
+ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new ReportListModel(this)) {
   setModel(m_model);
   setItemDelegate(new ReportListDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -317,7 +316,8 @@ int ReportList::SelectWords(const std::vector<std::string>& words) {
   for (int row = GetItemCount() - 1; row >= 0; --row) firstRow[FoldCase(GetItemText(row, 1))] = row;
   std::vector<int> rows;
   for (const std::string& word : words)
-    if (auto found = firstRow.find(FoldCase(word)); found != firstRow.end()) rows.push_back(found->second);
+    if (auto found = firstRow.find(FoldCase(word)); found != firstRow.end())
+      rows.push_back(found->second);
   if (rows.empty()) return 0;
   EnsureVisible(rows.front());
   SelectRows(rows);
@@ -333,7 +333,8 @@ void ReportList::SelectRows(std::vector<int> rows) {
   for (std::size_t i = 0; i < rows.size();) {
     std::size_t j = i;
     while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
-    selection.append(QItemSelectionRange(m_model->index(rows[i], 0), m_model->index(rows[j], lastColumn)));
+    selection.append(
+        QItemSelectionRange(m_model->index(rows[i], 0), m_model->index(rows[j], lastColumn)));
     i = j + 1;
   }
   selectionModel()->select(selection, QItemSelectionModel::Select);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 namespace ts::controls {
 
 inline constexpr QColor kReportListEvenRow{240, 240, 220};  // rows 0, 2, 4, ...

@@ -19,20 +19,20 @@ inline constexpr const char* kArchiveTooLargeMessage =
     "The file is damaged: it holds more entries than a file of its size can.";
 
 class ArchiveError : public std::runtime_error {
-public:
+ public:
   ArchiveError() : std::runtime_error(kArchiveEndOfFileMessage) {}
   explicit ArchiveError(const char* message) : std::runtime_error(message) {}
 };
 
 class ArchiveWriter {
-public:
+ public:
   void WriteU16(std::uint16_t value);
   void WriteU32(std::uint32_t value);
   void WriteString(std::string_view text);
   const std::string& Bytes() const { return bytes_; }
   std::string Take() { return std::move(bytes_); }
 
-private:
+ private:
   std::string bytes_;
 };
 
@@ -40,7 +40,7 @@ private:
 // claims more bytes than remain throws before anything is allocated. The strings read may
 // take at most a LoadBudget of the buffer's size; one more throws.
 class ArchiveReader {
-public:
+ public:
   explicit ArchiveReader(std::string_view bytes) : bytes_(bytes), budget_(bytes.size()) {}
   std::uint8_t ReadU8();
   std::uint16_t ReadU16();
@@ -49,7 +49,7 @@ public:
   bool AtEnd() const { return pos_ == bytes_.size(); }
   std::size_t Remaining() const { return bytes_.size() - pos_; }
 
-private:
+ private:
   std::uint32_t ReadLength();
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -65,8 +65,7 @@ IniProfileStore::~IniProfileStore() { Sync(); }
 int IniProfileStore::GetProfileInt(const std::string& section, const std::string& key, int def) {
   auto it = m_values.find(Key(section, key));
   int value = 0;
-  return it != m_values.end() && ParseInt(it->second.toString().toStdString(), value) ? value
-                                                                                       : def;
+  return it != m_values.end() && ParseInt(it->second.toString().toStdString(), value) ? value : def;
 }
 
 // A value written again unchanged leaves the file alone: the program sets a few every start,
@@ -113,8 +112,7 @@ bool IniProfileStore::Sync(std::string* error) {
   m_changed = !reason.empty();
   return reason.empty();
 }
-int MemoryProfileStore::GetProfileInt(const std::string& section, const std::string& key,
-                                      int def) {
+int MemoryProfileStore::GetProfileInt(const std::string& section, const std::string& key, int def) {
   auto it = values_.find({section, key});
   int value = 0;
   return it != values_.end() && ParseInt(it->second, value) ? value : def;
@@ -126,8 +124,8 @@ void MemoryProfileStore::WriteProfileInt(const std::string& section, const std::
   ++writes;
 }
 
-std::string MemoryProfileStore::GetProfileString(const std::string& section,
-                                                 const std::string& key, const std::string& def) {
+std::string MemoryProfileStore::GetProfileString(const std::string& section, const std::string& key,
+                                                 const std::string& def) {
   auto it = values_.find({section, key});
   return it != values_.end() ? it->second : def;
 }

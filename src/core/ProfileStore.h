@@ -13,7 +13,7 @@ class QTimer;
 namespace ts {
 
 class ProfileStore {
-public:
+ public:
   virtual ~ProfileStore() = default;
   virtual int GetProfileInt(const std::string& section, const std::string& key, int def) = 0;
   virtual void WriteProfileInt(const std::string& section, const std::string& key, int value) = 0;
@@ -28,7 +28,7 @@ public:
 // formats the file; the values live here, and the file is written only through
 // SaveWholeFile, soon after a change and by Sync.
 class IniProfileStore : public ProfileStore {
-public:
+ public:
   IniProfileStore(const std::string& organisation, const std::string& application);
   ~IniProfileStore() override;
   int GetProfileInt(const std::string& section, const std::string& key, int def) override;
@@ -42,7 +42,7 @@ public:
   // could not be written; the file then holds what it held, and the next Sync tries again.
   bool Sync(std::string* error = nullptr);
 
-private:
+ private:
   void SetValue(const QString& key, const QString& value);
 
   QString m_path;
@@ -53,7 +53,7 @@ private:
 
 // In memory, for tests.
 class MemoryProfileStore : public ProfileStore {
-public:
+ public:
   int GetProfileInt(const std::string& section, const std::string& key, int def) override;
   void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
   std::string GetProfileString(const std::string& section, const std::string& key,
@@ -63,7 +63,7 @@ public:
   bool Has(const std::string& section, const std::string& key) const;
   int writes = 0;
 
-private:
+ private:
   std::map<std::pair<std::string, std::string>, std::string> values_;
 };
 

@@ -37,8 +37,8 @@ std::string GetApplicationName() {
 // The application data location by name: it must not depend on whether something set the
 // application object's names first.
 std::string UserDataDir() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
-         "/" + kOrganisation + "/" + GetApplicationName() + "/";
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/" +
+         kOrganisation + "/" + GetApplicationName() + "/";
 }
 
 std::string GetDataDir() {

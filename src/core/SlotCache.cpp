@@ -69,8 +69,7 @@ void SlotCache::FillCacheEntry(int index, const std::string& key, const Strings&
   FillEntry(m_cache.at(static_cast<std::size_t>(index)), key, names, counts);
 }
 
-void SlotCache::StoreInCache(const std::string& key, const Strings& names,
-                             const Strings& counts) {
+void SlotCache::StoreInCache(const std::string& key, const Strings& names, const Strings& counts) {
   if (!Initialised()) return;
   if (const int found = FindEntry(key); found >= 0) {
     FillCacheEntry(found, key, names, counts);

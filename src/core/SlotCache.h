@@ -12,14 +12,14 @@
 namespace ts {
 
 class SlotCache {
-public:
+ public:
   using Entry = std::vector<std::string>;
   using Strings = std::vector<std::string>;
 
   // What differs between the users of the cache.
   struct Rules {
-    int capacity = 100;                // entries used at most, whatever the history size
-    std::size_t maxSavedStrings = 0;   // entries with more strings are not written; 0: no limit
+    int capacity = 100;               // entries used at most, whatever the history size
+    std::size_t maxSavedStrings = 0;  // entries with more strings are not written; 0: no limit
   };
 
   enum class LoadResult { NoFile, Loaded, Damaged };
@@ -53,7 +53,7 @@ public:
   int HistorySize() const { return m_historySize; }
   const Entry& EntryAt(int index) const { return m_cache.at(static_cast<std::size_t>(index)); }
 
-private:
+ private:
   int Limit() const;
   int FindEntry(std::string_view key) const;
   bool Saved(const Entry& entry) const;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "keywords/Constants.h"
 #include "core/SlotCache.h"
+#include "keywords/Constants.h"
 
 namespace ts::keywords {
 
 class KeywordCache {
-public:
+ public:
   using Slot = SlotCache::Entry;
   using LoadResult = SlotCache::LoadResult;
 
@@ -48,7 +48,7 @@ public:
   int HistorySize() const { return m_slots.HistorySize(); }
   const Slot& GetSlot(int index) const { return m_slots.EntryAt(index); }
 
-private:
+ private:
   // Every pair of an entry is written: up to 65,535, the file's limit.
   SlotCache m_slots{SlotCache::Rules{kCacheSlots, 0}};
 };

@@ -342,9 +342,7 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
     case ListCommand::CopyToPad:
       if (hasPhrase) emit addToPad({phrase});
       break;
-    case ListCommand::CopyAllToPad:
-      emit addToPad(m_list->Words());
-      break;
+    case ListCommand::CopyAllToPad: emit addToPad(m_list->Words()); break;
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
         OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);

@@ -11,8 +11,7 @@ void SuggestionJob::Run() {
   if (Aborted()) return;
   KeywordResults results;
   results.keyword = keyword;
-  const SuggestionOutcome outcome =
-      ReadSuggestionPage(url, status, content, results);
+  const SuggestionOutcome outcome = ReadSuggestionPage(url, status, content, results);
   emit finished(outcome, results.keyword, results.words, results.counts);
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/Text.h"
 #include "keywords/Constants.h"
 #include "net/DownloadJob.h"
-#include "core/Text.h"
 
 namespace ts::keywords {
 
@@ -179,14 +179,9 @@ SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view stat
       if (IsUnavailablePage(page)) return SuggestionOutcome::ToolDown;
       pairText = OverturePairText(page, url);
       break;
-    case EngineRule::Lycos:
-      pairText = LycosPairText(page);
-      break;
-    case EngineRule::Teoma:
-      pairText = TeomaPairText(page);
-      break;
-    case EngineRule::None:
-      return SuggestionOutcome::NotParsed;
+    case EngineRule::Lycos: pairText = LycosPairText(page); break;
+    case EngineRule::Teoma: pairText = TeomaPairText(page); break;
+    case EngineRule::None: return SuggestionOutcome::NotParsed;
   }
   if (!pairText) return SuggestionOutcome::NoSuggestions;
   // Lycos and Teoma put a no-count pair in front, so dropping the head leaves its "-".

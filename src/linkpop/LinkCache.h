@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "linkpop/Constants.h"
 #include "core/SlotCache.h"
+#include "linkpop/Constants.h"
 
 namespace ts::linkpop {
 
 class LinkCache {
-public:
+ public:
   using Entry = SlotCache::Entry;
   using Strings = SlotCache::Strings;
   using LoadResult = SlotCache::LoadResult;
@@ -52,7 +52,7 @@ public:
   int NextSlot() const { return m_slots.NextSlot(); }
   const Entry& EntryAt(int index) const { return m_slots.EntryAt(index); }
 
-private:
+ private:
   // Only entries of 1 to kMaxSavedStrings strings are written, and only they are counted.
   SlotCache m_slots{SlotCache::Rules{kCacheCapacity, kMaxSavedStrings}};
 };

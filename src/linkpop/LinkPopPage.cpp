@@ -37,7 +37,10 @@ constexpr std::array<int, kEngineCount> kDetailsOrder = {1, 0, 3, 2};
 
 LinkPopPage::LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent,
                          sitepop::TopListsService* lists)
-    : TabPage(kPageCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)), m_lists(lists) {
+    : TabPage(kPageCaption, parent),
+      m_profile(profile),
+      m_dataDir(std::move(dataDir)),
+      m_lists(lists) {
   if (!m_lists) {
     m_ownLists = std::make_unique<sitepop::TopListsService>(m_dataDir);
     m_lists = m_ownLists.get();
@@ -426,8 +429,9 @@ void LinkPopPage::ShowMajesticCount() {
   std::string text = std::to_string(found.row.links);
   if (found.fromParent) text += " (" + found.domain + ")";
   m_majesticLabel->setText(Q(text));
-  m_majesticBar->setValue(BarPosition(static_cast<int>(std::min<std::uint32_t>(found.row.links, INT32_MAX)),
-                                      BarRange(m_chartRange)));
+  m_majesticBar->setValue(
+      BarPosition(static_cast<int>(std::min<std::uint32_t>(found.row.links, INT32_MAX)),
+                  BarRange(m_chartRange)));
 }
 
 void LinkPopPage::DownloadMajestic() {

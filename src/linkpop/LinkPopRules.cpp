@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "linkpop/Constants.h"
 #include "core/Text.h"
+#include "linkpop/Constants.h"
 
 namespace ts::linkpop {
 
@@ -36,7 +36,9 @@ std::optional<int> LeadingInt(std::string_view text) {
   return ReadLeadingInt(text);
 }
 
-int BarRange(int chartRange) { return static_cast<int>(static_cast<unsigned>(chartRange) & 0xFFFFu); }
+int BarRange(int chartRange) {
+  return static_cast<int>(static_cast<unsigned>(chartRange) & 0xFFFFu);
+}
 
 int BarPosition(int count, int range) {
   if (range <= 0) return 0;
@@ -64,7 +66,8 @@ std::string ProgressShownText(std::string_view status) {
 
 bool IsCountText(std::string_view text) {
   const auto digits = [](std::string_view part) {
-    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return digits(text);

@@ -12,10 +12,10 @@
 #include <mutex>
 #include <vector>
 
+#include "core/Text.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
-#include "core/Text.h"
 
 namespace ts {
 
@@ -38,8 +38,9 @@ bool MustEncode(unsigned char c) {
 std::string PartOf(const std::string& url, CURLUPart part) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
   char* value = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-                     CURLUE_OK ||
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+          CURLUE_OK ||
       curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK)
     return {};
   std::string result = ToLower(value);
@@ -171,12 +172,12 @@ void net::DownloadSession::OnStatusCallback(int code) {
 
 // One call of DownloadJob::Fetch: one easy handle, at most two requests on it.
 class FetchOperation {
-public:
+ public:
   explicit FetchOperation(DownloadJob& job) : job_(job) {}
   ~FetchOperation();
   int Run();
 
-private:
+ private:
   enum class Stop { None, Limit, TooLarge, Redirect, Denied, BadStatus, SinkStopped };
 
   bool Open();
@@ -259,8 +260,8 @@ bool FetchOperation::Open() {
     job_.m_session = session_.get();
   }
   generation_ = net::TransferGeneration();
-  format_ = job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat)
-                                        : job_.progressFormat;
+  format_ =
+      job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat) : job_.progressFormat;
   multi_ = curl_multi_init();
   curl_ = curl_easy_init();
   if (!multi_ || !curl_) return false;
@@ -407,8 +408,8 @@ net::Failure FetchOperation::FailureFor(CURLcode res) const {
 
 void FetchOperation::SetReason(net::Failure failure) {
   const std::string_view text = net::FailureText(failure);
-  job_.failureReason = failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus)
-                                                             : std::string(text);
+  job_.failureReason =
+      failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus) : std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {

@@ -12,7 +12,8 @@ inline constexpr std::string_view kHeaderUserAgent =
     "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461; .NET CLR 1.0.3705)";
 inline constexpr std::string_view kHeaderBlock =
     "Accept: */*\r\n"
-    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461; .NET CLR 1.0.3705)\r\n";
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461; .NET CLR "
+    "1.0.3705)\r\n";
 static_assert(kHeaderBlock.size() == 105);
 inline constexpr std::string_view kSessionAgent = "DODIZ - Quillmere";
 
@@ -25,7 +26,8 @@ inline constexpr std::size_t kMaxErrorText = 1024;
 
 inline constexpr std::string_view kAccessDenied = "Access denied: Invalid password";
 inline constexpr std::string_view kNoLocation = "Error: Site redirects with no new location";
-inline constexpr std::string_view kBadRedirectUrl = "Error: the redirected URL could not be parsed.";
+inline constexpr std::string_view kBadRedirectUrl =
+    "Error: the redirected URL could not be parsed.";
 inline constexpr std::string_view kRedirectNotHttp =
     "Error: the redirected URL does not reference a HTTP resource.";
 inline constexpr std::string_view kRedirectNotHttps =

@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
-#include "core/FileIo.h"
 #include "controls/MessageBox.h"
+#include "core/FileIo.h"
 #include "core/Text.h"
 
 namespace ts {
@@ -41,8 +41,9 @@ constexpr OpenErrorText kOpenErrorTexts[] = {
     {27, "The filename association is\nincomplete or invalid."},
     {28, "The DDE transaction could not\nbe completed because the request timed out."},
     {29, "The DDE transaction failed."},
-    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere "
-         "being processed."},
+    {30,
+     "The DDE transaction could not\nbe completed because other DDE transactions\nwere "
+     "being processed."},
     {31, "There is no application associated\nwith the given filename extension."},
     {32, "The specified dynamic-link library was not found."},
 };
@@ -145,7 +146,10 @@ std::string Unescape(std::string_view raw) {
       case 't': value += '\t'; break;
       case 'r': value += '\r'; break;
       case '\\': value += '\\'; break;
-      default: value += '\\'; value += c; break;
+      default:
+        value += '\\';
+        value += c;
+        break;
     }
   }
   return value;
@@ -252,9 +256,12 @@ bool ExpandWord(const ExecWord& word, const HandlerEntry& entry, const std::stri
     // A field code inside a quoted argument, the address inside a longer one, or a code
     // the format does not define: what the entry asks for is not what would run.
     if (word.quoted) return false;
-    if (code == 'c') arg += entry.name;
-    else if (code == 'k') arg += entry.file;
-    else if (!IsDeprecatedCode(code)) return false;
+    if (code == 'c')
+      arg += entry.name;
+    else if (code == 'k')
+      arg += entry.file;
+    else if (!IsDeprecatedCode(code))
+      return false;
   }
   out.push_back(arg);
   return true;
@@ -286,8 +293,8 @@ int ReadDefaultHtmlHandler(HandlerEntry& entry) {
   if (query.isEmpty()) return SE_ERR_NOASSOC;
   QProcess process;
   process.start(query, {"query", "default", kHtmlType});
-  if (!process.waitForFinished(kMimeQueryTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0) {
+  if (!process.waitForFinished(kMimeQueryTimeoutMs) ||
+      process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     process.kill();
     process.waitForFinished(1000);
     return SE_ERR_NOASSOC;

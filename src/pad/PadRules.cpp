@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "pad/Constants.h"
 #include "core/FileIo.h"
 #include "core/Text.h"
+#include "pad/Constants.h"
 
 namespace ts::pad {
 
@@ -76,10 +76,11 @@ namespace {
 // Where the entries of each folded text stand, kept up to date while neighbours swap, so a
 // move of one text touches only its own entries instead of scanning the whole pad.
 class EntryIndex {
-public:
+ public:
   explicit EntryIndex(const Entries& entries) : m_keys(entries.size()) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto [it, added] = m_ids.try_emplace(FoldCase(entries[i]), static_cast<int>(m_places.size()));
+      const auto [it, added] =
+          m_ids.try_emplace(FoldCase(entries[i]), static_cast<int>(m_places.size()));
       if (added) m_places.emplace_back();
       m_keys[i] = it->second;
       m_places[static_cast<std::size_t>(it->second)].push_back(i);
@@ -103,8 +104,8 @@ public:
     Replace(lower, i + 1, i);
   }
 
-private:
-  std::vector<int> m_keys;                      // per entry: its folded text's number
+ private:
+  std::vector<int> m_keys;                         // per entry: its folded text's number
   std::vector<std::vector<std::size_t>> m_places;  // per folded text: its entries, ascending
   std::unordered_map<std::string, int> m_ids;
 

@@ -17,7 +17,9 @@ std::string RankText(int rank) {
   return std::to_string(rank);
 }
 
-std::string LinksText(int links) { return links < 0 ? std::string(kNoValue) : std::to_string(links); }
+std::string LinksText(int links) {
+  return links < 0 ? std::string(kNoValue) : std::to_string(links);
+}
 
 std::string StripSchemePrefix(std::string_view address) {
   // Only ASCII letters fold here, so positions in the copy are positions in the address.
@@ -100,18 +102,20 @@ void SortSites(SiteRows& rows, int key) {
   // A stable sort exchanges exactly what repeated neighbour passes would, in far fewer steps.
   switch (key) {
     case kSortByRank:
-      StableSortByKey(rows, [](const SiteRow& r) { return SortValue(r.rank); }, std::less<int>());
+      StableSortByKey(
+          rows, [](const SiteRow& r) { return SortValue(r.rank); }, std::less<int>());
       break;
     case kSortBySite:
       // Folded texts compare in the order CompareNoCase gives.
-      StableSortByKey(rows, [](const SiteRow& r) { return QString::fromStdString(r.site).toCaseFolded(); },
-                      std::less<QString>());
+      StableSortByKey(
+          rows, [](const SiteRow& r) { return QString::fromStdString(r.site).toCaseFolded(); },
+          std::less<QString>());
       break;
     case kSortByLinks:
-      StableSortByKey(rows, [](const SiteRow& r) { return SortValue(r.links); }, std::greater<int>());
+      StableSortByKey(
+          rows, [](const SiteRow& r) { return SortValue(r.links); }, std::greater<int>());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

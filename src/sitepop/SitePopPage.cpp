@@ -1,11 +1,11 @@
 #include "sitepop/SitePopPage.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -263,7 +263,9 @@ controls::Menu SitePopPage::SiteMenu() {
       controls::MenuItem::Separator(),
       item(
           "&Check Again",
-          [this] { QMetaObject::invokeMethod(this, &SitePopPage::CheckAgain, Qt::QueuedConnection); },
+          [this] {
+            QMetaObject::invokeMethod(this, &SitePopPage::CheckAgain, Qt::QueuedConnection);
+          },
           noRow),
       controls::MenuItem::Separator(),
       sort,
@@ -412,7 +414,8 @@ void SitePopPage::CheckAgain() {
   if (IsFetching()) return;
   std::vector<std::string> sites;
   for (int row : m_list->GetSelectedRows())
-    if (row < static_cast<int>(m_rows.size())) sites.push_back(m_rows[static_cast<std::size_t>(row)].site);
+    if (row < static_cast<int>(m_rows.size()))
+      sites.push_back(m_rows[static_cast<std::size_t>(row)].site);
   if (sites.empty() && CurrentRowValid())
     sites.push_back(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())].site);
   LookUpInLists(sites);
@@ -469,7 +472,8 @@ void SitePopPage::OnListsFinished() {
   EndListDownload();
   if (!m_listProblems.empty()) {
     std::string message;
-    for (const std::string& problem : m_listProblems) message += (message.empty() ? "" : "\n") + problem;
+    for (const std::string& problem : m_listProblems)
+      message += (message.empty() ? "" : "\n") + problem;
     controls::ShowWarning(message);
   }
   std::vector<std::string> sites;

@@ -105,8 +105,8 @@ class SitePopPage : public controls::TabPage {
   std::string m_dataDir;
   std::unique_ptr<TopListsService> m_ownLists;
   TopListsService* m_lists;
-  bool m_waitingForLists = false;        // Go is waiting for the lists' download
-  bool m_listsDownloadTried = false;     // a Go starts it once; Options again
+  bool m_waitingForLists = false;           // Go is waiting for the lists' download
+  bool m_listsDownloadTried = false;        // a Go starts it once; Options again
   std::vector<std::string> m_pendingSites;  // what to look up once they are here
   std::vector<std::string> m_listProblems;
   std::shared_ptr<SiteStatsJob> m_job;  // the running fetch

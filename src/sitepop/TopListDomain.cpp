@@ -15,7 +15,9 @@ constexpr std::string_view kWww = "www.";
 // The longest host name the domain name system allows.
 constexpr std::size_t kMaxDomain = 253;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -62,8 +64,9 @@ void ListDomainInto(std::string_view site, std::string& domain) {
 
   if (IsAscii(host)) {
     domain.assign(host);
-    std::transform(domain.begin(), domain.end(), domain.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(domain.begin(), domain.end(), domain.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
   } else {
     // A host written in its own script: the lists hold its punycode spelling.
     domain = QUrl::toAce(QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size())))
@@ -78,7 +81,8 @@ std::string RegistrableDomainOf(std::string_view domain) {
   const std::string text(domain);
   // No top-level domain is a number: this is an IPv4 address, which has no parent.
   const std::string_view last = domain.substr(domain.rfind('.') + 1);
-  if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (!last.empty() &&
+      std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return text;
   // Debian builds the suffix list into the library; without it no parent is tried.
   const psl_ctx_t* psl = psl_builtin();

@@ -43,11 +43,14 @@ std::uint32_t ReadU32(const void* at) {
 }
 
 // Two slots for every three in use keeps probes short.
-std::uint32_t SlotCountFor(std::size_t rows) { return static_cast<std::uint32_t>(rows + rows / 2 + 8); }
+std::uint32_t SlotCountFor(std::size_t rows) {
+  return static_cast<std::uint32_t>(rows + rows / 2 + 8);
+}
 
 // The home slot of a hash: its lower half scaled onto the table, without a division.
 std::uint32_t HomeSlot(std::uint64_t hash, std::uint32_t slotCount) {
-  return static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(hash)} * slotCount) >> 32);
+  return static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(hash)} * slotCount) >>
+                                    32);
 }
 
 std::string_view NameAt(const char* records, std::uint32_t start) {
@@ -89,7 +92,9 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
     std::uint32_t start;
   };
   constexpr int kBucketBits = 12;
-  auto bucketOf = [this](std::size_t i) { return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits); };
+  auto bucketOf = [this](std::size_t i) {
+    return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits);
+  };
   std::vector<std::uint32_t> next((1u << kBucketBits) + 1, 0);
   for (std::size_t i = 0; i < starts_.size(); ++i) ++next[bucketOf(i) + 1];
   for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
@@ -193,7 +198,8 @@ std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
   std::uint32_t at = HomeSlot(hash, slotCount);
   // The table is never full, so an empty slot ends every probe; the count bounds a damaged
   // file all the same.
-  for (std::uint32_t probes = 0; probes < slotCount; ++probes, at = at + 1 == slotCount ? 0 : at + 1) {
+  for (std::uint32_t probes = 0; probes < slotCount;
+       ++probes, at = at + 1 == slotCount ? 0 : at + 1) {
     const unsigned char* slot = table + std::uint64_t{at} * kSlotSize;
     const std::uint32_t start = ReadU32(slot + 4);
     if (start == 0) return std::nullopt;

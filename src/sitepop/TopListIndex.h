@@ -25,7 +25,7 @@ struct ListRow {
 
 // Collects a list's rows, then writes its lookup file.
 class IndexBuilder {
-public:
+ public:
   // expectedRows only saves regrowing the storage.
   explicit IndexBuilder(std::size_t expectedRows = 0);
   // domain must already be in list form. A domain added twice keeps its first row, which
@@ -33,11 +33,12 @@ public:
   void Add(std::string_view domain, ListRow row);
   // Writes the file; the number of distinct domains goes to distinct. False when the
   // device fails.
-  bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, std::size_t* distinct = nullptr) const;
+  bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
+               std::size_t* distinct = nullptr) const;
 
   std::size_t Rows() const { return starts_.size(); }
 
-private:
+ private:
   std::string records_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint64_t> hashes_;
@@ -45,7 +46,7 @@ private:
 };
 
 class TopListIndex {
-public:
+ public:
   TopListIndex() = default;
   TopListIndex(const TopListIndex&) = delete;
   TopListIndex& operator=(const TopListIndex&) = delete;
@@ -63,7 +64,7 @@ public:
   // The row of exactly this list-form domain.
   std::optional<ListRow> Lookup(std::string_view domain) const;
 
-private:
+ private:
   QFile file_;
   const unsigned char* data_ = nullptr;
   std::uint64_t size_ = 0;

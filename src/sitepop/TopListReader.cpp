@@ -104,10 +104,11 @@ bool ListReader::Header(std::string_view line) {
     index = static_cast<std::size_t>(found - fields.begin());
     return found != fields.begin() + count;
   };
-  for (auto [name, index] : {std::pair{kRankColumn, &rankColumn_},
-                             std::pair{kDomainColumn, &domainColumn_},
-                             std::pair{kLinksColumn, &linksColumn_}}) {
-    if (!column(name, *index)) return Fail("its header row has no " + std::string(name) + " column");
+  for (auto [name, index] :
+       {std::pair{kRankColumn, &rankColumn_}, std::pair{kDomainColumn, &domainColumn_},
+        std::pair{kLinksColumn, &linksColumn_}}) {
+    if (!column(name, *index))
+      return Fail("its header row has no " + std::string(name) + " column");
   }
   columns_ = std::max({rankColumn_, domainColumn_, linksColumn_}) + 1;
   headerRead_ = true;

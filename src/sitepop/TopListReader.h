@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxColumns = 64;
 inline constexpr std::size_t kMaxListLine = 4096;
 
 class ListReader {
-public:
+ public:
   ListReader(TopList list, IndexBuilder& builder);
 
   // False once reading must stop; Error() says why.
@@ -38,7 +38,7 @@ public:
   std::size_t Rows() const { return rows_; }
   std::size_t BadRows() const { return badRows_; }
 
-private:
+ private:
   bool Line(std::string_view line);
   bool Header(std::string_view line);
   bool Fail(std::string why);

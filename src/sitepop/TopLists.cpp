@@ -69,8 +69,8 @@ bool ReadPlainFile(const std::string& path, ListReader& reader, std::string& err
     error = "it cannot be read (" + file.errorString().toStdString() + ")";
     return false;
   }
-  const bool read = reader.Feed(std::string_view(reinterpret_cast<const char*>(data),
-                                                 static_cast<std::size_t>(file.size())));
+  const bool read = reader.Feed(
+      std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(file.size())));
   if (!read) error = reader.Error();
   return read;
 }

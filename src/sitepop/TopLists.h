@@ -61,7 +61,7 @@ struct SiteFigures {
 
 // Both lists, opened from the data directory. User-interface thread.
 class TopLists {
-public:
+ public:
   // dataDir ends with "/".
   explicit TopLists(std::string dataDir);
 
@@ -80,7 +80,7 @@ public:
   // A figure taken from a domain the site belongs to names it: "1234 (example.com)".
   SiteFigures FiguresOf(std::string_view site) const;
 
-private:
+ private:
   const TopListIndex& Index(TopList list) const;
 
   std::string dir_;

@@ -13,7 +13,7 @@ namespace ts::sitepop {
 class TopListsService : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // dataDir ends with "/".
   explicit TopListsService(std::string dataDir, QObject* parent = nullptr);
 
@@ -24,11 +24,11 @@ public:
   // The note that offers a refresh, once a present list is a week old: empty when none is.
   std::string RefreshNote(std::int64_t nowMs) const;
 
-signals:
+ signals:
   // A list was put in place and is open now.
   void listsChanged();
 
-private:
+ private:
   TopLists m_lists;
   TopListsUpdate m_update;
 };

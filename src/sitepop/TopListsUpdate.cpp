@@ -43,9 +43,8 @@ void TopListsUpdate::start() {
   if (m_run) return;
   m_run = std::make_shared<Run>();
   m_run->owner = this;
-  net::StartWorker([run = m_run, dataDir = m_dataDir, sources = m_sources] {
-    Work(run, dataDir, sources);
-  });
+  net::StartWorker(
+      [run = m_run, dataDir = m_dataDir, sources = m_sources] { Work(run, dataDir, sources); });
 }
 
 void TopListsUpdate::abort() {
@@ -101,7 +100,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
 
   QFile file(QString::fromStdString(downloadPath));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    problem = "The " + name + " list cannot be saved: " + file.errorString().toStdString() + "." + kept;
+    problem =
+        "The " + name + " list cannot be saved: " + file.errorString().toStdString() + "." + kept;
     return false;
   }
   long long received = 0;
@@ -131,7 +131,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
       shownAt = received;
       QString text = QString::fromStdString(name) + " list: " + Megabytes(received);
       if (total > 0) text += " of " + Megabytes(total);
-      Post(run, [percent, text](TopListsUpdate& owner) { emit owner.progress(percent, text + " MB"); });
+      Post(run,
+           [percent, text](TopListsUpdate& owner) { emit owner.progress(percent, text + " MB"); });
     }
     return true;
   };
@@ -156,7 +157,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   };
   if (run->aborted.load()) return refuse({});
   if (writeFailed)
-    return refuse("The " + name + " list cannot be saved: " + file.errorString().toStdString() + ".");
+    return refuse("The " + name + " list cannot be saved: " + file.errorString().toStdString() +
+                  ".");
   if (tooLarge)
     return refuse("The " + name + " list was refused: it is larger than " +
                   std::to_string(kMaxDownloadBytes >> 20) + " MB.");
@@ -168,9 +170,8 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     return refuse("The " + name + " list was refused: it arrived incomplete (" +
                   std::to_string(received) + " of " + std::to_string(announced) + " bytes).");
 
-  Post(run, [text = QString::fromStdString("Checking the " + name + " list")](TopListsUpdate& owner) {
-    emit owner.progress(-1, text);
-  });
+  Post(run, [text = QString::fromStdString("Checking the " + name + " list")](
+                TopListsUpdate& owner) { emit owner.progress(-1, text); });
   std::string why;
   if (!InstallList(source, downloadPath, indexPath, QDateTime::currentMSecsSinceEpoch(), why,
                    &run->aborted)) {

@@ -25,7 +25,7 @@ namespace ts::sitepop {
 class TopListsUpdate : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // dataDir ends with "/".
   explicit TopListsUpdate(std::string dataDir, QObject* parent = nullptr);
   ~TopListsUpdate() override;
@@ -36,10 +36,10 @@ public:
   void start();
   bool isRunning() const;
 
-public slots:
+ public slots:
   void abort();
 
-signals:
+ signals:
   // How far the list being fetched is: percent, or -1 while its size is unknown; text says
   // which list and how many megabytes.
   void progress(int percent, const QString& text);
@@ -50,7 +50,7 @@ signals:
   // The run has ended (not sent after abort()).
   void finished();
 
-private:
+ private:
   struct Run;
   static void Work(const std::shared_ptr<Run>& run, const std::string& dataDir,
                    const std::vector<ListSource>& sources);

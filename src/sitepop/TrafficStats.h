@@ -21,10 +21,10 @@ struct TrafficStats {
 TrafficStats ParseTrafficPage(std::string_view page);
 
 enum class SiteResultKind {
-  NotInTop,       // the "<Top 100,000" marker: rank and links unknown (-1, -1)
-  ServiceError,   // the service's error page
-  Found,          // rank and links from ParseTrafficPage
-  NothingFound,   // none of the markers
+  NotInTop,      // the "<Top 100,000" marker: rank and links unknown (-1, -1)
+  ServiceError,  // the service's error page
+  Found,         // rank and links from ParseTrafficPage
+  NothingFound,  // none of the markers
 };
 struct SiteResult {
   SiteResultKind kind = SiteResultKind::NothingFound;

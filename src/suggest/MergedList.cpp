@@ -5,8 +5,8 @@
 namespace ts::suggest {
 
 int MergedRow::Services() const {
-  return static_cast<int>(std::count_if(positions.begin(), positions.end(),
-                                        [](int p) { return p > 0; }));
+  return static_cast<int>(
+      std::count_if(positions.begin(), positions.end(), [](int p) { return p > 0; }));
 }
 
 int MergedRow::Best() const {
@@ -27,16 +27,15 @@ void MergedList::Assign(std::vector<MergedRow> rows) {
     if (static_cast<int>(row.positions.size()) != m_services) continue;
     const QString key = KeyOf(row.phrase);
     if (key.isEmpty() || m_index.contains(key)) continue;
-    const auto first = std::find_if(row.positions.begin(), row.positions.end(), [](int p) { return p > 0; });
+    const auto first =
+        std::find_if(row.positions.begin(), row.positions.end(), [](int p) { return p > 0; });
     row.shownFrom = static_cast<int>(first - row.positions.begin());
     m_index.insert(key, static_cast<int>(m_rows.size()));
     m_rows.push_back(std::move(row));
   }
 }
 
-int MergedList::Find(const std::string& phrase) const {
-  return m_index.value(KeyOf(phrase), -1);
-}
+int MergedList::Find(const std::string& phrase) const { return m_index.value(KeyOf(phrase), -1); }
 
 MergedList::Outcome MergedList::Add(int service, const std::string& phrase, int position) {
   if (service < 0 || service >= m_services || position < 1) return Outcome::Unchanged;

@@ -2,11 +2,11 @@
 // The answers of one search merged into one row per distinct phrase. Phrases are the same
 // when they differ only in letter case and in blanks (runs of white space count as one, none
 // at the ends); a row shows the phrase as the first chosen service that suggested it gave it
-// at its best position, so the text does not depend on which answer came first. Every row keeps, per chosen
-// service, the best (lowest) position at which that service suggested it, 0 for never.
+// at its best position, so the text does not depend on which answer came first. Every row keeps,
+// per chosen service, the best (lowest) position at which that service suggested it, 0 for never.
+#include <QHash>
 #include <QString>
 #include <string>
-#include <QHash>
 #include <vector>
 
 namespace ts::suggest {
@@ -21,7 +21,7 @@ struct MergedRow {
 };
 
 class MergedList {
-public:
+ public:
   explicit MergedList(int services = 0) : m_services(services) {}
 
   int ServiceCount() const { return m_services; }
@@ -39,7 +39,7 @@ public:
 
   static QString KeyOf(const std::string& phrase);
 
-private:
+ private:
   int m_services;
   std::vector<MergedRow> m_rows;
   QHash<QString, int> m_index;

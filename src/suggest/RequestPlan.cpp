@@ -8,8 +8,8 @@
 namespace ts::suggest {
 
 void RequestPlan::Add(const std::string& host, int perHost, Ms pauseMs, PlannedRequest request) {
-  auto it = std::find_if(m_hosts.begin(), m_hosts.end(),
-                         [&](const Host& h) { return h.name == host; });
+  auto it =
+      std::find_if(m_hosts.begin(), m_hosts.end(), [&](const Host& h) { return h.name == host; });
   if (it == m_hosts.end()) {
     m_hosts.push_back(Host{host, std::max(perHost, 1), std::max<Ms>(pauseMs, 0), {}, 0, 0, 0});
     it = m_hosts.end() - 1;
@@ -58,7 +58,8 @@ RequestPlan::Ms RequestPlan::SlowDown(int id, Ms now, std::optional<Ms> retryAft
   if (retryAfterMs) {
     wait = *retryAfterMs;
   } else {
-    host.backOff = host.backOff == 0 ? kFirstBackOffMs : std::min(2 * host.backOff, kLongestBackOffMs);
+    host.backOff =
+        host.backOff == 0 ? kFirstBackOffMs : std::min(2 * host.backOff, kLongestBackOffMs);
     wait = host.backOff;
   }
   if (wait > kLongestWaitMs) {
@@ -88,7 +89,8 @@ std::optional<RequestPlan::Ms> ParseRetryAfter(std::string_view value, const QDa
   }
   // HTTP dates end in "GMT", which Qt's RFC 2822 reader does not take.
   QString date = QString::fromStdString(text);
-  if (date.endsWith(QLatin1String(" GMT"))) date.replace(date.size() - 3, 3, QStringLiteral("+0000"));
+  if (date.endsWith(QLatin1String(" GMT")))
+    date.replace(date.size() - 3, 3, QStringLiteral("+0000"));
   const QDateTime when = QDateTime::fromString(date, Qt::RFC2822Date);
   if (!when.isValid()) return std::nullopt;
   return std::max<RequestPlan::Ms>(now.msecsTo(when), 0);
@@ -97,7 +99,8 @@ std::optional<RequestPlan::Ms> ParseRetryAfter(std::string_view value, const QDa
 std::string RetryAfterHeader(const std::vector<std::string>& headerLines) {
   constexpr std::string_view kName = "retry-after:";
   for (const std::string& line : headerLines)
-    if (line.size() >= kName.size() && EqualsNoCase(std::string_view(line).substr(0, kName.size()), kName))
+    if (line.size() >= kName.size() &&
+        EqualsNoCase(std::string_view(line).substr(0, kName.size()), kName))
       return Trim(std::string_view(line).substr(kName.size()));
   return {};
 }

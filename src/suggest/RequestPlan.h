@@ -22,7 +22,7 @@ struct PlannedRequest {
 };
 
 class RequestPlan {
-public:
+ public:
   using Ms = std::int64_t;
 
   static constexpr Ms kFirstBackOffMs = 1000;
@@ -38,7 +38,9 @@ public:
   // The id of a request that may start now, or none; then wakeAt (if given) is the earliest
   // time a queued request could start, or -1 when only an answer can free one.
   std::optional<int> Take(Ms now, Ms* wakeAt = nullptr);
-  const PlannedRequest& Request(int id) const { return m_requests.at(static_cast<std::size_t>(id)); }
+  const PlannedRequest& Request(int id) const {
+    return m_requests.at(static_cast<std::size_t>(id));
+  }
 
   // The request has its answer (or failed for good).
   void Done(int id);
@@ -51,7 +53,7 @@ public:
   int Finished() const { return m_finished; }
   bool AllDone() const { return m_finished == Total(); }
 
-private:
+ private:
   struct Host {
     std::string name;
     int perHost = 1;
@@ -61,7 +63,9 @@ private:
     Ms nextStart = 0;
     Ms backOff = 0;  // the last wait without Retry-After; 0 after an answer
   };
-  Host& HostOf(int id) { return m_hosts.at(static_cast<std::size_t>(m_hostOf.at(static_cast<std::size_t>(id)))); }
+  Host& HostOf(int id) {
+    return m_hosts.at(static_cast<std::size_t>(m_hostOf.at(static_cast<std::size_t>(id))));
+  }
 
   std::vector<PlannedRequest> m_requests;
   std::vector<int> m_hostOf;

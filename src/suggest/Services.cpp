@@ -22,10 +22,11 @@ const std::vector<Service>& BuiltInServices() {
       {"DuckDuckGo", "https://duckduckgo.com/ac/?q={q}&type=list&kl={region_lc}-{lang}", 2, 200,
        "https://duckduckgo.com/?q={q}&kl={region_lc}-{lang}"},
       {"Wikipedia",
-       "https://{lang}.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search={q}", 2,
-       100, "https://{lang}.wikipedia.org/w/index.php?search={q}"},
+       "https://{lang}.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search={q}",
+       2, 100, "https://{lang}.wikipedia.org/w/index.php?search={q}"},
       {"Amazon",
-       "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q={q}",
+       "https://completion.amazon.com/search/"
+       "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q={q}",
        2, 150, "https://www.amazon.com/s?k={q}"},
   };
   return services;
@@ -43,17 +44,17 @@ std::string AddressProblem(std::string_view addressTemplate) {
 namespace {
 
 bool ValidName(const std::string& name) {
-  return !name.empty() && Trim(name) == name &&
-         std::none_of(name.begin(), name.end(), [](char c) {
-           return static_cast<unsigned char>(c) < 0x20 || c == ',' || c == '/' || c == '\\';
-         });
+  return !name.empty() && Trim(name) == name && std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == ',' || c == '/' || c == '\\';
+  });
 }
 
 // Applies the section of the service, if the settings file has one; false when it makes the
 // row unusable (problem says why).
 bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) {
   const std::string section = kServiceSectionPrefix + service.name;
-  service.addressTemplate = Trim(store.GetProfileString(section, "Address", service.addressTemplate));
+  service.addressTemplate =
+      Trim(store.GetProfileString(section, "Address", service.addressTemplate));
   service.perHost = store.GetProfileInt(section, "Per Host", service.perHost);
   service.pauseMs = store.GetProfileInt(section, "Pause", service.pauseMs);
   service.searchTemplate = Trim(store.GetProfileString(section, "Search", service.searchTemplate));
@@ -99,7 +100,8 @@ ServiceTable LoadServices(ProfileStore& store) {
                                    [&](const Service& s) { return EqualsNoCase(s.name, name); });
     if (known) continue;  // a built-in row is changed in its own section
     if (!ValidName(name)) {
-      table.problems.push_back("The added service \"" + name + "\" is left out: its name cannot be used.");
+      table.problems.push_back("The added service \"" + name +
+                               "\" is left out: its name cannot be used.");
       continue;
     }
     take(Service{name, std::string(), 2, 150, std::string()});
@@ -109,7 +111,8 @@ ServiceTable LoadServices(ProfileStore& store) {
 
 namespace {
 
-std::string Fill(const std::string& addressTemplate, std::string_view phrase, const Market& market) {
+std::string Fill(const std::string& addressTemplate, std::string_view phrase,
+                 const Market& market) {
   std::string address = ReplaceAll(addressTemplate, "{q}", EncodeQueryValue(phrase));
   address = ReplaceAll(address, "{lang}", EncodeQueryValue(market.language));
   address = ReplaceAll(address, "{region_lc}", EncodeQueryValue(ToLower(market.region)));
@@ -123,7 +126,8 @@ std::string ServiceAddress(const Service& service, std::string_view phrase, cons
 }
 
 std::string SearchAddress(const Service& service, std::string_view phrase, const Market& market) {
-  return service.searchTemplate.empty() ? std::string() : Fill(service.searchTemplate, phrase, market);
+  return service.searchTemplate.empty() ? std::string()
+                                        : Fill(service.searchTemplate, phrase, market);
 }
 
 std::string HostOf(std::string_view address) {
@@ -137,8 +141,7 @@ bool ParseMarket(std::string_view code, Market& market) {
   const std::string language = ToLower(code.substr(0, dash));
   std::string region(code.substr(dash + 1));
   auto letters = [](const std::string& s) {
-    return s.size() >= 2 && s.size() <= 3 &&
-           std::all_of(s.begin(), s.end(), [](char c) {
+    return s.size() >= 2 && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) {
              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
            });
   };
@@ -157,9 +160,9 @@ Market SystemMarket() {
 
 const std::vector<std::string>& CommonMarkets() {
   static const std::vector<std::string> markets{
-      "en-US", "en-GB", "en-CA", "en-AU", "en-IN", "de-DE", "de-AT", "de-CH", "fr-FR", "fr-CA",
-      "es-ES", "es-MX", "it-IT", "nl-NL", "pt-BR", "pt-PT", "pl-PL", "sv-SE", "da-DK", "nb-NO",
-      "fi-FI", "cs-CZ", "tr-TR", "ru-RU", "ja-JP", "ko-KR", "zh-CN"};
+      "en-US", "en-GB", "en-CA", "en-AU", "en-IN", "de-DE", "de-AT", "de-CH", "fr-FR",
+      "fr-CA", "es-ES", "es-MX", "it-IT", "nl-NL", "pt-BR", "pt-PT", "pl-PL", "sv-SE",
+      "da-DK", "nb-NO", "fi-FI", "cs-CZ", "tr-TR", "ru-RU", "ja-JP", "ko-KR", "zh-CN"};
   return markets;
 }
 

@@ -158,7 +158,8 @@ std::string SuggestCache::Serialize() const {
     for (std::size_t k = 1; k + 1 < entry.size(); k += 2) {
       QJsonArray positions;
       for (int p : PositionsOf(entry[k + 1])) positions.append(p);
-      rows.append(QJsonObject{{"phrase", QString::fromStdString(entry[k])}, {"positions", positions}});
+      rows.append(
+          QJsonObject{{"phrase", QString::fromStdString(entry[k])}, {"positions", positions}});
     }
     search.insert("rows", rows);
     searches.append(search);
@@ -176,7 +177,8 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(
       QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return fail("it is not JSON");
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+    return fail("it is not JSON");
   const QJsonObject file = document.object();
   if (file.value("format").toString() != kFormat) return fail("it is not a Suggest cache");
   if (file.value("version").toInt(-1) != kVersion)
@@ -189,7 +191,8 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
   for (const QJsonValue& item : searches.toArray()) {
     SearchKey key;
     std::vector<MergedRow> rows;
-    if (!ReadKey(item.toObject(), key) || !ReadRows(item.toObject().value("rows"), key.services.size(), rows))
+    if (!ReadKey(item.toObject(), key) ||
+        !ReadRows(item.toObject().value("rows"), key.services.size(), rows))
       return fail("a search in it is incomplete");
     std::vector<std::string> phrases, positions;
     for (const MergedRow& row : rows) {
@@ -203,7 +206,8 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
   std::optional<SearchKey> newest;
   if (file.contains("newest")) {
     SearchKey key;
-    if (!ReadKey(file.value("newest").toObject(), key)) return fail("its newest search is incomplete");
+    if (!ReadKey(file.value("newest").toObject(), key))
+      return fail("its newest search is incomplete");
     newest = key;
   }
   m_slots = std::move(fresh);

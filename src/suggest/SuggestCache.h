@@ -31,7 +31,7 @@ struct SearchKey {
 };
 
 class SuggestCache {
-public:
+ public:
   static constexpr int kSlots = 100;
   static constexpr int kVersion = 1;
   static constexpr const char* kFormat = "termscout-suggest-cache";
@@ -59,7 +59,7 @@ public:
   LoadResult Load(const std::string& path, std::string* message = nullptr);
   bool Save(const std::string& path, std::string* error = nullptr) const;
 
-private:
+ private:
   SlotCache m_slots{SlotCache::Rules{kSlots, 0}};
   std::optional<SearchKey> m_newest;
 };

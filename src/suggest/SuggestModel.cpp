@@ -113,7 +113,10 @@ bool SuggestSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
   if (column == SuggestModel::kServicesColumn) {
     order = a.Services() - b.Services();
     // Counted in the other direction, so that descending puts the best position first.
-    if (order == 0) order = blankLast(b.Best()) < blankLast(a.Best()) ? -1 : blankLast(a.Best()) < blankLast(b.Best()) ? 1 : 0;
+    if (order == 0)
+      order = blankLast(b.Best()) < blankLast(a.Best())   ? -1
+              : blankLast(a.Best()) < blankLast(b.Best()) ? 1
+                                                          : 0;
   } else if (column >= SuggestModel::kFirstServiceColumn) {
     const auto service = static_cast<std::size_t>(column - SuggestModel::kFirstServiceColumn);
     const int pa = blankLast(a.positions.at(service)), pb = blankLast(b.positions.at(service));

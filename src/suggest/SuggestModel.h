@@ -15,7 +15,7 @@ namespace ts::suggest {
 class SuggestModel : public QAbstractTableModel {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kPhraseColumn = 0;
   static constexpr int kServicesColumn = 1;
   static constexpr int kFirstServiceColumn = 2;
@@ -42,7 +42,7 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
+ private:
   std::vector<std::string> m_services;
   MergedList m_list;
 };
@@ -53,16 +53,16 @@ private:
 class SuggestSortModel : public QSortFilterProxyModel {
   Q_OBJECT
 
-public:
+ public:
   explicit SuggestSortModel(QObject* parent = nullptr);
   void SetSource(SuggestModel* model);
   // The row of the source model shown at proxy row, or -1.
   int SourceRow(int row) const;
 
-protected:
+ protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
-private:
+ private:
   SuggestModel* m_model = nullptr;
 };
 

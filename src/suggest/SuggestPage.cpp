@@ -151,7 +151,8 @@ void SuggestPage::BuildWidgets() {
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   m_list->verticalHeader()->hide();
   m_list->horizontalHeader()->setStretchLastSection(false);
-  m_list->horizontalHeader()->setSectionResizeMode(SuggestModel::kPhraseColumn, QHeaderView::Stretch);
+  m_list->horizontalHeader()->setSectionResizeMode(SuggestModel::kPhraseColumn,
+                                                   QHeaderView::Stretch);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
 
@@ -193,11 +194,13 @@ void SuggestPage::Enter() { LoadHistory(); }
 
 void SuggestPage::Initialise() {
   for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
-    m_serviceBoxes[i]->setChecked(m_store.GetProfileInt(kSection, UseKey(m_table.services[i].name), 1) != 0);
+    m_serviceBoxes[i]->setChecked(
+        m_store.GetProfileInt(kSection, UseKey(m_table.services[i].name), 1) != 0);
   const int market = m_market->findText(Q(m_store.GetProfileString(kSection, kMarketKey, "")));
   if (market >= 0) m_market->setCurrentIndex(market);
   m_expand->setChecked(m_store.GetProfileInt(kSection, kExpandKey, 0) != 0);
-  for (QCheckBox* box : m_serviceBoxes) connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  for (QCheckBox* box : m_serviceBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
   connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
   connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
 
@@ -205,7 +208,8 @@ void SuggestPage::Initialise() {
   std::vector<std::string> notes = m_table.problems;
   if (settings::Read(m_store, settings::kClearCacheAtStart) == 0) {
     std::string message;
-    if (m_cache.Load(m_dataDir + SuggestCache::kFileName, &message) == SuggestCache::LoadResult::Damaged)
+    if (m_cache.Load(m_dataDir + SuggestCache::kFileName, &message) ==
+        SuggestCache::LoadResult::Damaged)
       controls::ShowWarning(message);
   }
   LoadHistory();
@@ -223,7 +227,8 @@ void SuggestPage::Initialise() {
 
 void SuggestPage::RememberChoices() {
   for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
-    m_store.WriteProfileInt(kSection, UseKey(m_table.services[i].name), m_serviceBoxes[i]->isChecked() ? 1 : 0);
+    m_store.WriteProfileInt(kSection, UseKey(m_table.services[i].name),
+                            m_serviceBoxes[i]->isChecked() ? 1 : 0);
   m_store.WriteProfileString(kSection, kMarketKey, m_market->currentText().toStdString());
   m_store.WriteProfileInt(kSection, kExpandKey, m_expand->isChecked() ? 1 : 0);
 }
@@ -261,7 +266,9 @@ Market SuggestPage::ChosenMarket() const {
 }
 
 SearchKey SuggestPage::KeyFromWidgets() const {
-  SearchKey key{Trim(m_keyword->currentText().toStdString()), {}, ChosenMarket().Code(),
+  SearchKey key{Trim(m_keyword->currentText().toStdString()),
+                {},
+                ChosenMarket().Code(),
                 m_expand->isChecked()};
   for (const Service& service : ChosenServices()) key.services.push_back(service.name);
   return key;
@@ -335,7 +342,8 @@ void SuggestPage::OnProgress(int finished, int total) {
   m_progress->setRange(0, std::max(total, 1));
   m_progress->setValue(finished);
   if (!m_search->Running()) return;
-  std::string text = std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
+  std::string text =
+      std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
   if (!m_waitNote.empty()) text += " " + m_waitNote;
   if (!m_problems.empty()) text += " " + m_problems.back();
   SetStatus(text);
@@ -393,7 +401,8 @@ std::string SuggestPage::CurrentPhrase() const {
 
 std::vector<std::string> SuggestPage::ShownPhrases() const {
   std::vector<std::string> phrases;
-  for (int r = 0; r < m_sorted->rowCount(); ++r) phrases.push_back(m_model->PhraseAt(m_sorted->SourceRow(r)));
+  for (int r = 0; r < m_sorted->rowCount(); ++r)
+    phrases.push_back(m_model->PhraseAt(m_sorted->SourceRow(r)));
   return phrases;
 }
 
@@ -416,9 +425,7 @@ void SuggestPage::CopyToPad() {
   if (!phrase.empty()) emit addToPad({phrase});
 }
 
-void SuggestPage::CopyAllToPad() {
-  emit addToPad(ShownPhrases());
-}
+void SuggestPage::CopyAllToPad() { emit addToPad(ShownPhrases()); }
 
 void SuggestPage::OpenIn(const Service& service) {
   const std::string phrase = CurrentPhrase();
@@ -435,7 +442,8 @@ void SuggestPage::ExportCsv() {
   const QString path = m_chooseCsvPath(QDir::home().filePath(name + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   std::vector<CsvRecord> records;
-  for (int r = 0; r < m_sorted->rowCount(); ++r) records.push_back(m_model->RowTexts(m_sorted->SourceRow(r)));
+  for (int r = 0; r < m_sorted->rowCount(); ++r)
+    records.push_back(m_model->RowTexts(m_sorted->SourceRow(r)));
   std::string error;
   if (!SaveWholeFile(path.toStdString(), CsvText(m_model->HeaderTexts(), records), &error))
     controls::ShowWarning("The list could not be saved as " + path.toStdString() + ": " + error);
@@ -452,21 +460,25 @@ controls::Menu SuggestPage::CommandsMenu() {
   };
   controls::Menu menu{
       item("&Copy the List", [this] { CopyList(); }),
-      item("Copy &Selection", [this] { CopySelection(); }, hasPhrase),
-      item("Copy to &kPad", [this] { CopyToPad(); }, hasPhrase),
+      item(
+          "Copy &Selection", [this] { CopySelection(); }, hasPhrase),
+      item(
+          "Copy to &kPad", [this] { CopyToPad(); }, hasPhrase),
       item("Copy All to kPad", [this] { CopyAllToPad(); }),
       controls::MenuItem::Separator(),
   };
   for (const Service& service : m_table.services)
     if (!service.searchTemplate.empty())
-      menu.push_back(item("Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
+      menu.push_back(item(
+          "Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
   menu.push_back(controls::MenuItem::Separator());
   menu.push_back(item("Export CSV...", [this] { ExportCsv(); }));
   return menu;
 }
 
 void SuggestPage::ShowMenu() {
-  controls::ShowPopupMenu(CommandsMenu(), m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+  controls::ShowPopupMenu(CommandsMenu(),
+                          m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
 }
 
 }  // namespace ts::suggest

@@ -34,8 +34,10 @@ class SuggestSortModel;
 // Texts of the tab.
 inline constexpr const char* kGoText = "Go!";
 inline constexpr const char* kAbortText = "Abort!";
-inline constexpr const char* kResultsShown = "Double clicking an entry in the list will look up that entry.";
-inline constexpr const char* kNoSuggestions = "Sorry!, the services have no suggestions for this word(s)";
+inline constexpr const char* kResultsShown =
+    "Double clicking an entry in the list will look up that entry.";
+inline constexpr const char* kNoSuggestions =
+    "Sorry!, the services have no suggestions for this word(s)";
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kCaption = "Suggest";
 inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
@@ -43,7 +45,7 @@ inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down his
 class SuggestPage : public controls::TabPage {
   Q_OBJECT
 
-public:
+ public:
   SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent = nullptr);
   ~SuggestPage() override;
 
@@ -66,14 +68,14 @@ public:
   // when there is none.
   controls::Menu CommandsMenu();
 
-signals:
+ signals:
   // Phrases for the keyword pad, in row order: one or the whole list at once.
   void addToPad(const std::vector<std::string>& words);
 
-protected:
+ protected:
   void Build() override;
 
-private:
+ private:
   void OnAnswer(int service, const std::vector<std::string>& suggestions);
   void OnProblem(int service, const QString& text);
   void OnSlowedDown(int service, int waitMs);

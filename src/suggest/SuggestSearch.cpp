@@ -70,7 +70,8 @@ void SuggestSearch::StartDue() {
   if (!m_running) return;
   RequestPlan::Ms wake = -1;
   while (std::optional<int> id = m_plan.Take(m_clock.elapsed(), &wake)) Launch(*id);
-  if (wake >= 0) m_wake.start(static_cast<int>(std::max<RequestPlan::Ms>(wake - m_clock.elapsed(), 0)));
+  if (wake >= 0)
+    m_wake.start(static_cast<int>(std::max<RequestPlan::Ms>(wake - m_clock.elapsed(), 0)));
 }
 
 void SuggestSearch::Launch(int id) {
@@ -78,11 +79,12 @@ void SuggestSearch::Launch(int id) {
   job->url = m_plan.Request(id).address;
   m_jobs[id] = job;
   const int generation = m_generation;
-  connect(job.get(), &SuggestRequest::finished, this,
-          [this, id, generation](const std::shared_ptr<const Reply>& reply) {
-            if (generation == m_generation) OnReply(id, *reply);
-          },
-          Qt::QueuedConnection);
+  connect(
+      job.get(), &SuggestRequest::finished, this,
+      [this, id, generation](const std::shared_ptr<const Reply>& reply) {
+        if (generation == m_generation) OnReply(id, *reply);
+      },
+      Qt::QueuedConnection);
   ++*m_workers;
   // StartJob hands the job back to this thread to be destroyed, so the search's end never
   // disconnects from a job its worker is destroying.
@@ -110,18 +112,19 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
   const std::string& name = m_services[static_cast<std::size_t>(service)].name;
   if (reply.httpStatus == 429 || reply.httpStatus == 503) {
     int dropped = 0;
-    const RequestPlan::Ms wait =
-        m_plan.SlowDown(id, m_clock.elapsed(),
-                        ParseRetryAfter(reply.retryAfter, QDateTime::currentDateTimeUtc()), &dropped);
+    const RequestPlan::Ms wait = m_plan.SlowDown(
+        id, m_clock.elapsed(), ParseRetryAfter(reply.retryAfter, QDateTime::currentDateTimeUtc()),
+        &dropped);
     if (wait >= 0) {
       emit slowedDown(service, static_cast<int>(wait));
     } else if (dropped > 1) {
-      emit problem(service, QString::fromStdString(
-                                name + " asked to wait too long; " + std::to_string(dropped) +
-                                " of its requests are left out."));
+      emit problem(service, QString::fromStdString(name + " asked to wait too long; " +
+                                                   std::to_string(dropped) +
+                                                   " of its requests are left out."));
     } else {
-      emit problem(service, QString::fromStdString(
-                                name + " kept asking to slow down; some of its suggestions are missing."));
+      emit problem(service,
+                   QString::fromStdString(
+                       name + " kept asking to slow down; some of its suggestions are missing."));
     }
     return;
   }

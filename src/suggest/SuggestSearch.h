@@ -41,18 +41,18 @@ struct Reply {
 class SuggestRequest : public net::DownloadJob {
   Q_OBJECT
 
-public:
+ public:
   // Worker thread: fetches the address and, unless aborted, reports the reply.
   void Run();
 
-signals:
+ signals:
   void finished(std::shared_ptr<const ts::suggest::Reply> reply);
 };
 
 class SuggestSearch : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit SuggestSearch(QObject* parent = nullptr);
   ~SuggestSearch() override;
 
@@ -68,7 +68,7 @@ public:
   // Worker threads still busy, also with transfers of an aborted search.
   int ActiveWorkers() const;
 
-signals:
+ signals:
   void answered(int service, const std::vector<std::string>& suggestions);
   // A sentence for the user: an answer that could not be used, or a failure.
   void problem(int service, const QString& text);
@@ -76,7 +76,7 @@ signals:
   void progressed(int finished, int total);
   void finished();
 
-private:
+ private:
   void StartDue();
   void Launch(int id);
   void OnReply(int id, const Reply& reply);

@@ -33,10 +33,10 @@ namespace ts::app {
 namespace {
 
 // Every tab in its place when all pages are there.
-const std::vector<std::string> kFirstStartOrder = {"Help!",   "Overture", "Ov.UK",    "Lycos",
-                                                   "Teoma",   "Suggest",  "Link Pop", "Site Pop",
-                                                   "kPad",    "Options",  "More"};
-const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK",    "Lycos", "Teoma",
+const std::vector<std::string> kFirstStartOrder = {"Help!", "Overture", "Ov.UK",    "Lycos",
+                                                   "Teoma", "Suggest",  "Link Pop", "Site Pop",
+                                                   "kPad",  "Options",  "More"};
+const std::vector<std::string> kLaterOrder = {"Overture", "Ov.UK",    "Lycos",    "Teoma",
                                               "Suggest",  "Link Pop", "Site Pop", "kPad",
                                               "Options",  "Help!",    "More"};
 
@@ -192,7 +192,8 @@ TEST_F(MainWindowTest, EnterOnLinkPopIsGoEveryTime) {
   Show(*sheet);
   linkpop::LinkPopPage* linkPop = nullptr;
   for (int i = 0; i < sheet->PageCount(); ++i)
-    if (sheet->TabText(i) == "Link Pop") linkPop = dynamic_cast<linkpop::LinkPopPage*>(sheet->Page(i));
+    if (sheet->TabText(i) == "Link Pop")
+      linkPop = dynamic_cast<linkpop::LinkPopPage*>(sheet->Page(i));
   ASSERT_NE(linkPop, nullptr);
   ASSERT_TRUE(sheet->SetActivePage(linkPop));
   test::Pump();

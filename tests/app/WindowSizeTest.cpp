@@ -29,7 +29,7 @@ const std::string kLongCount(5000, '9');
 const std::string kLongCachedCount(254, '7');
 
 class WindowSizeTest : public ::testing::Test {
-protected:
+ protected:
   std::unique_ptr<MainWindow> Start() {
     auto window = std::make_unique<MainWindow>(profile, data.path(), tray);
     window->Create();
@@ -106,7 +106,8 @@ TEST_F(WindowSizeTest, LongTextsTypedOrSentLeaveTheWindowAsItWas) {
     linkPop->SiteBox()->setEditText(QString::fromStdString(kPastedText));
     for (int engine = 0; engine < linkpop::kEngineCount; ++engine)
       linkPop->ShowLinkCount(engine, kLongCount, kLongKeyword);
-    EXPECT_EQ(linkPop->CountLabel(3)->text().toStdString(), kLongCount);  // whole, only cut when drawn
+    EXPECT_EQ(linkPop->CountLabel(3)->text().toStdString(),
+              kLongCount);  // whole, only cut when drawn
     EXPECT_EQ(linkPop->ShownSiteLabel()->text().toStdString(), kLongKeyword);
     auto* sitePop = PageOf<sitepop::SitePopPage>(*window);
     ASSERT_NE(sitePop, nullptr);
@@ -125,7 +126,8 @@ TEST_F(WindowSizeTest, LongTextsTypedOrSentLeaveTheWindowAsItWas) {
   ASSERT_TRUE(SaveWholeFile(data.file(linkpop::kCacheFileName), cache.Bytes()));
   auto window = Start();
   auto* linkPop = PageOf<linkpop::LinkPopPage>(*window);
-  ASSERT_TRUE(test::WaitUntil([&] { return linkPop->CountLabel(0)->text().toStdString() == kLongCachedCount; }));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return linkPop->CountLabel(0)->text().toStdString() == kLongCachedCount; }));
   EXPECT_EQ(window->KeywordPages().front()->KeywordBox()->count(), 2);
   expectAsBefore(*window, "after a restart");
 }

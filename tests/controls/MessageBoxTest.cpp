@@ -1,18 +1,18 @@
 #include "controls/MessageBox.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace ts::controls {
 namespace {
 
 // A desktop whose theme puts pictures on dialog buttons, as many Linux desktops do.
 class IconsOnButtons : public QProxyStyle {
-public:
+ public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;

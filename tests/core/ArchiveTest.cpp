@@ -11,9 +11,12 @@ static std::string Written(std::size_t length) {
 }
 
 TEST(Archive, LengthFormsRoundTrip) {
-  struct Case { std::size_t length; std::size_t header; };
-  for (Case c : {Case{0, 1}, Case{254, 1}, Case{255, 3}, Case{65533, 3}, Case{65534, 7},
-                 Case{70000, 7}}) {
+  struct Case {
+    std::size_t length;
+    std::size_t header;
+  };
+  for (Case c :
+       {Case{0, 1}, Case{254, 1}, Case{255, 3}, Case{65533, 3}, Case{65534, 7}, Case{70000, 7}}) {
     std::string bytes = Written(c.length);
     EXPECT_EQ(bytes.size(), c.length + c.header) << c.length;
     ArchiveReader r(bytes);
@@ -25,7 +28,10 @@ TEST(Archive, LengthFormsRoundTrip) {
 
 TEST(Archive, WideFormIsConvertedToUtf8) {
   // 0xFF 0xFFFE, then 2 UTF-16 units: 'a', U+00E9.
-  std::string bytes("\xFF\xFE\xFF\x02" "a\x00\xE9\x00", 8);
+  std::string bytes(
+      "\xFF\xFE\xFF\x02"
+      "a\x00\xE9\x00",
+      8);
   ArchiveReader r(bytes);
   EXPECT_EQ(r.ReadString(), "a\xC3\xA9");
 }

@@ -15,12 +15,15 @@
 namespace ts {
 
 TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
-  struct Case { std::string path; std::string dir; };
+  struct Case {
+    std::string path;
+    std::string dir;
+  };
   const std::string deepDir = "/a/" + std::string(300, 'd') + "/";
-  for (const Case& c : {Case{"/usr/local/bin/termscout", "/usr/local/bin/"},
-                        Case{"/termscout", "/"}, Case{"termscout", "/"}, Case{"", "/"},
-                        Case{"/a b/c.d/termscout.bin", "/a b/c.d/"},
-                        Case{deepDir + "termscout", deepDir}})  // long paths are not cut
+  for (const Case& c :
+       {Case{"/usr/local/bin/termscout", "/usr/local/bin/"}, Case{"/termscout", "/"},
+        Case{"termscout", "/"}, Case{"", "/"}, Case{"/a b/c.d/termscout.bin", "/a b/c.d/"},
+        Case{deepDir + "termscout", deepDir}})  // long paths are not cut
     EXPECT_EQ(ProgramDirOf(c.path), c.dir) << c.path;
   const std::string real = GetProgramDir();
   ASSERT_FALSE(real.empty());
@@ -32,8 +35,9 @@ TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
 TEST(ProgramDir, DataIsAlwaysInTheUsersDataDirectory) {
   // The test's own directory can be written; the data goes to the user's directory anyway.
   const std::string dir = GetDataDir();
-  EXPECT_EQ(dir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
-                     "/Quillmere Technologies/core_tests/");
+  EXPECT_EQ(dir,
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+                "/Quillmere Technologies/core_tests/");
   EXPECT_EQ(dir, UserDataDir());
   EXPECT_TRUE(QDir(QString::fromStdString(dir)).exists());
 }

@@ -7,11 +7,15 @@ namespace ts::settings {
 
 TEST(Settings, EveryDefaultOnAnEmptyStore) {
   MemoryProfileStore store;
-  struct Case { const IntSetting& setting; const char* key; int expected; };
+  struct Case {
+    const IntSetting& setting;
+    const char* key;
+    int expected;
+  };
   const Case cases[] = {
-      {kFirstTime, "First Time", 1},       {kMinimize, "Minimize", 0},
-      {kHistorySize, "History Size", 20},  {kClearCacheAtStart, "Clear Cache at Start", 0},
-      {kSharedDDL, "Shared DDL", 0},       {kClearLinkPopDDL, "Clear Link Pop DDL", 1},
+      {kFirstTime, "First Time", 1},          {kMinimize, "Minimize", 0},
+      {kHistorySize, "History Size", 20},     {kClearCacheAtStart, "Clear Cache at Start", 0},
+      {kSharedDDL, "Shared DDL", 0},          {kClearLinkPopDDL, "Clear Link Pop DDL", 1},
       {kGoToBackupURL, "GoTo Backup URL", 0}, {kUseLocal, "Use Local", 0},
       {kChartRange, "Chart Range", 1000},
   };
@@ -23,7 +27,11 @@ TEST(Settings, EveryDefaultOnAnEmptyStore) {
 }
 
 TEST(Settings, HistorySizeCapsPerReader) {
-  struct Case { int stored; int keyword; int linkPop; };
+  struct Case {
+    int stored;
+    int keyword;
+    int linkPop;
+  };
   for (Case c : {Case{20, 20, 20}, Case{5000, 1000, 100}, Case{1000, 1000, 100},
                  Case{100, 100, 100}, Case{101, 101, 100}, Case{1, 1, 1}, Case{-3, -3, 0}}) {
     MemoryProfileStore store;
@@ -44,7 +52,11 @@ TEST(Settings, HistoryListReadsUpToItsCountAndNoFurtherThanTheLongestList) {
     }
     int reads = 0;
   };
-  struct Case { int count; std::vector<std::string> expected; int reads; };
+  struct Case {
+    int count;
+    std::vector<std::string> expected;
+    int reads;
+  };
   const Case cases[] = {
       {0, {}, 0},
       {-5, {}, 0},

@@ -7,7 +7,10 @@
 namespace ts {
 
 TEST(StripTags, RemovesTagsAndEverythingAfterAnUnclosedOne) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   for (Case c : {Case{"a<b>c</b>d", "acd"}, Case{"<x>", ""}, Case{"plain", "plain"},
                  Case{"a<b c=\">\">d", "a\">d"}, Case{"keep<unclosed tail", "keep"},
                  Case{"x>y", "x>y"}, Case{"", ""}})
@@ -50,18 +53,28 @@ TEST(Text, FindAcrossBlocks) {
 }
 
 TEST(Text, ReplaceAllIsOnePassLeftToRight) {
-  struct Case { const char* in; const char* from; const char* to; const char* out; };
-  for (Case c : {Case{"a&amp;b&amp;", "&amp;", "&", "a&b&"}, Case{"aaa", "aa", "b", "ba"},
-                 Case{"</a>x</a></a>", "</a>", "|-|", "|-|x|-||-|"}, Case{"none", "zz", "y", "none"},
-                 Case{"xyx", "x", "", "y"}, Case{"ab", "b", "bbb", "abbb"}, Case{"", "a", "b", ""},
-                 Case{"&amp;amp;", "&amp;", "&", "&amp;"}, Case{"abc", "", "z", "abc"},
-                 Case{"Show AllShow All Refinements Refinements", "Show All Refinements", "",
-                      "Show All Refinements"}})
+  struct Case {
+    const char* in;
+    const char* from;
+    const char* to;
+    const char* out;
+  };
+  for (Case c :
+       {Case{"a&amp;b&amp;", "&amp;", "&", "a&b&"}, Case{"aaa", "aa", "b", "ba"},
+        Case{"</a>x</a></a>", "</a>", "|-|", "|-|x|-||-|"}, Case{"none", "zz", "y", "none"},
+        Case{"xyx", "x", "", "y"}, Case{"ab", "b", "bbb", "abbb"}, Case{"", "a", "b", ""},
+        Case{"&amp;amp;", "&amp;", "&", "&amp;"}, Case{"abc", "", "z", "abc"},
+        Case{"Show AllShow All Refinements Refinements", "Show All Refinements", "",
+             "Show All Refinements"}})
     EXPECT_EQ(ReplaceAll(c.in, c.from, c.to), c.out) << c.in << " " << c.from;
 }
 
 TEST(Text, RemoveChars) {
-  struct Case { const char* in; const char* chars; const char* out; };
+  struct Case {
+    const char* in;
+    const char* chars;
+    const char* out;
+  };
   for (Case c : {Case{"a\nb\r\tc", "\n\r\t", "abc"}, Case{"\n\n", "\n", ""}, Case{"abc", "", "abc"},
                  Case{"abcdef", "fedcb", "a"}, Case{"a-b_c.d", "-_.", "abcd"}, Case{"", "x", ""},
                  Case{"1,234#", ",#", "1234"}, Case{"\xC2\xA0x\xA0", "\xA0", "\xC2x"}})

@@ -12,8 +12,18 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // One entry for "ab" with (cd, 12) and (ef, -).
-const std::string kExample("\x01\x00\x02\x00\x02" "ab" "\x02" "cd" "\x02" "12" "\x02" "ef" "\x01" "-",
-                           18);
+const std::string kExample(
+    "\x01\x00\x02\x00\x02"
+    "ab"
+    "\x02"
+    "cd"
+    "\x02"
+    "12"
+    "\x02"
+    "ef"
+    "\x01"
+    "-",
+    18);
 
 KeywordCache Fresh(int historySize = 20) {
   KeywordCache cache;
@@ -162,7 +172,8 @@ TEST(KeywordCacheRules, SlotWithKeywordOnlyNeverHits) {
 
 TEST(KeywordCacheRules, LookupCutsOverlongFieldsTo254) {
   KeywordCache cache = Fresh();
-  cache.StoreInCache("k", {std::string(256, 'a'), std::string(255, 'b')}, {"1", std::string(300, '9')});
+  cache.StoreInCache("k", {std::string(256, 'a'), std::string(255, 'b')},
+                     {"1", std::string(300, '9')});
   Strings counts;
   const Strings words = Found(cache, "k", &counts);
   EXPECT_EQ(words, (Strings{std::string(254, 'a'), std::string(255, 'b')}));

@@ -38,11 +38,10 @@ class TestWindow : public QWidget {
   void Hold(KeywordPage& page) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(&page);
-    connect(&page, &KeywordPage::addToPad, this,
-            [this](const Strings& words) {
-              padWords.insert(padWords.end(), words.begin(), words.end());
-              ++padMessages;
-            });
+    connect(&page, &KeywordPage::addToPad, this, [this](const Strings& words) {
+      padWords.insert(padWords.end(), words.begin(), words.end());
+      ++padMessages;
+    });
   }
   Strings padWords;
   int padMessages = 0;
@@ -327,14 +326,14 @@ TEST_P(NetworkFailure, EngineIsDownAndTheStatusSaysWhy) {
   ClickGo();
   ASSERT_TRUE(test::WaitUntil([&] { return !page->Searching(); }, 10000));
   test::Pump(50);  // a late phase text would land now
-  EXPECT_EQ(Status(), "The Teoma tool seems to be down! Please try after some time. " +
-                          GetParam().reason);
+  EXPECT_EQ(Status(),
+            "The Teoma tool seems to be down! Please try after some time. " + GetParam().reason);
   EXPECT_EQ(page->List()->Words(), Strings{"kept"});
   // Nothing of a failure is cached: the next Go asks again.
   ClickGo();
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(Status(), "The Teoma tool seems to be down! Please try after some time. " +
-                          GetParam().reason);
+  EXPECT_EQ(Status(),
+            "The Teoma tool seems to be down! Please try after some time. " + GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFailure, ::testing::ValuesIn(test::NetFaults()),

@@ -16,11 +16,24 @@ LinkCache::Strings Counts(const std::string& first) { return {first, "0", "1", "
 
 // One entry for the site s with the counts 12, "0", "Aborted!" and an empty text.
 const std::string kExample(
-    "\x01\x00" "\x04\x00" "\x01s"
-    "\x09" "Altavista" "\x02" "12"
-    "\x05" "Lycos" "\x01" "0"
-    "\x03" "MSN" "\x08" "Aborted!"
-    "\x06" "Google" "\x00",
+    "\x01\x00"
+    "\x04\x00"
+    "\x01s"
+    "\x09"
+    "Altavista"
+    "\x02"
+    "12"
+    "\x05"
+    "Lycos"
+    "\x01"
+    "0"
+    "\x03"
+    "MSN"
+    "\x08"
+    "Aborted!"
+    "\x06"
+    "Google"
+    "\x00",
     48);
 
 std::string Site(int i) { return "site" + std::to_string(i) + ".example"; }

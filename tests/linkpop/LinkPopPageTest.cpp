@@ -572,16 +572,15 @@ TEST_F(LinkPopWeb, PagesWithoutACountAndFailedDownloads) {
   ASSERT_TRUE(WaitIdle());
   test::Pump(20);
   // No progress text outlives its download: each engine ends on what went wrong.
-  EXPECT_EQ(Counts(), (std::vector<std::string>{
-                          "The server's answer could not be read.",
-                          "The server's answer could not be read.",
-                          "The server's answer could not be read.",
-                          "The server answered with an error (HTTP status 404)."}));
+  EXPECT_EQ(Counts(),
+            (std::vector<std::string>{"The server's answer could not be read.",
+                                      "The server's answer could not be read.",
+                                      "The server's answer could not be read.",
+                                      "The server answered with an error (HTTP status 404)."}));
   EXPECT_EQ(BarValues(), (std::vector<int>{0, 0, 0, 0}));
 }
 
-class LinkPopFailure : public LinkPopWeb,
-                       public ::testing::WithParamInterface<test::NetFault> {};
+class LinkPopFailure : public LinkPopWeb, public ::testing::WithParamInterface<test::NetFault> {};
 
 TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   test::FaultyNet net(GetParam(), web);
@@ -605,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, LinkPopFailure, ::testing::ValuesIn(test::NetFa
 
 TEST_F(LinkPopPageTest, SiteAndEngineTextsArePlainText) {
   Open();
-  SendCount(0, "<b>12</b>&<b>x</b>.example");
+  SendCount(0, "12", "<b>x</b>.example");
   for (QLabel* label : {page->ShownSiteLabel(), page->CountLabel(0), page->StatusLabel()})
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
   EXPECT_EQ(ShownSite(), "<b>x</b>.example");

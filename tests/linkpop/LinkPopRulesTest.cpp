@@ -22,12 +22,10 @@ TEST(LinkPopRules, NormalizeSite) {
 
 TEST(LinkPopRules, UsableCounts) {
   const std::pair<const char*, bool> cases[] = {
-      {"0", true},          {"1234", true},        {"1,234,567", true},
-      {"-5", true},         {"99999999999", true}, {"", false},
-      {"Aborted!", false},  {"12 bytes transferred.", false},
-      {"+5", false},        {"007", false},        {"1.5", false},
-      {"-0", false},        {" 5", false},         {"5 ", false},
-      {"-", false},         {",", false},
+      {"0", true},           {"1234", true}, {"1,234,567", true}, {"-5", true},
+      {"99999999999", true}, {"", false},    {"Aborted!", false}, {"12 bytes transferred.", false},
+      {"+5", false},         {"007", false}, {"1.5", false},      {"-0", false},
+      {" 5", false},         {"5 ", false},  {"-", false},        {",", false},
   };
   for (auto [text, usable] : cases) EXPECT_EQ(IsUsableCount(text), usable) << '"' << text << '"';
 }
@@ -41,9 +39,10 @@ TEST(LinkPopRules, CountValue) {
 
 TEST(LinkPopRules, BarRangeFieldBeginsWithAnInteger) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"1000", 1000}, {"  -5", -5}, {"+7", 7}, {"12abc", 12}, {"70000 units", 70000},
-      {"99999999999", INT_MAX}, {"", std::nullopt}, {"abc", std::nullopt},
-      {"+", std::nullopt}, {"- 5", std::nullopt}, {" ", std::nullopt},
+      {"1000", 1000},        {"  -5", -5},           {"+7", 7},
+      {"12abc", 12},         {"70000 units", 70000}, {"99999999999", INT_MAX},
+      {"", std::nullopt},    {"abc", std::nullopt},  {"+", std::nullopt},
+      {"- 5", std::nullopt}, {" ", std::nullopt},
   };
   for (auto [text, value] : cases) EXPECT_EQ(LeadingInt(text), value) << '"' << text << '"';
 }
@@ -53,7 +52,9 @@ TEST(LinkPopRules, BarsUseTheLow16BitsAndClamp) {
   EXPECT_EQ(BarRange(70000), 4464);
   EXPECT_EQ(BarRange(65536), 0);
   EXPECT_EQ(BarRange(-1), 65535);
-  struct Case { int count, range, position; };
+  struct Case {
+    int count, range, position;
+  };
   for (Case c : {Case{500, 1000, 500}, Case{1000, 1000, 1000}, Case{5000, 1000, 1000},
                  Case{-3, 1000, 0}, Case{INT_MAX, 65535, 65535}, Case{7, 0, 0}}) {
     EXPECT_EQ(BarPosition(c.count, c.range), c.position) << c.count << "/" << c.range;
@@ -66,7 +67,7 @@ TEST(LinkPopRules, EngineIndexByName) {
   EXPECT_EQ(EngineIndexIn("MSN: 1 bytes transferred."), 2);
   EXPECT_EQ(EngineIndexIn("Google: x"), 3);
   EXPECT_EQ(EngineIndexIn("Google says Lycos"), 1);  // index order, not position
-  EXPECT_EQ(EngineIndexIn("google"), -1);           // case matters
+  EXPECT_EQ(EngineIndexIn("google"), -1);            // case matters
   EXPECT_EQ(EngineIndexIn("Resolving name"), -1);
 }
 

@@ -54,9 +54,9 @@ TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
   EXPECT_EQ(session.statusText, "Connected to server\r\n");
   session.silent = false;
   session.OnStatusCallback(kStatusClosed);
-  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"P: Looking up server",
-                                                    "P: P: Looking up server\r\n",
-                                                    "P: Connection closed"}));
+  EXPECT_EQ(page.Texts(),
+            (std::vector<std::string>{"P: Looking up server", "P: P: Looking up server\r\n",
+                                      "P: Connection closed"}));
 }
 
 TEST(StatusCallbackTest, EveryPhaseHasItsText) {
@@ -64,16 +64,16 @@ TEST(StatusCallbackTest, EveryPhaseHasItsText) {
   net::DownloadJob job;
   page.Watch(job);
   net::DownloadSession session(job, "");
-  for (int code : {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected,
-                   kStatusSending, kStatusSent, kStatusReceiving, kStatusReceived,
-                   kStatusClosing, kStatusClosed})
+  for (int code :
+       {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected, kStatusSending,
+        kStatusSent, kStatusReceiving, kStatusReceived, kStatusClosing, kStatusClosed})
     session.OnStatusCallback(code);
-  EXPECT_EQ(page.Texts(),
-            (std::vector<std::string>{
-                "Looking up server", "Server located", "Connecting to server",
-                "Connected to server", "Sending request to server", "Request sent to server",
-                "Receiving response from server", "Received response from server",
-                "Closing connection", "Connection closed"}));
+  EXPECT_EQ(
+      page.Texts(),
+      (std::vector<std::string>{
+          "Looking up server", "Server located", "Connecting to server", "Connected to server",
+          "Sending request to server", "Request sent to server", "Receiving response from server",
+          "Received response from server", "Closing connection", "Connection closed"}));
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ struct CharsetCase {
 void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
 class CharsetTest : public ::testing::TestWithParam<CharsetCase> {
-protected:
-  ~CharsetTest() override { test::WaitUntil([] { return RunningWorkers() == 0; }, 15000); }
+ protected:
+  ~CharsetTest() override {
+    test::WaitUntil([] { return RunningWorkers() == 0; }, 15000);
+  }
   FakeWeb web;
   test::ScopedProxy proxy{web};
 };
@@ -50,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC5\xB8"},
         CharsetCase{"Latin1InTheHeaderReadAsWindows1252", "text/html; charset=ISO-8859-1",
                     "caf\xE9 \x80", kCafe + " \xE2\x82\xAC"},
-        CharsetCase{"QuotedCharsetInTheHeader", "text/html;charset=\"koi8-r\"", "\xE3",
-                    "\xD0\xA6"},
+        CharsetCase{"QuotedCharsetInTheHeader", "text/html;charset=\"koi8-r\"", "\xE3", "\xD0\xA6"},
         CharsetCase{"MetaCharset", "text/html", "<meta charset=\"iso-8859-1\"><p>caf\xE9",
                     "<meta charset=\"iso-8859-1\"><p>" + kCafe},
         CharsetCase{"MetaHttpEquiv", "",
@@ -71,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"HeaderSaysUtf8ButIsNot", "text/html; charset=utf-8", "caf\xE9", kCafe},
         CharsetCase{"MetaSaysUtf8ButIsNot", "", "<meta charset=utf-8>caf\xE9",
                     "<meta charset=utf-8>" + kCafe},
-        CharsetCase{"UnknownCharsetWindows1252", "text/html; charset=x-no-such", "caf\xE9",
-                    kCafe},
+        CharsetCase{"UnknownCharsetWindows1252", "text/html; charset=x-no-such", "caf\xE9", kCafe},
         CharsetCase{"UnknownCharsetUtf8", "text/html; charset=x-no-such", kCafe, kCafe},
         // A single-byte charset cannot be caught lying: it is believed.
         CharsetCase{"Latin1DeclaredOnUtf8Bytes", "text/html; charset=iso-8859-1", kCafe,

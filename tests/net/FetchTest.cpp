@@ -5,10 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/Text.h"
 #include "net/Fetch.h"
 #include "net/NetTestUtil.h"
 #include "net/NetTexts.h"
-#include "core/Text.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
@@ -22,11 +22,14 @@ using test::MakeJob;
 using test::RunFetch;
 using ::testing::HasSubstr;
 
-const std::vector<std::string> kPhases = {
-    "Looking up server",          "Server located",
-    "Connecting to server",       "Connected to server",
-    "Sending request to server",  "Request sent to server",
-    "Receiving response from server", "Received response from server"};
+const std::vector<std::string> kPhases = {"Looking up server",
+                                          "Server located",
+                                          "Connecting to server",
+                                          "Connected to server",
+                                          "Sending request to server",
+                                          "Request sent to server",
+                                          "Receiving response from server",
+                                          "Received response from server"};
 const std::vector<std::string> kClosing = {"Closing connection", "Connection closed"};
 
 class FetchTest : public test::FetchFixture {};
@@ -39,8 +42,8 @@ TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
   EXPECT_THAT(request, HasSubstr("\r\nHost: host.example\r\n"));
   EXPECT_THAT(request, HasSubstr("\r\n" + std::string(net::kHeaderBlock)));
   EXPECT_TRUE(request.ends_with(std::string(net::kHeaderBlock) + "\r\n")) << request;
-  for (const char* absent : {"DODIZ", "Cache-Control", "If-Modified-Since", "Accept-Encoding",
-                             "Range", "Authorization"})
+  for (const char* absent :
+       {"DODIZ", "Cache-Control", "If-Modified-Since", "Accept-Encoding", "Range", "Authorization"})
     EXPECT_THAT(request, ::testing::Not(HasSubstr(absent))) << absent;
   EXPECT_EQ(request.find("User-Agent:"), request.rfind("User-Agent:"));
   EXPECT_EQ(request.find("Accept:"), request.rfind("Accept:"));
@@ -49,7 +52,7 @@ TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
 struct PhaseCase {
   std::string format;
   std::string prefix;
-  std::string progress;  // format of the progress texts expected
+  std::string progress;    // format of the progress texts expected
   bool keepAlive = false;  // the server leaves the connection open
 };
 
@@ -72,15 +75,15 @@ TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
   EXPECT_EQ(page.Texts(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, FetchPhaseTest,
-    ::testing::Values(PhaseCase{"", "", "%d bytes transferred"},
-                      PhaseCase{"Google: %d bytes transferred.", "Google: ",
-                                "Google: %d bytes transferred."},
-                      PhaseCase{"Altavista: %d bytes transferred.", "Altavista: ",
-                                "Altavista: %d bytes transferred."},
-                      PhaseCase{"Lycos: %d bytes transferred.", "Lycos: ",
-                                "Lycos: %d bytes transferred.", true}));
+INSTANTIATE_TEST_SUITE_P(Formats, FetchPhaseTest,
+                         ::testing::Values(PhaseCase{"", "", "%d bytes transferred"},
+                                           PhaseCase{"Google: %d bytes transferred.",
+                                                     "Google: ", "Google: %d bytes transferred."},
+                                           PhaseCase{
+                                               "Altavista: %d bytes transferred.",
+                                               "Altavista: ", "Altavista: %d bytes transferred."},
+                                           PhaseCase{"Lycos: %d bytes transferred.", "Lycos: ",
+                                                     "Lycos: %d bytes transferred.", true}));
 
 TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
   struct Case {
@@ -182,8 +185,7 @@ TEST_F(FetchTest, FirstStatusDecidesHowTheBodyIsTaken) {
     JobRef job = Job("http://status.example/");
     EXPECT_EQ(RunFetch(job), c.result) << c.status;
     EXPECT_EQ(job->status, c.text) << c.status;
-    EXPECT_EQ(job->content, c.bodyKept ? "<html>page " + std::to_string(c.status) : "")
-        << c.status;
+    EXPECT_EQ(job->content, c.bodyKept ? "<html>page " + std::to_string(c.status) : "") << c.status;
   }
 }
 
@@ -237,49 +239,127 @@ FakeWeb::Page KeptAlive(FakeWeb::Page page) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchRedirectTest,
     ::testing::Values(
-        RedirectCase{"Found", FakeWeb::Redirect(302, "http://second.example/x"), 200,
-                     kDownloadComplete, "second page", {kStart, "http://second.example/x"}},
-        RedirectCase{"FoundKeptAlive", KeptAlive(FakeWeb::Redirect(302, "http://second.example/x")),
-                     200, kDownloadComplete, "second page", {kStart, "http://second.example/x"}},
-        RedirectCase{"Moved", FakeWeb::Redirect(301, "http://second.example/"), 200,
-                     kDownloadComplete, "second page", {kStart, "http://second.example/"}},
-        RedirectCase{"SeeOther", FakeWeb::Redirect(303, "http://second.example/"), 200,
-                     kDownloadComplete, "second page", {kStart, "http://second.example/"}},
-        RedirectCase{"Relative", FakeWeb::Redirect(302, "/moved"), 200, kDownloadComplete,
-                     "moved here", {kStart, "http://first.example/moved"}},
-        RedirectCase{"TwoHops", FakeWeb::Redirect(302, "http://second.example/again"), 200,
-                     net::kBadStatusCode, "", {kStart, "http://second.example/again"}},
-        RedirectCase{"ToNotFound", FakeWeb::Redirect(302, "http://second.example/"), 404,
-                     net::kBadStatusCode, "", {kStart, "http://second.example/"}},
-        RedirectCase{"ToHttps", FakeWeb::Redirect(302, "https://second.example/"), 200,
-                     net::kRedirectNotHttp, "", {kStart}},
-        RedirectCase{"ToFtp", FakeWeb::Redirect(301, "ftp://second.example/"), 200,
-                     net::kRedirectNotHttp, "", {kStart}},
-        RedirectCase{"NoLocation", FakeWeb::Page{302, "moved"}, 200, net::kNoLocation, "",
+        RedirectCase{"Found",
+                     FakeWeb::Redirect(302, "http://second.example/x"),
+                     200,
+                     kDownloadComplete,
+                     "second page",
+                     {kStart, "http://second.example/x"}},
+        RedirectCase{"FoundKeptAlive",
+                     KeptAlive(FakeWeb::Redirect(302, "http://second.example/x")),
+                     200,
+                     kDownloadComplete,
+                     "second page",
+                     {kStart, "http://second.example/x"}},
+        RedirectCase{"Moved",
+                     FakeWeb::Redirect(301, "http://second.example/"),
+                     200,
+                     kDownloadComplete,
+                     "second page",
+                     {kStart, "http://second.example/"}},
+        RedirectCase{"SeeOther",
+                     FakeWeb::Redirect(303, "http://second.example/"),
+                     200,
+                     kDownloadComplete,
+                     "second page",
+                     {kStart, "http://second.example/"}},
+        RedirectCase{"Relative",
+                     FakeWeb::Redirect(302, "/moved"),
+                     200,
+                     kDownloadComplete,
+                     "moved here",
+                     {kStart, "http://first.example/moved"}},
+        RedirectCase{"TwoHops",
+                     FakeWeb::Redirect(302, "http://second.example/again"),
+                     200,
+                     net::kBadStatusCode,
+                     "",
+                     {kStart, "http://second.example/again"}},
+        RedirectCase{"ToNotFound",
+                     FakeWeb::Redirect(302, "http://second.example/"),
+                     404,
+                     net::kBadStatusCode,
+                     "",
+                     {kStart, "http://second.example/"}},
+        RedirectCase{"ToHttps",
+                     FakeWeb::Redirect(302, "https://second.example/"),
+                     200,
+                     net::kRedirectNotHttp,
+                     "",
                      {kStart}},
+        RedirectCase{"ToFtp",
+                     FakeWeb::Redirect(301, "ftp://second.example/"),
+                     200,
+                     net::kRedirectNotHttp,
+                     "",
+                     {kStart}},
+        RedirectCase{
+            "NoLocation", FakeWeb::Page{302, "moved"}, 200, net::kNoLocation, "", {kStart}},
         RedirectCase{"OnlyContentLocation",
-                     WithHeader(302, "Content-Location: http://second.example/"), 200,
-                     net::kNoLocation, "", {kStart}},
-        RedirectCase{"LowerCaseLocation", WithHeader(302, "location: http://second.example/"),
-                     200, net::kNoLocation, "", {kStart}},
-        RedirectCase{"Unparseable", FakeWeb::Redirect(302, "http://[::1"), 200,
-                     net::kBadRedirectUrl, "", {kStart}},
-        RedirectCase{"EmptyLocation", WithHeader(302, "Location: "), 200, net::kBadRedirectUrl,
-                     "", {kStart}},
-        RedirectCase{"NotARedirect", FakeWeb::Redirect(307, "http://second.example/"), 200,
-                     kDownloadComplete, "moved", {kStart}},
-        RedirectCase{"HttpsToHttps", FakeWeb::Redirect(302, "https://second.example/x"), 200,
-                     kDownloadComplete, "second page", {kSecureStart, "https://second.example/x"},
+                     WithHeader(302, "Content-Location: http://second.example/"),
+                     200,
+                     net::kNoLocation,
+                     "",
+                     {kStart}},
+        RedirectCase{"LowerCaseLocation",
+                     WithHeader(302, "location: http://second.example/"),
+                     200,
+                     net::kNoLocation,
+                     "",
+                     {kStart}},
+        RedirectCase{"Unparseable",
+                     FakeWeb::Redirect(302, "http://[::1"),
+                     200,
+                     net::kBadRedirectUrl,
+                     "",
+                     {kStart}},
+        RedirectCase{"EmptyLocation",
+                     WithHeader(302, "Location: "),
+                     200,
+                     net::kBadRedirectUrl,
+                     "",
+                     {kStart}},
+        RedirectCase{"NotARedirect",
+                     FakeWeb::Redirect(307, "http://second.example/"),
+                     200,
+                     kDownloadComplete,
+                     "moved",
+                     {kStart}},
+        RedirectCase{"HttpsToHttps",
+                     FakeWeb::Redirect(302, "https://second.example/x"),
+                     200,
+                     kDownloadComplete,
+                     "second page",
+                     {kSecureStart, "https://second.example/x"},
                      "https"},
-        RedirectCase{"HttpsRelative", FakeWeb::Redirect(302, "/moved"), 200, kDownloadComplete,
-                     "moved here", {kSecureStart, "https://first.example/moved"}, "https"},
-        RedirectCase{"HttpsTwoHops", FakeWeb::Redirect(302, "https://second.example/again"), 200,
-                     net::kBadStatusCode, "", {kSecureStart, "https://second.example/again"},
+        RedirectCase{"HttpsRelative",
+                     FakeWeb::Redirect(302, "/moved"),
+                     200,
+                     kDownloadComplete,
+                     "moved here",
+                     {kSecureStart, "https://first.example/moved"},
                      "https"},
-        RedirectCase{"HttpsToHttp", FakeWeb::Redirect(302, "http://second.example/"), 200,
-                     net::kRedirectNotHttps, "", {kSecureStart}, "https"},
-        RedirectCase{"HttpsToFtp", FakeWeb::Redirect(301, "ftp://second.example/"), 200,
-                     net::kRedirectNotHttps, "", {kSecureStart}, "https"}),
+        RedirectCase{"HttpsTwoHops",
+                     FakeWeb::Redirect(302, "https://second.example/again"),
+                     200,
+                     net::kBadStatusCode,
+                     "",
+                     {kSecureStart, "https://second.example/again"},
+                     "https"},
+        RedirectCase{"HttpsToHttp",
+                     FakeWeb::Redirect(302, "http://second.example/"),
+                     200,
+                     net::kRedirectNotHttps,
+                     "",
+                     {kSecureStart},
+                     "https"},
+        RedirectCase{"HttpsToFtp",
+                     FakeWeb::Redirect(301, "ftp://second.example/"),
+                     200,
+                     net::kRedirectNotHttps,
+                     "",
+                     {kSecureStart},
+                     "https"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
@@ -372,11 +452,13 @@ TEST_F(FetchTest, TheAnswersStatusAndHeadAreKept) {
     std::vector<std::string> head;
   };
   for (const Case& c : {
-           Case{"http://busy.example/", 503,
+           Case{"http://busy.example/",
+                503,
                 {"HTTP/1.1 503 Service Unavailable", "Content-Length: 4", "Connection: close",
                  "Retry-After: 120", "X-Served-By: fake"}},
            // The redirect's own head is not the answer the fetch ended with.
-           Case{"http://moved.example/", 200,
+           Case{"http://moved.example/",
+                200,
                 {"HTTP/1.1 200 OK", "Content-Length: 2", "Connection: close"}},
        }) {
     JobRef job = Job(c.url);
@@ -414,10 +496,10 @@ TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
   web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
   web.Serve("http://ok.example/", {200, "ok"});
   web.RefuseTunnel("blocked.example", 403);
-  const std::string proxyUrl =
-      c.proxy == "web"        ? web.ProxyUrl()
-      : c.proxy == "refusing" ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
-                              : c.proxy;
+  const std::string proxyUrl = c.proxy == "web" ? web.ProxyUrl()
+                               : c.proxy == "refusing"
+                                   ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
+                                   : c.proxy;
   test::ScopedProxy through(proxyUrl);
   JobRef job = Job(c.url);
   RunFetch(job);

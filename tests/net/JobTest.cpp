@@ -28,22 +28,24 @@ using net::WaitForWorkers;
 // A page with one job slot, connected as the fetching pages connect: queued, with itself as
 // the context, a job's reports counting only while it is the latest.
 class SlotPage : public test::RecordingPage {
-public:
+ public:
   std::shared_ptr<test::ReportingJob> Go(const std::string& url, const std::string& keyword) {
     auto job = std::make_shared<test::ReportingJob>();
     job->url = url;
     job->keyword = keyword;
     const int generation = ++m_generation;
-    connect(job.get(), &net::DownloadJob::statusText, this,
-            [this, generation](const QString& text) {
-              if (generation == m_generation) Record(text);
-            },
-            Qt::QueuedConnection);
-    connect(job.get(), &test::ReportingJob::finished, this,
-            [this, generation](const QString& result) {
-              if (generation == m_generation) results.push_back(result.toStdString());
-            },
-            Qt::QueuedConnection);
+    connect(
+        job.get(), &net::DownloadJob::statusText, this,
+        [this, generation](const QString& text) {
+          if (generation == m_generation) Record(text);
+        },
+        Qt::QueuedConnection);
+    connect(
+        job.get(), &test::ReportingJob::finished, this,
+        [this, generation](const QString& result) {
+          if (generation == m_generation) results.push_back(result.toStdString());
+        },
+        Qt::QueuedConnection);
     slot = job;
     StartJob(job, [run = job.get()] { run->Run(); });
     return job;
@@ -58,7 +60,7 @@ public:
   JobRef slot;
   std::vector<std::string> results;
 
-private:
+ private:
   int m_generation = 0;
 };
 
@@ -78,7 +80,7 @@ bool HasProgress(const test::RecordingPage& page) {
 }
 
 class JobTest : public ::testing::Test {
-protected:
+ protected:
   JobTest() { SetFetchTimeoutsForTesting(5000, 5); }
   ~JobTest() override {
     WaitUntil([] { return RunningWorkers() == 0; }, 15000);
@@ -92,8 +94,8 @@ TEST_F(JobTest, NewJobIsEmpty) {
   net::DownloadJob job;
   EXPECT_FALSE(job.Aborted());
   EXPECT_EQ(job.byteLimit, 0);
-  EXPECT_TRUE(job.url.empty() && job.keyword.empty() && job.content.empty() &&
-              job.status.empty() && job.progressFormat.empty());
+  EXPECT_TRUE(job.url.empty() && job.keyword.empty() && job.content.empty() && job.status.empty() &&
+              job.progressFormat.empty());
 }
 
 TEST_F(JobTest, AbortAfterTheFetchEndedKeepsWhatItFetched) {
@@ -119,13 +121,12 @@ TEST_F(JobTest, AbortStopsEveryTextAndTheTransfer) {
     FakeWeb::Page served;
     std::function<bool(const SlotPage&)> abortWhen;
   };
-  for (const Case& c :
-       {Case{"while the body flows", Slow(400, 15),
-             [](const SlotPage& p) { return HasProgress(p); }},
-        Case{"before the response", late,
-             [](const SlotPage& p) { return p.Has("Request sent to server"); }},
-        Case{"while the server says nothing", silent,
-             [](const SlotPage& p) { return p.Has("Request sent to server"); }}}) {
+  for (const Case& c : {Case{"while the body flows", Slow(400, 15),
+                             [](const SlotPage& p) { return HasProgress(p); }},
+                        Case{"before the response", late,
+                             [](const SlotPage& p) { return p.Has("Request sent to server"); }},
+                        Case{"while the server says nothing", silent,
+                             [](const SlotPage& p) { return p.Has("Request sent to server"); }}}) {
     web.Serve("http://slow.example/", c.served);
     SlotPage page;
     JobRef job = page.Go("http://slow.example/", "kw");

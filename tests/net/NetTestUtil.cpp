@@ -11,8 +11,7 @@
 namespace ts::test {
 
 void RecordingPage::Watch(net::DownloadJob& job) {
-  connect(&job, &net::DownloadJob::statusText, this, &RecordingPage::Record,
-          Qt::DirectConnection);
+  connect(&job, &net::DownloadJob::statusText, this, &RecordingPage::Record, Qt::DirectConnection);
 }
 
 void RecordingPage::Record(const QString& text) {

@@ -14,17 +14,17 @@
 namespace ts::test {
 
 class RecordingPage : public QObject {
-public:
+ public:
   // Records the job's texts as they are reported, on the worker's thread.
   void Watch(net::DownloadJob& job);
   std::vector<std::string> Texts() const;
   std::size_t Count() const;
   bool Has(const std::string& text) const;
 
-protected:
+ protected:
   void Record(const QString& text);
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::vector<std::string> m_texts;
 };
@@ -33,13 +33,13 @@ private:
 class ReportingJob : public net::DownloadJob {
   Q_OBJECT
 
-public:
+ public:
   void Run() {
     Fetch();
     if (!Aborted()) emit finished(QString::fromStdString(keyword + "|" + status));
   }
 
-signals:
+ signals:
   void finished(const QString& result);
 };
 
@@ -52,7 +52,7 @@ net::JobRef MakeJob(const std::string& url, RecordingPage* page,
 // A fake web reached through the proxy variables (and trusted), short time-outs, and a page
 // for the jobs' texts; at the end it waits for every worker.
 class FetchFixture : public ::testing::Test {
-protected:
+ protected:
   FetchFixture();
   ~FetchFixture() override;
   net::JobRef Job(const std::string& url, const std::string& format = {}, int byteLimit = 0) {

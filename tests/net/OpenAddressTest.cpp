@@ -1,17 +1,17 @@
 #include "net/OpenAddress.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <optional>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "core/FileIo.h"
 #include "controls/MessageBox.h"
+#include "core/FileIo.h"
 #include "support/TestUtil.h"
 
 namespace ts {
@@ -21,7 +21,7 @@ namespace {
 // A directory of fake programs that write their arguments, one per line, to a file; PATH
 // and the XDG data directories point only there while the test runs.
 class FakeDesktop : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     bin_ = dir_.path().toStdString() + "/bin";
@@ -38,8 +38,10 @@ protected:
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -47,19 +49,23 @@ protected:
   std::string Recorder(const std::string& name) {
     const std::string path = bin_ + "/" + name;
     const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                               path + ".tmp\"\n/bin/mv \"" + path + ".tmp\" \"" + path + ".args\"\n";
+                               path + ".tmp\"\n/bin/mv \"" + path + ".tmp\" \"" + path +
+                               ".args\"\n";
     Write(path, script, true);
     return path;
   }
   void MimeDefault(const std::string& desktopId) {
-    Write(bin_ + "/xdg-mime", "#!/bin/sh\n[ \"$*\" = \"query default text/html\" ] && echo " +
-                                  desktopId + "\n", true);
+    Write(bin_ + "/xdg-mime",
+          "#!/bin/sh\n[ \"$*\" = \"query default text/html\" ] && echo " + desktopId + "\n", true);
   }
   void DesktopEntry(const std::string& relativePath, const std::string& exec) {
     const std::string path = data_ + "/applications/" + relativePath;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    Write(path, "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
-                "Name=Fake\nIcon=fake-icon\nExec=" + exec + "\n", false);
+    Write(path,
+          "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
+          "Name=Fake\nIcon=fake-icon\nExec=" +
+              exec + "\n",
+          false);
   }
   // A program that runs the shell commands given.
   void Script(const std::string& name, const std::string& commands) {
@@ -68,7 +74,8 @@ protected:
   // The arguments the program got, once it has run.
   std::vector<std::string> ArgsOf(const std::string& program) {
     std::string text;
-    if (!test::WaitUntil([&] { return ReadWholeFile(program + ".args", text); })) return {"<not run>"};
+    if (!test::WaitUntil([&] { return ReadWholeFile(program + ".args", text); }))
+      return {"<not run>"};
     std::vector<std::string> args;
     for (std::size_t start = 0; start < text.size();) {
       std::size_t end = text.find('\n', start);
@@ -77,12 +84,14 @@ protected:
     }
     return args;
   }
-  bool Ran(const std::string& program) { return QFile::exists(QString::fromStdString(program + ".args")); }
+  bool Ran(const std::string& program) {
+    return QFile::exists(QString::fromStdString(program + ".args"));
+  }
 
   std::string bin_;
   std::string data_;
 
-private:
+ private:
   static void Write(const std::string& path, const std::string& text, bool executable) {
     ASSERT_TRUE(SaveWholeFile(path, text));
     if (executable)
@@ -111,14 +120,21 @@ TEST_F(FakeDesktop, OpenerGetsTheAddressAsOneArgumentAndNothingElseIsRead) {
 // running (as it is on desktops where it waits for the browser) counts as opened, and is left
 // to run.
 TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) {
-  struct Case { const char* name; std::string opener; bool handler; int outcome; bool fallback; };
+  struct Case {
+    const char* name;
+    std::string opener;
+    bool handler;
+    int outcome;
+    bool fallback;
+  };
   const std::string pidFile = bin_ + "/opener.pid";
   const std::vector<Case> cases = {
       {"exits 0", "exit 0", true, kOpenSucceeded, false},
       {"exits 3, handler", "exit 3", true, kOpenSucceeded, true},
       {"exits 4, no handler", "exit 4", false, SE_ERR_NOASSOC, false},
       {"killed", "kill -9 $$", true, kOpenSucceeded, true},
-      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, kOpenSucceeded, false},
+      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, kOpenSucceeded,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,12 +160,23 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
 }
 
 TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
-  struct Case { std::string id; std::string file; std::string execTail; std::vector<std::string> args; };
+  struct Case {
+    std::string id;
+    std::string file;
+    std::string execTail;
+    std::vector<std::string> args;
+  };
   const std::vector<Case> cases = {
-      {"fake.desktop", "fake.desktop", " --new-window %u --after", {"--new-window", kAwkwardAddress, "--after"}},
+      {"fake.desktop",
+       "fake.desktop",
+       " --new-window %u --after",
+       {"--new-window", kAwkwardAddress, "--after"}},
       {"fake.desktop", "fake.desktop", " --flag", {"--flag", kAwkwardAddress}},
       {"vendor-web.desktop", "vendor/web.desktop", " %U", {kAwkwardAddress}},
-      {"fake.desktop", "fake.desktop", " %i %c %k %u", {"--icon", "fake-icon", "Fake", data_ + "/applications/fake.desktop", kAwkwardAddress}},
+      {"fake.desktop",
+       "fake.desktop",
+       " %i %c %k %u",
+       {"--icon", "fake-icon", "Fake", data_ + "/applications/fake.desktop", kAwkwardAddress}},
   };
   for (const Case& c : cases) {
     const std::string browser = Recorder("browser");
@@ -167,9 +194,9 @@ TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
   const std::string pwned = bin_ + "/pwned";
   const std::string hostile = "x.example\";$(touch " + pwned + ");\"";
   const std::string browser = Recorder("browser");
-  for (const std::string& exec : std::vector<std::string>{"sh -c \"echo opened %u\"", "sh -c \"echo opened \\\"%u\\\"\"",
-                                 "sh -c echo%u", browser + " \"%U\"", browser + " --url=%u",
-                                 browser + " %u %f", browser + " %z %u"}) {
+  for (const std::string& exec : std::vector<std::string>{
+           "sh -c \"echo opened %u\"", "sh -c \"echo opened \\\"%u\\\"\"", "sh -c echo%u",
+           browser + " \"%U\"", browser + " --url=%u", browser + " %u %f", browser + " %z %u"}) {
     SCOPED_TRACE(exec);
     MimeDefault("fake.desktop");
     DesktopEntry("fake.desktop", exec);
@@ -200,7 +227,10 @@ TEST_F(FakeDesktop, NoOpenerAndNoHandlerGivesTheShellsCode) {
 }
 
 TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
-  struct Case { const char* exec; std::vector<std::string> command; };
+  struct Case {
+    const char* exec;
+    std::vector<std::string> command;
+  };
   const std::string a = "http://a.example/x y";
   HandlerEntry entry{"", "web-icon", "Web", "/apps/web.desktop"};
   for (const Case& c : std::vector<Case>{
@@ -211,7 +241,8 @@ TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
            {"web \"--name=a \\\"b\\\"\" %u", {"web", "--name=a \"b\"", a}},
            {"web --pct=100%% %d %m %u", {"web", "--pct=100%", a}},
            {"web \"100%%\" %u", {"web", "100%", a}},
-           {"web %i --class=%c %k %u", {"web", "--icon", "web-icon", "--class=Web", "/apps/web.desktop", a}},
+           {"web %i --class=%c %k %u",
+            {"web", "--icon", "web-icon", "--class=Web", "/apps/web.desktop", a}},
            {"web \"\" %u", {"web", "", a}},
            // Refused: the address not a whole unquoted argument, two of it, codes in quotes.
            {"web \"%u\"", {}},
@@ -237,14 +268,19 @@ TEST(ReportOpenError, TextsByCode) {
     shown.push_back(request);
     return controls::Answer::Ok;
   });
-  struct Case { int code; const char* text; };
-  for (Case c : {Case{31, "Unable to open hyperlink:\n\nThere is no application associated\nwith "
-                          "the given filename extension."},
+  struct Case {
+    int code;
+    const char* text;
+  };
+  for (Case c : {Case{31,
+                      "Unable to open hyperlink:\n\nThere is no application associated\nwith "
+                      "the given filename extension."},
                  Case{26, "Unable to open hyperlink:\n\nA sharing violation occurred. "},
                  Case{42, "Unable to open hyperlink:\n\nUnknown Error (42) occurred."},
                  Case{2, "Unable to open hyperlink:\n\nThe specified file was not found."},
-                 Case{0, "Unable to open hyperlink:\n\nThe operating system is out\nof memory or "
-                         "resources."},
+                 Case{0,
+                      "Unable to open hyperlink:\n\nThe operating system is out\nof memory or "
+                      "resources."},
                  Case{-1, "Unable to open hyperlink:\n\nUnknown Error (-1) occurred."}}) {
     shown.clear();
     ReportOpenError(c.code);

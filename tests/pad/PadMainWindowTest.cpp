@@ -1,7 +1,7 @@
 // The pad inside the main window: phrases sent from other tabs, and the pad file at the end.
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <QTimer>
 
 #include "app/MainWindow.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -276,7 +276,8 @@ TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
 }
 
 TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
-  const QString tag = "<META NAME=\"KEYWORDS\" CONTENT=\"" + QString("blue widgets, ").repeated(20) + "\">";
+  const QString tag =
+      "<META NAME=\"KEYWORDS\" CONTENT=\"" + QString("blue widgets, ").repeated(20) + "\">";
   const MetaTagDialogHook previous = SetMetaTagDialogHook([&](MetaTagDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Meta Tags");
     EXPECT_EQ(dialog.MetaEdit()->toPlainText(), tag);

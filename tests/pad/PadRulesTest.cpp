@@ -27,16 +27,16 @@ TEST_P(ParsePadFileTest, SplitsAtLineEndsAndCommas) {
 
 INSTANTIATE_TEST_SUITE_P(
     PadFile, ParsePadFileTest,
-    testing::Values(
-        ParseCase{"Empty", "", {}},
-        ParseCase{"CommaThenSpace", "a, b\r\n", {"a", " b"}},
-        ParseCase{"BlankLines", "\r\n\r\none\r\n\r\n\n\rtwo\n\n", {"one", "two"}},
-        ParseCase{"OnlySeparators", ",\r\n,,\n", {}},
-        ParseCase{"NoFinalLineEnd", "x\r\ny", {"x", "y"}},
-        ParseCase{"SpacesAndCaseKept", "  Mixed Case  \r\nmixed case\r\n",
-                  {"  Mixed Case  ", "mixed case"}},
-        ParseCase{"DuplicatesKept", "a\r\na\r\nA\r\n", {"a", "a", "A"}},
-        ParseCase{"Utf8", "caf\xc3\xa9\r\n", {"caf\xc3\xa9"}}),
+    testing::Values(ParseCase{"Empty", "", {}},
+                    ParseCase{"CommaThenSpace", "a, b\r\n", {"a", " b"}},
+                    ParseCase{"BlankLines", "\r\n\r\none\r\n\r\n\n\rtwo\n\n", {"one", "two"}},
+                    ParseCase{"OnlySeparators", ",\r\n,,\n", {}},
+                    ParseCase{"NoFinalLineEnd", "x\r\ny", {"x", "y"}},
+                    ParseCase{"SpacesAndCaseKept",
+                              "  Mixed Case  \r\nmixed case\r\n",
+                              {"  Mixed Case  ", "mixed case"}},
+                    ParseCase{"DuplicatesKept", "a\r\na\r\nA\r\n", {"a", "a", "A"}},
+                    ParseCase{"Utf8", "caf\xc3\xa9\r\n", {"caf\xc3\xa9"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(PadFile, WritesEachEntryWithCrLf) {
@@ -77,8 +77,8 @@ TEST(AddWord, IgnoresCaseAndTakesTheEmptyEntryOnce) {
   EXPECT_TRUE(AddWord(entries, " keyword"));  // not trimmed, so not the same
   EXPECT_TRUE(AddWord(entries, ""));
   EXPECT_FALSE(AddWord(entries, ""));
-  EXPECT_TRUE(AddWord(entries, "\xc3\x89t\xc3\xa9"));     // Été
-  EXPECT_FALSE(AddWord(entries, "\xc3\xa9t\xc3\xa9"));    // été
+  EXPECT_TRUE(AddWord(entries, "\xc3\x89t\xc3\xa9"));   // Été
+  EXPECT_FALSE(AddWord(entries, "\xc3\xa9t\xc3\xa9"));  // été
   EXPECT_EQ(entries, (Entries{"Keyword", " keyword", "", "\xc3\x89t\xc3\xa9"}));
 }
 
@@ -109,13 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"UpOne", false, {"a", "b", "c"}, {"c"}, {"a", "c", "b"}},
         MoveCase{"DownLastStays", true, {"a", "b", "c"}, {"c"}, {"a", "b", "c"}},
         MoveCase{"UpFirstStays", false, {"a", "b", "c"}, {"a"}, {"a", "b", "c"}},
-        MoveCase{"DownBlockKeepsTogether", true, {"a", "b", "c", "d"}, {"b", "c"},
-                 {"a", "d", "b", "c"}},
-        MoveCase{"UpBlockKeepsTogether", false, {"a", "b", "c", "d"}, {"b", "c"},
-                 {"b", "c", "a", "d"}},
+        MoveCase{
+            "DownBlockKeepsTogether", true, {"a", "b", "c", "d"}, {"b", "c"}, {"a", "d", "b", "c"}},
+        MoveCase{
+            "UpBlockKeepsTogether", false, {"a", "b", "c", "d"}, {"b", "c"}, {"b", "c", "a", "d"}},
         MoveCase{"DownBlockAtEndSplits", true, {"a", "b", "c"}, {"b", "c"}, {"a", "c", "b"}},
         MoveCase{"UpBlockAtStartSplits", false, {"a", "b", "c"}, {"a", "b"}, {"b", "a", "c"}},
-        MoveCase{"DownGappedSelection", true, {"a", "b", "c", "d", "e"}, {"a", "c"},
+        MoveCase{"DownGappedSelection",
+                 true,
+                 {"a", "b", "c", "d", "e"},
+                 {"a", "c"},
                  {"b", "a", "d", "c", "e"}},
         MoveCase{"SelectionIgnoresCase", true, {"a", "B", "c"}, {"b"}, {"a", "c", "B"}},
         MoveCase{"NothingSelected", false, {"a", "b"}, {}, {"a", "b"}},
@@ -188,9 +191,10 @@ Draw RandomDraw(std::mt19937& random) {
 }  // namespace
 
 TEST(FoldCase, EqualKeysExactlyWhenEqualIgnoringCase) {
-  const Entries texts = {"", "a", "A", "Straße", "STRASSE", "strasse", "ÄPFEL", "äpfel", "Σίσυφος",
-                         "ΣΊΣΥΦΟΣ", "σίσυφοσ", "İstanbul", "istanbul", "ǅ", "ǆ", "Ǆ", "ﬁ", "fi", "K", "k",
-                         "\xe2\x84\xaa" /* Kelvin sign */};
+  const Entries texts = {"",         "a",     "A",           "Straße",  "STRASSE", "strasse",
+                         "ÄPFEL",    "äpfel", "Σίσυφος",     "ΣΊΣΥΦΟΣ", "σίσυφοσ", "İstanbul",
+                         "istanbul", "ǅ",     "ǆ",           "Ǆ",       "ﬁ",       "fi",
+                         "K",        "k",     "\xe2\x84\xaa" /* Kelvin sign */};
   for (const std::string& a : texts)
     for (const std::string& b : texts)
       EXPECT_EQ(FoldCase(a) == FoldCase(b), EqualsNoCase(a, b)) << a << " / " << b;
@@ -215,7 +219,8 @@ TEST(PadBulkRules, MovesAndDeletesMatchTheRulesReadLiterally) {
     Entries added = draw.selected, expectedAdded = draw.selected;
     const std::size_t count = AddWords(added, draw.entries);
     std::size_t expectedCount = 0;
-    for (const std::string& word : draw.entries) expectedCount += AddWord(expectedAdded, word) ? 1 : 0;
+    for (const std::string& word : draw.entries)
+      expectedCount += AddWord(expectedAdded, word) ? 1 : 0;
     ASSERT_EQ(added, expectedAdded) << round;
     ASSERT_EQ(count, expectedCount) << round;
   }

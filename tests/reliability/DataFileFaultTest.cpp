@@ -1,7 +1,7 @@
 // Damaged data files load as far as they can and never crash; failed saves keep the old file.
 #include <fcntl.h>
-#include <malloc.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -14,11 +14,11 @@
 #include <random>
 
 #include "core/Archive.h"
+#include "core/FileIo.h"
+#include "core/ProfileStore.h"
 #include "keywords/KeywordCache.h"
 #include "linkpop/LinkCache.h"
 #include "pad/PadRules.h"
-#include "core/FileIo.h"
-#include "core/ProfileStore.h"
 #include "sitepop/SiteList.h"
 #include "support/TestUtil.h"
 
@@ -92,14 +92,17 @@ std::vector<DataFile> DataFiles() {
          return sitepop::SaveSiteList(path, SampleRows(1 + static_cast<int>(bytes / 1000), 4),
                                       &error);
        }},
-      {"pad", [] { return pad::FormatPadFile({"camera", "lens", "tripod"}); },
+      {"pad",
+       [] {
+         return pad::FormatPadFile({"camera", "lens", "tripod"});
+       },
        [](const std::string& path) {
          pad::LoadPadFile(path);
          return false;  // any bytes are a pad
        },
        [](const std::string& path, std::size_t bytes, std::string& error) {
-         return pad::SavePadFile(path, Strings(1 + bytes / 1000, std::string(bytes < 1000 ? 4 : 1000, 'q')),
-                                 &error);
+         return pad::SavePadFile(
+             path, Strings(1 + bytes / 1000, std::string(bytes < 1000 ? 4 : 1000, 'q')), &error);
        }},
   };
 }
@@ -107,7 +110,7 @@ std::vector<DataFile> DataFiles() {
 std::string NameOf(const ::testing::TestParamInfo<DataFile>& info) { return info.param.name; }
 
 class DamagedFile : public ::testing::TestWithParam<DataFile> {
-protected:
+ protected:
   test::TempDataDir dir;
   std::string path = dir.file("data");
 };
@@ -166,8 +169,14 @@ const FaultCase kFaultCases[] = {
     {SaveFault::FullFileSystem, 8192, 400000, "8 KB free, large"},
 };
 
-enum ChildAnswer { kSaveFailedFileKept = 0, kSaveClaimedSuccess, kFileChanged, kNoReason,
-                   kNotReported, kNoFault = 77 };
+enum ChildAnswer {
+  kSaveFailedFileKept = 0,
+  kSaveClaimedSuccess,
+  kFileChanged,
+  kNoReason,
+  kNotReported,
+  kNoFault = 77
+};
 
 int InChild(const std::function<int()>& body) {
   const pid_t child = fork();
@@ -230,8 +239,7 @@ bool MakeFault(const FaultCase& c, const std::string& dir, const std::string& pa
       const rlimit limit{c.room, c.room};
       return setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    case SaveFault::FullFileSystem:
-      return FillFileSystem(dir, c.room);
+    case SaveFault::FullFileSystem: return FillFileSystem(dir, c.room);
   }
   return false;
 }
@@ -361,11 +369,13 @@ TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
          return out.Take();
        },
        siteLoad, true},
-      {"pad, 4 M one-letter entries", [] {
+      {"pad, 4 M one-letter entries",
+       [] {
          std::string text;
          for (int i = 0; i < 4 << 20; ++i) text += "a\n";
          return text;
-       }, padLoad, true},
+       },
+       padLoad, true},
       {"keyword cache, 100 x 2,000 phrases",
        [] {
          keywords::KeywordCache cache = SampleKeywordCache(0, 0);
@@ -380,13 +390,14 @@ TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
          return cache.Serialize();
        },
        keywordLoad, false},
-      {"site list, 65,535 short sites", [] {
+      {"site list, 65,535 short sites",
+       [] {
          sitepop::SiteRows rows(65535, {"a.io", "-", "-"});
          return sitepop::SerializeSiteList(rows);
-       }, siteLoad, false},
-      {"pad, 100,000 keywords", [] {
-         return pad::FormatPadFile(Strings(100000, "digital camera"));
-       }, padLoad, false},
+       },
+       siteLoad, false},
+      {"pad, 100,000 keywords",
+       [] { return pad::FormatPadFile(Strings(100000, "digital camera")); }, padLoad, false},
   };
   test::TempDataDir dir;
   for (const SizeCase& c : cases) {
@@ -456,7 +467,6 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndSaysWhy) {
     }
   }
 }
-
 
 }  // namespace
 }  // namespace ts

@@ -11,22 +11,22 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "controls/MessageBox.h"
 #include "controls/ReportList.h"
 #include "controls/ResultList.h"
-#include "keywords/KeywordPage.h"
-#include "keywords/Constants.h"
-#include "linkpop/LinkPopPage.h"
-#include "linkpop/Constants.h"
-#include "linkpop/LinkPopRules.h"
-#include "controls/MessageBox.h"
 #include "core/ProfileStore.h"
-#include "sitepop/SitePopPage.h"
-#include "sitepop/Constants.h"
-#include "sitepop/TrafficStats.h"
 #include "core/Text.h"
+#include "keywords/Constants.h"
+#include "keywords/KeywordPage.h"
+#include "linkpop/Constants.h"
+#include "linkpop/LinkPopPage.h"
+#include "linkpop/LinkPopRules.h"
+#include "reliability/EnginePages.h"
+#include "sitepop/Constants.h"
+#include "sitepop/SitePopPage.h"
+#include "sitepop/TrafficStats.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
-#include "reliability/EnginePages.h"
 
 namespace ts {
 namespace {
@@ -46,7 +46,7 @@ test::FakeWeb::Page Slow(std::string body) {
 }
 
 class LoadTest : public ::testing::Test {
-protected:
+ protected:
   LoadTest() : proxy(web.ProxyUrl()) {
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -76,12 +76,15 @@ struct Tab {
 };
 
 TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
-  for (const char* host : {"http://inventory.overture.example/", "http://inventory.overture-uk.example/"})
+  for (const char* host :
+       {"http://inventory.overture.example/", "http://inventory.overture-uk.example/"})
     web.Serve(host, Slow(kOverturePage));
   web.Serve("http://search.lycos.example/",
-            Slow("<td class=\"refinebox\"><a href=1>digital cameras</a> <a href=2>camera reviews</a></table>"));
+            Slow("<td class=\"refinebox\"><a href=1>digital cameras</a> <a href=2>camera "
+                 "reviews</a></table>"));
   web.Serve("http://search.teoma.example/",
-            Slow("<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\"><a>digital cameras</a>"
+            Slow("<img src=\"resultsSectionHeadRefineText.gif\"><div class=\"txtBox\"><a>digital "
+                 "cameras</a>"
                  "<a>camera reviews</a><a>Show All Refinements</a></div><table>"));
   web.Serve(sitepop::BuildAlexaUrl(""),
             Slow("<html><li>Traffic Rank for <b>site</b>: <a href=\"/r\">#1234</a></li>"
@@ -92,9 +95,9 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
     for (int engine = 0; engine < 4; ++engine)
       web.Serve(linkpop::BuildLinkQuery(engine, site), Slow(LinkPage(engine)));
 
-
   std::vector<keywords::KeywordPage*> keywordPages;
-  for (const char* engine : {keywords::kOverture, keywords::kOvertureUk, keywords::kLycos, keywords::kTeoma})
+  for (const char* engine :
+       {keywords::kOverture, keywords::kOvertureUk, keywords::kLycos, keywords::kTeoma})
     keywordPages.push_back(new keywords::KeywordPage(profile, dir.path(), engine));
   auto* linkPop = new linkpop::LinkPopPage(profile, dir.path());
   auto* sitePop = new sitepop::SitePopPage(profile, dir.path());
@@ -102,7 +105,8 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
   for (auto* p : keywordPages) window->addTab(p, p->Caption());
   window->addTab(linkPop, linkPop->Caption());
   window->addTab(sitePop, sitePop->Caption());
-  for (int i = 0; i < window->count(); ++i) static_cast<controls::TabPage*>(window->widget(i))->EnsureBuilt();
+  for (int i = 0; i < window->count(); ++i)
+    static_cast<controls::TabPage*>(window->widget(i))->EnsureBuilt();
   window->resize(800, 600);
   window->show();
   test::Pump(10);
@@ -110,26 +114,29 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
   const auto text = [](const QLabel* label) { return label->text().toStdString(); };
   std::vector<Tab> tabs;
   for (keywords::KeywordPage* k : keywordPages) {
-    tabs.push_back({k, [k](const std::string& t) { k->KeywordBox()->setEditText(QString::fromStdString(t)); },
-                    [k] { return k->GoButton()->text() == keywords::kGoText; },
-                    [k, text](const std::string& t) {
-                      return k->List()->GetItemCount() == 2 && text(k->ShownKeywordLabel()) == t;
-                    }});
+    tabs.push_back(
+        {k, [k](const std::string& t) { k->KeywordBox()->setEditText(QString::fromStdString(t)); },
+         [k] { return k->GoButton()->text() == keywords::kGoText; },
+         [k, text](const std::string& t) {
+           return k->List()->GetItemCount() == 2 && text(k->ShownKeywordLabel()) == t;
+         }});
   }
   linkpop::LinkPopPage* l = linkPop;
-  tabs.push_back({l, [l](const std::string& t) { l->SiteBox()->setEditText(QString::fromStdString(t)); },
-                  [l] { return l->GoButton()->text() == linkpop::kGoText; },
-                  [l, text](const std::string& t) { return EqualsNoCase(text(l->ShownSiteLabel()), t); }});
+  tabs.push_back(
+      {l, [l](const std::string& t) { l->SiteBox()->setEditText(QString::fromStdString(t)); },
+       [l] { return l->GoButton()->text() == linkpop::kGoText; },
+       [l, text](const std::string& t) { return EqualsNoCase(text(l->ShownSiteLabel()), t); }});
   sitepop::SitePopPage* s = sitePop;
-  tabs.push_back({s, [s](const std::string& t) { s->AddressEdit()->setText(QString::fromStdString(t)); },
-                  [s] { return s->GoButton()->text() == "&Go"; },
-                  [s](const std::string& t) {
-                    for (int r = 0; r < s->List()->GetItemCount(); ++r) {
-                      const auto row = s->List()->GetRowTexts(r);
-                      if (row.size() > 2 && row[2] == t && row[1] == "1234") return true;
-                    }
-                    return false;
-                  }});
+  tabs.push_back(
+      {s, [s](const std::string& t) { s->AddressEdit()->setText(QString::fromStdString(t)); },
+       [s] { return s->GoButton()->text() == "&Go"; },
+       [s](const std::string& t) {
+         for (int r = 0; r < s->List()->GetItemCount(); ++r) {
+           const auto row = s->List()->GetRowTexts(r);
+           if (row.size() > 2 && row[2] == t && row[1] == "1234") return true;
+         }
+         return false;
+       }});
 
   std::mt19937 random(7);
   std::vector<std::string> last(tabs.size());
@@ -139,7 +146,7 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
       Tab& tab = tabs[i];
       if (!tab.idle()) {
         if (random() % 2 == 0) continue;  // let it run on
-        go(tab);                         // abort
+        go(tab);                          // abort
         if (random() % 2 == 0) continue;  // and stay idle for now
       }
       last[i] = sites[static_cast<std::size_t>(round)];
@@ -155,13 +162,16 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
     tabs[i].type(last[i]);
     go(tabs[i]);
   }
-  ASSERT_TRUE(test::WaitUntil([&] {
-    for (Tab& tab : tabs)
-      if (!tab.idle()) return false;
-    return RunningWorkers() == 0;
-  }, 60000));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        for (Tab& tab : tabs)
+          if (!tab.idle()) return false;
+        return RunningWorkers() == 0;
+      },
+      60000));
   for (std::size_t i = 0; i < tabs.size(); ++i)
-    EXPECT_TRUE(tabs[i].shows(last[i])) << tabs[i].page->Caption().toStdString() << " does not show " << last[i];
+    EXPECT_TRUE(tabs[i].shows(last[i]))
+        << tabs[i].page->Caption().toStdString() << " does not show " << last[i];
   EXPECT_EQ(RunningWorkers(), 0);
   // The rounds really went out: far more requests than tabs (an abort can end a fetch before
   // its request is sent).

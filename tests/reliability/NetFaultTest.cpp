@@ -19,7 +19,7 @@ using Send = std::function<bool(const std::string&)>;
 struct Fault {
   const char* name;
   test::RawServer::Script script;
-  bool completes;  // a complete download is the right outcome
+  bool completes;                         // a complete download is the right outcome
   std::string_view unlimitedStatus = {};  // the status a job without a byte limit must end with
 };
 
@@ -39,8 +39,7 @@ std::vector<Fault> Faults() {
        },
        false},
       {"garbage_status_line",
-       [](const Send& send, const std::atomic<bool>&) { send("SPAM 2x0 ???\r\n\r\nbody"); },
-       false},
+       [](const Send& send, const std::atomic<bool>&) { send("SPAM 2x0 ???\r\n\r\nbody"); }, false},
       {"one_megabyte_of_headers",
        [](const Send& send, const std::atomic<bool>&) {
          if (!send("HTTP/1.1 200 OK\r\n")) return;
@@ -85,7 +84,7 @@ std::vector<Fault> Faults() {
 }
 
 class NetFault : public ::testing::TestWithParam<std::tuple<Fault, int>> {
-protected:
+ protected:
   NetFault() { SetFetchTimeoutsForTesting(2000, 1); }
   ~NetFault() override { ResetFetchTimeouts(); }
 };
@@ -117,7 +116,8 @@ TEST_P(NetFault, EndsWithAStatusInBoundedTimeAndMemory) {
   if (byteLimit == 0 && !fault.unlimitedStatus.empty()) {
     EXPECT_EQ(job.status, fault.unlimitedStatus);
   }
-  const std::size_t cap = byteLimit != 0 ? static_cast<std::size_t>(byteLimit) : net::kMaxContentBytes;
+  const std::size_t cap =
+      byteLimit != 0 ? static_cast<std::size_t>(byteLimit) : net::kMaxContentBytes;
   EXPECT_LE(job.content.size(), cap + 64 * 1024) << job.status;
 }
 

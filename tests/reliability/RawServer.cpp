@@ -42,8 +42,8 @@ void RawServer::Run() {
     std::string head;
     char buffer[4096];
     pollfd reading{fd, POLLIN, 0};
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
-           !stop_.load() && ::poll(&reading, 1, 2000) > 0) {
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 && !stop_.load() &&
+           ::poll(&reading, 1, 2000) > 0) {
       const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       head.append(buffer, static_cast<std::size_t>(n));

@@ -10,7 +10,7 @@
 namespace ts::test {
 
 class RawServer {
-public:
+ public:
   // Called once per connection after the request head was read; keeps writing with send()
   // until it returns false or stop() is set. Returns when the answer is done.
   using Script = std::function<void(const std::function<bool(const std::string&)>& send,
@@ -25,7 +25,7 @@ public:
   // Bytes written to all connections so far.
   std::size_t BytesSent() const { return sent_.load(); }
 
-private:
+ private:
   void Run();
   Script script_;
   int listener_ = -1;

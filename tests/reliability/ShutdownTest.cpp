@@ -20,8 +20,13 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "controls/ResultList.h"
 #include "app/Texts.h"
+#include "controls/MessageBox.h"
+#include "controls/ResultList.h"
+#include "core/AppInfo.h"
+#include "core/ProfileStore.h"
+#include "core/ProgramDir.h"
+#include "core/Settings.h"
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordCache.h"
@@ -29,15 +34,10 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/DownloadJob.h"
-#include "controls/MessageBox.h"
-#include "core/AppInfo.h"
-#include "core/ProfileStore.h"
-#include "core/ProgramDir.h"
-#include "core/Settings.h"
+#include "reliability/EnginePages.h"
 #include "sitepop/Constants.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
-#include "reliability/EnginePages.h"
 
 namespace ts {
 namespace {
@@ -73,8 +73,10 @@ struct Tab {
   QLineEdit* edit = nullptr;
 
   void Type(const char* text) {
-    if (box) box->setEditText(QString::fromLatin1(text));
-    else if (edit) edit->setText(QString::fromLatin1(text));
+    if (box)
+      box->setEditText(QString::fromLatin1(text));
+    else if (edit)
+      edit->setText(QString::fromLatin1(text));
   }
   std::string GoText() const { return go ? go->text().toStdString() : std::string(); }
 };
@@ -133,9 +135,12 @@ void DriveMainWindow(test::FakeWeb& web) {
   overture.go->click();
   linkPop.Type(kCachedSite);
   linkPop.go->click();
-  ASSERT_TRUE(test::WaitUntil([&] {
-    return overture.GoText() == keywords::kGoText && linkPop.GoText() == linkpop::kGoText;
-  }, 20000)) << "the answered searches did not end";
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        return overture.GoText() == keywords::kGoText && linkPop.GoText() == linkpop::kGoText;
+      },
+      20000))
+      << "the answered searches did not end";
   const std::size_t answered = web.Requests().size();
   ASSERT_EQ(answered, 5u);
   // The Go caption comes back before the rows arrive; the rows are what reach the cache.
@@ -194,8 +199,10 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     quitAt = Clock::now();
     std::printf("%s%lld\n", kQuitLine, NowNs());
     std::fflush(stdout);
-    if (quit) quit->click();
-    else ADD_FAILURE() << "no Quit button";
+    if (quit)
+      quit->click();
+    else
+      ADD_FAILURE() << "no Quit button";
   });
   {
     // Site Pop on the details page, whose fetch is one of those this test leaves hanging
@@ -261,8 +268,9 @@ TEST(ShutdownTest, ClosingWhileEveryFetchHangsEndsQuicklyAndKeepsTheCaches) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildVariable, "1");
   child.setProcessEnvironment(env);
-  child.start(copy, {"--gtest_also_run_disabled_tests",
-                     "--gtest_filter=ShutdownChild.DISABLED_RunsTheProgramAndQuitsWhileFetchesHang"});
+  child.start(copy,
+              {"--gtest_also_run_disabled_tests",
+               "--gtest_filter=ShutdownChild.DISABLED_RunsTheProgramAndQuitsWhileFetchesHang"});
   ASSERT_TRUE(child.waitForStarted(10000));
   const bool finished = child.waitForFinished(90000);
   const long long endNs = NowNs();

@@ -89,14 +89,39 @@ TEST(RecordSiteResult, MatchRuleTable) {
     int rank, links;
     int expectRow;  // -1: a new row is appended
   } cases[] = {
-      {"www. prefix with the same numbers", {{"www.example.com", "0", "0"}}, "example.com", 0, 0, 0},
-      {"www. prefix with other numbers", {{"www.example.com", "57", "12"}}, "example.com", 0, 0, -1},
+      {"www. prefix with the same numbers",
+       {{"www.example.com", "0", "0"}},
+       "example.com",
+       0,
+       0,
+       0},
+      {"www. prefix with other numbers",
+       {{"www.example.com", "57", "12"}},
+       "example.com",
+       0,
+       0,
+       -1},
       {"substring is case-sensitive", {{"WWW.EXAMPLE.COM", "0", "0"}}, "example.com", 0, 0, -1},
       {"numbers compare as texts", {{"www.b.example", "-", "-"}}, "b.example", -1, -1, 0},
-      {"unranked matches unranked", {{"x.b.example", "< 100000", "0"}}, "b.example", NOT_RANKED, 0, 0},
-      {"empty site finds a 0/0 row", {{"a.example", "5", "5"}, {"b.example", "0", "0"}}, "", 0, 0, 1},
+      {"unranked matches unranked",
+       {{"x.b.example", "< 100000", "0"}},
+       "b.example",
+       NOT_RANKED,
+       0,
+       0},
+      {"empty site finds a 0/0 row",
+       {{"a.example", "5", "5"}, {"b.example", "0", "0"}},
+       "",
+       0,
+       0,
+       1},
       {"empty site without a 0/0 row", {{"a.example", "5", "5"}}, "", 0, 0, -1},
-      {"first match wins", {{"www.c.example", "0", "0"}, {"c.example", "0", "0"}}, "c.example", 0, 0, 0},
+      {"first match wins",
+       {{"www.c.example", "0", "0"}, {"c.example", "0", "0"}},
+       "c.example",
+       0,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     SiteRows rows = c.rows;
@@ -127,21 +152,26 @@ TEST(RecordSiteResult, FullListRefusesNewSitesButStillUpdates) {
 }
 
 TEST(SortSites, ByRankPutsUnknownFirstAndUnrankedLast) {
-  SiteRows rows{{"a", "< 100000", "1"}, {"b", "57", "1"}, {"c", "-", "1"},
-                {"d", "1200", "1"},     {"e", "0", "1"}};
+  SiteRows rows{{"a", "< 100000", "1"},
+                {"b", "57", "1"},
+                {"c", "-", "1"},
+                {"d", "1200", "1"},
+                {"e", "0", "1"}};
   SortSites(rows, kSortByRank);
   EXPECT_EQ(Sites(rows), (std::vector<std::string>{"c", "e", "b", "d", "a"}));
 }
 
 TEST(SortSites, ByLinksLargestFirstUnknownCountsAsZero) {
-  SiteRows rows{{"a", "1", "25"}, {"b", "1", "-"}, {"c", "1", "300"}, {"d", "1", "0"},
-                {"e", "1", "25"}};
+  SiteRows rows{
+      {"a", "1", "25"}, {"b", "1", "-"}, {"c", "1", "300"}, {"d", "1", "0"}, {"e", "1", "25"}};
   SortSites(rows, kSortByLinks);
   EXPECT_EQ(Sites(rows), (std::vector<std::string>{"c", "a", "e", "b", "d"}));
 }
 
 TEST(SortSites, BySiteIgnoringCaseAndStable) {
-  SiteRows rows{{"b.example", "1", "1"}, {"A.example", "2", "2"}, {"a.EXAMPLE", "3", "3"},
+  SiteRows rows{{"b.example", "1", "1"},
+                {"A.example", "2", "2"},
+                {"a.EXAMPLE", "3", "3"},
                 {"C.example", "4", "4"}};
   SortSites(rows, kSortBySite);
   EXPECT_EQ(Sites(rows),
@@ -163,7 +193,13 @@ TEST(SortSites, OtherKeysAndShortListsChangeNothing) {
 
 TEST(SiteListFile, ExactBytesOfOneRow) {
   const std::string bytes = SerializeSiteList({{"a.example", "5", "-"}});
-  EXPECT_EQ(bytes, std::string("\x01\x00", 2) + "\x09" "a.example" "\x01" "5" "\x01" "-");
+  EXPECT_EQ(bytes, std::string("\x01\x00", 2) +
+                       "\x09"
+                       "a.example"
+                       "\x01"
+                       "5"
+                       "\x01"
+                       "-");
   EXPECT_EQ(SerializeSiteList({}), std::string("\x00\x00", 2));
 }
 
@@ -204,8 +240,8 @@ TEST(SiteListFile, ShortFileKeepsCompleteRecordsAndIsDeleted) {
 }
 
 TEST(SiteListFile, DamagedBeginnings) {
-  for (const std::string& bytes : {std::string(), std::string("\x01", 1),
-                                   std::string("\x01\x00\xFF\xFF", 4)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("\x01", 1), std::string("\x01\x00\xFF\xFF", 4)}) {
     const SiteListLoad load = ParseSiteList(bytes);
     EXPECT_TRUE(load.damaged);
     EXPECT_TRUE(load.rows.empty());
@@ -239,10 +275,22 @@ TEST(SiteCopyTexts, AllAndSelection) {
 namespace ts::sitepop {
 
 TEST(SortSites, SiteOrderIsTheCaseInsensitiveCompareOnAnyText) {
-  const std::vector<std::string> sites = {"b.example", "B.example", "Äpfel.example", "äpfel.example",
-                                          "zeta.example", "Σ.example", "σ.example", "straße.example",
-                                          "STRASSE.example", "", "a", "A", "\xf0\x9f\x98\x80.example",
-                                          "\xee\x80\x80.example", "k.example", "\xe2\x84\xaa.example"};
+  const std::vector<std::string> sites = {"b.example",
+                                          "B.example",
+                                          "Äpfel.example",
+                                          "äpfel.example",
+                                          "zeta.example",
+                                          "Σ.example",
+                                          "σ.example",
+                                          "straße.example",
+                                          "STRASSE.example",
+                                          "",
+                                          "a",
+                                          "A",
+                                          "\xf0\x9f\x98\x80.example",
+                                          "\xee\x80\x80.example",
+                                          "k.example",
+                                          "\xe2\x84\xaa.example"};
   SiteRows rows;
   for (std::size_t i = 0; i < sites.size(); ++i) rows.push_back({sites[i], std::to_string(i), "0"});
   SiteRows expected = rows;

@@ -188,8 +188,7 @@ TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
   ASSERT_TRUE(test::WaitUntil([&] { return Idle() && List()->GetItemCount() == 1; }));
 }
 
-class SitePopFailure : public SitePopFetch,
-                       public ::testing::WithParamInterface<test::NetFault> {};
+class SitePopFailure : public SitePopFetch, public ::testing::WithParamInterface<test::NetFault> {};
 
 TEST_P(SitePopFailure, TheStatusShowsTheReasonAndNothingIsRecorded) {
   test::FaultyNet net(GetParam(), web);

@@ -30,7 +30,8 @@ inline std::vector<Site> GeneratedSites(std::size_t count, unsigned seed = 1) {
     for (int letters = 3 + static_cast<int>(random() % 8); letters > 0; --letters)
       name += static_cast<char>('a' + random() % 26);
     // Links fall with the rank, about as the real list's do.
-    const auto links = static_cast<unsigned>(500000.0 / std::pow(double(i + 1), 0.6) + random() % 100);
+    const auto links =
+        static_cast<unsigned>(500000.0 / std::pow(double(i + 1), 0.6) + random() % 100);
     sites.push_back({name + "." + kSuffixes[random() % std::size(kSuffixes)], links});
   }
   return sites;
@@ -46,8 +47,8 @@ inline std::string TrancoCsv(const std::vector<Site>& sites) {
 // The Majestic Million's columns in their published order, or in the order given.
 inline const std::vector<std::string>& MajesticColumns() {
   static const std::vector<std::string> columns = {
-      "GlobalRank", "TldRank",    "Domain",         "TLD",           "RefSubNets",    "RefIPs",
-      "IDN_Domain", "IDN_TLD",    "PrevGlobalRank", "PrevTldRank",   "PrevRefSubNets", "PrevRefIPs"};
+      "GlobalRank", "TldRank", "Domain",         "TLD",         "RefSubNets",     "RefIPs",
+      "IDN_Domain", "IDN_TLD", "PrevGlobalRank", "PrevTldRank", "PrevRefSubNets", "PrevRefIPs"};
   return columns;
 }
 

@@ -38,13 +38,14 @@ constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
 // Ten listed sites; rank n+1, links 1000 - n.
 std::vector<test::Site> Sites(const std::string& suffix = "") {
   std::vector<test::Site> sites;
-  for (unsigned i = 0; i < 10; ++i) sites.push_back({"site" + std::to_string(i) + suffix + ".com", 1000 - i});
+  for (unsigned i = 0; i < 10; ++i)
+    sites.push_back({"site" + std::to_string(i) + suffix + ".com", 1000 - i});
   sites.push_back({"example.com", 42});
   return sites;
 }
 
 class ListPages : public ::testing::Test {
-protected:
+ protected:
   ListPages() {
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
@@ -61,7 +62,8 @@ protected:
     controls::SetMessageBoxHook(nullptr);
   }
 
-  void Serve(const std::vector<test::Site>& sites, std::size_t pieceSize = 0, int pieceDelayMs = 0) {
+  void Serve(const std::vector<test::Site>& sites, std::size_t pieceSize = 0,
+             int pieceDelayMs = 0) {
     FakeWeb::Page tranco(200, test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip")));
     tranco.pieceSize = pieceSize;
     tranco.pieceDelayMs = pieceDelayMs;
@@ -71,10 +73,15 @@ protected:
   // Lists already downloaded, dated when.
   void Install(const std::vector<test::Site>& sites, std::int64_t when) {
     std::string error;
-    ASSERT_TRUE(SaveWholeFile(dir.file("t.zip"), test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip"))));
-    ASSERT_TRUE(InstallList({TopList::Tranco, "", 1}, dir.file("t.zip"), dir.file(IndexFileName(TopList::Tranco)), when, error)) << error;
+    ASSERT_TRUE(SaveWholeFile(
+        dir.file("t.zip"), test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip"))));
+    ASSERT_TRUE(InstallList({TopList::Tranco, "", 1}, dir.file("t.zip"),
+                            dir.file(IndexFileName(TopList::Tranco)), when, error))
+        << error;
     ASSERT_TRUE(SaveWholeFile(dir.file("m.csv"), test::MajesticCsv(sites)));
-    ASSERT_TRUE(InstallList({TopList::Majestic, "", 1}, dir.file("m.csv"), dir.file(IndexFileName(TopList::Majestic)), when, error)) << error;
+    ASSERT_TRUE(InstallList({TopList::Majestic, "", 1}, dir.file("m.csv"),
+                            dir.file(IndexFileName(TopList::Majestic)), when, error))
+        << error;
   }
   void MakeLists() {
     lists = std::make_unique<TopListsService>(dir.path());
@@ -175,7 +182,9 @@ TEST_F(ListPages, ADownloadThatFailsSaysWhyAndChangesNoRow) {
   GoFor("site1.com");
   ASSERT_TRUE(WaitUntil([&] { return !page.IsFetching(); }, 20000));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("The Tranco list was refused: it is not a complete zip archive"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("The Tranco list was refused: it is not a complete zip archive"),
+            std::string::npos)
+      << boxes[0];
   EXPECT_NE(boxes[0].find("The Majestic list could not be downloaded: The server answered with an "
                           "error (HTTP status 503)."),
             std::string::npos)
@@ -198,7 +207,8 @@ TEST_F(ListPages, CheckAgainLooksUpEverySelectedRowAtOnce) {
   options = std::make_unique<app::OptionsPage>(profile, nullptr, lists.get());
   options->EnsureBuilt();
   options->UpdateLists();
-  ASSERT_TRUE(WaitUntil([&] { return options->UpdateListsButton()->text() == "Update &lists"; }, 20000));
+  ASSERT_TRUE(
+      WaitUntil([&] { return options->UpdateListsButton()->text() == "Update &lists"; }, 20000));
 
   page.List()->ClearSelected();
   for (int row : {0, 2, 3}) page.List()->SelectItem(row);
@@ -221,7 +231,8 @@ TEST_F(ListPages, TheHeadingNamesTheSourceAndTheAlexaSourceStays) {
   web.Serve("http://www.alexa.example/", {200, "<html>nothing</html>"});
   GoFor("site1.com");
   ASSERT_TRUE(WaitUntil([&] { return !page.IsFetching(); }));
-  EXPECT_EQ(web.Requests(), std::vector<std::string>{"http://www.alexa.example/data/details?url=site1.com"});
+  EXPECT_EQ(web.Requests(),
+            std::vector<std::string>{"http://www.alexa.example/data/details?url=site1.com"});
 }
 
 TEST_F(ListPages, WeekOldListsAreOfferedForRefreshWithoutStoppingAnyone) {
@@ -269,13 +280,16 @@ TEST_F(ListPages, OptionsChoosesTheSourceAndUpdatesTheLists) {
   EXPECT_TRUE(options->Leave());
   EXPECT_EQ(settings::Read(profile, settings::kSitePopSource), settings::kSourceTopLists);
 
-  EXPECT_EQ(options->ListsLabel()->text().toStdString(), "Tranco: not downloaded. Majestic: not downloaded. ");
+  EXPECT_EQ(options->ListsLabel()->text().toStdString(),
+            "Tranco: not downloaded. Majestic: not downloaded. ");
   options->UpdateLists();
   EXPECT_EQ(options->UpdateListsButton()->text().toStdString(), "Abort");
-  ASSERT_TRUE(WaitUntil([&] { return options->UpdateListsButton()->text() == "Update &lists"; }, 20000));
+  ASSERT_TRUE(
+      WaitUntil([&] { return options->UpdateListsButton()->text() == "Update &lists"; }, 20000));
   const std::string today = QDateTime::currentDateTime().toString("yyyy-MM-dd").toStdString();
-  EXPECT_EQ(options->ListsLabel()->text().toStdString(),
-            "Tranco: 11 sites, downloaded " + today + ". Majestic: 11 sites, downloaded " + today + ". ");
+  EXPECT_EQ(
+      options->ListsLabel()->text().toStdString(),
+      "Tranco: 11 sites, downloaded " + today + ". Majestic: 11 sites, downloaded " + today + ". ");
   EXPECT_TRUE(lists->HasBoth());
 }
 

@@ -38,8 +38,12 @@ TEST(ListDomain, TypedSitesTakeTheListsForm) {
       {"example.com.", "example.com"},
       {"www.www.example.com", "www.example.com"},
       {"wwwexample.com", "wwwexample.com"},
-      {"b\xC3\xBC" "cher.de", "xn--bcher-kva.de"},
-      {"http://B\xC3\x9C" "CHER.de/x", "xn--bcher-kva.de"},
+      {"b\xC3\xBC"
+       "cher.de",
+       "xn--bcher-kva.de"},
+      {"http://B\xC3\x9C"
+       "CHER.de/x",
+       "xn--bcher-kva.de"},
       {"", ""},
       {"http://", ""},
       {"exa mple.com", ""},
@@ -88,7 +92,7 @@ Read ReadList(TopList list, const std::string& text, std::size_t minimumRows = 1
 }
 
 class IndexFile : public ::testing::Test {
-protected:
+ protected:
   std::string Path(const std::string& name) const { return dir_.file(name); }
   // Writes the builder's file and opens it.
   void Open(const IndexBuilder& builder, std::int64_t date = kNow) {
@@ -97,7 +101,8 @@ protected:
     ASSERT_TRUE(builder.WriteTo(file, date));
     file.close();
     QString error;
-    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error)) << error.toStdString();
+    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error))
+        << error.toStdString();
   }
   ts::test::TempDataDir dir_;
   TopListIndex index_;
@@ -215,7 +220,7 @@ TEST(ListReader, MajesticColumnsAreFoundByName) {
 
 TEST(ListReader, TextsThatAreNotTheListAreRefused) {
   const std::vector<Site> sites = GeneratedSites(200);
-  std::string someBad = TrancoCsv(sites) + "x,bad.com\n";           // 1 bad row in 201
+  std::string someBad = TrancoCsv(sites) + "x,bad.com\n";             // 1 bad row in 201
   std::string manyBad = TrancoCsv(sites) + "x,a.com\n0,b.com\n3,\n";  // 3 in 203
   std::vector<std::string> noLinks = test::MajesticColumns();
   noLinks[4] = "Subnets";
@@ -231,9 +236,12 @@ TEST(ListReader, TextsThatAreNotTheListAreRefused) {
       {"more bad rows", TopList::Tranco, manyBad, 200, false, "3 of its 203 rows cannot be read"},
       {"cut short", TopList::Tranco, TrancoCsv(sites).substr(0, 1000), 200, false, "has only"},
       {"empty", TopList::Majestic, "", 1, false, "it is empty"},
-      {"no column", TopList::Majestic, MajesticCsv(sites, noLinks), 1, false, "no RefSubNets column"},
-      {"a web page", TopList::Majestic, "<html><body>Not here</body></html>", 1, false, "no GlobalRank"},
-      {"a long line", TopList::Tranco, "1,a.com\n" + std::string(5000, 'x') + "\n", 1, false, "longer than"},
+      {"no column", TopList::Majestic, MajesticCsv(sites, noLinks), 1, false,
+       "no RefSubNets column"},
+      {"a web page", TopList::Majestic, "<html><body>Not here</body></html>", 1, false,
+       "no GlobalRank"},
+      {"a long line", TopList::Tranco, "1,a.com\n" + std::string(5000, 'x') + "\n", 1, false,
+       "longer than"},
   };
   for (const auto& c : cases) {
     const Read read = ReadList(c.list, c.text, c.minimumRows);
@@ -252,7 +260,7 @@ TEST(ListReader, AListFarLongerThanAMillionIsRefused) {
 }
 
 class Install : public ::testing::Test {
-protected:
+ protected:
   std::string Dir() const { return dir_.path(); }
   std::string Download(TopList list) const { return dir_.file(DownloadFileName(list)); }
   std::string IndexPath(TopList list) const { return dir_.file(IndexFileName(list)); }
@@ -336,11 +344,11 @@ TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
 }
 
 TEST_F(Install, ASubdomainTakesItsParentsRow) {
-  const std::vector<Site> sites = {{"example.com", 10},      {"blog.example.com", 20},
-                                   {"example.co.uk", 30},    {"blogspot.com", 40},
-                                   {"github.io", 50},        {"xn--bcher-kva.de", 60},
-                                   {"s1.example.net", 70},   {"s2.example.net", 80},
-                                   {"s3.example.net", 90},   {"s4.example.net", 100}};
+  const std::vector<Site> sites = {{"example.com", 10},    {"blog.example.com", 20},
+                                   {"example.co.uk", 30},  {"blogspot.com", 40},
+                                   {"github.io", 50},      {"xn--bcher-kva.de", 60},
+                                   {"s1.example.net", 70}, {"s2.example.net", 80},
+                                   {"s3.example.net", 90}, {"s4.example.net", 100}};
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(sites), error)) << error;
   TopLists lists(Dir());
@@ -363,7 +371,9 @@ TEST_F(Install, ASubdomainTakesItsParentsRow) {
       {"foo.blogspot.com", false, "", false, 0},
       {"github.io", true, "github.io", false, 50},
       {"me.github.io", false, "", false, 0},
-      {"www.b\xC3\xBC" "cher.de", true, "xn--bcher-kva.de", false, 60},
+      {"www.b\xC3\xBC"
+       "cher.de",
+       true, "xn--bcher-kva.de", false, 60},
       {"example.net", false, "", false, 0},
       {"1.2.3.4", false, "", false, 0},
       {"", false, "", false, 0},
@@ -388,7 +398,8 @@ TEST(Refresh, AListIsOfferedForRefreshOnceAWeekOld) {
       {7 * kDay - 1, false},
       {7 * kDay, true},
       {400 * kDay, true},
-      {-kDay / 2, false},  // a clock a little behind the one that dated the list
+      {-kDay / 2, false},  // a clock a little behind the one that dated the
+                           // list
       {-2 * kDay, true},   // a clock put back: the list's age is unknown
   };
   for (const auto& c : cases)
@@ -400,7 +411,8 @@ TEST_F(Install, AnUpdateIsDueWhenAListIsMissingOrStale) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20)), error, kNow));
   EXPECT_TRUE(TopLists(Dir()).NeedsUpdate(kNow));
-  ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(GeneratedSites(20)), error, kNow - 3 * kDay));
+  ASSERT_TRUE(
+      InstallBytes(TopList::Majestic, MajesticCsv(GeneratedSites(20)), error, kNow - 3 * kDay));
   EXPECT_FALSE(TopLists(Dir()).NeedsUpdate(kNow));
   EXPECT_TRUE(TopLists(Dir()).NeedsUpdate(kNow + 4 * kDay + 1));
 }

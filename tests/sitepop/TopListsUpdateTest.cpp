@@ -15,12 +15,12 @@
 namespace ts::sitepop {
 namespace {
 
-using ts::test::FakeWeb;
-using ts::test::WaitUntil;
 using test::GeneratedSites;
 using test::MajesticCsv;
 using test::Site;
 using test::TrancoCsv;
+using ts::test::FakeWeb;
+using ts::test::WaitUntil;
 
 // The real addresses, answered by the fake web's TLS side.
 const std::string kTranco = kTrancoUrl;
@@ -37,17 +37,19 @@ struct Seen {
 };
 
 class UpdateLists : public ::testing::Test {
-protected:
-  UpdateLists() { update_.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}}); }
+ protected:
+  UpdateLists() {
+    update_.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
+  }
 
   void SetUp() override {
-    QObject::connect(&update_, &TopListsUpdate::progress, [this](int percent, const QString&) {
-      seen_.percents.push_back(percent);
-    });
+    QObject::connect(&update_, &TopListsUpdate::progress,
+                     [this](int percent, const QString&) { seen_.percents.push_back(percent); });
     QObject::connect(&update_, &TopListsUpdate::installed,
                      [this](TopList list) { seen_.installed.push_back(list); });
-    QObject::connect(&update_, &TopListsUpdate::failed,
-                     [this](const QString& message) { seen_.failed.push_back(message.toStdString()); });
+    QObject::connect(&update_, &TopListsUpdate::failed, [this](const QString& message) {
+      seen_.failed.push_back(message.toStdString());
+    });
     QObject::connect(&update_, &TopListsUpdate::finished, [this] { ++seen_.finished; });
   }
 
@@ -112,14 +114,22 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
     const char* trancoError;
     const char* majesticError;
   } cases[] = {
-      {"truncated zip, moved away", {200, zip.substr(0, zip.size() / 2)}, {404, "<html>gone</html>"},
+      {"truncated zip, moved away",
+       {200, zip.substr(0, zip.size() / 2)},
+       {404, "<html>gone</html>"},
        "The Tranco list was refused: it is not a complete zip archive",
-       "The Majestic list could not be downloaded: The server answered with an error (HTTP status 404)."},
-      {"connection dropped, column missing", dropped, {200, MajesticCsv(after, noDomain)},
+       "The Majestic list could not be downloaded: The server answered with an error (HTTP status "
+       "404)."},
+      {"connection dropped, column missing",
+       dropped,
+       {200, MajesticCsv(after, noDomain)},
        "The Tranco list could not be downloaded: ",
        "The Majestic list was refused: its header row has no Domain column"},
-      {"too few rows", {200, TrancoZip(GeneratedSites(3))}, {200, MajesticCsv(GeneratedSites(3))},
-       "The Tranco list was refused: it has only 3 rows", "The Majestic list was refused: it has only 3 rows"},
+      {"too few rows",
+       {200, TrancoZip(GeneratedSites(3))},
+       {200, MajesticCsv(GeneratedSites(3))},
+       "The Tranco list was refused: it has only 3 rows",
+       "The Majestic list was refused: it has only 3 rows"},
   };
   for (const auto& c : cases) {
     web_.Serve(kTranco, c.tranco);
@@ -156,7 +166,9 @@ TEST_F(UpdateLists, AServerWhoseCertificateDoesNotVerifyIsNotTrusted) {
   web_.SetCertificate("tranco-list.eu", FakeWeb::Certificate::UnknownIssuer);
   RunToEnd();
   ASSERT_EQ(seen_.failed.size(), 1u);
-  EXPECT_EQ(seen_.failed[0].rfind("The Tranco list could not be downloaded: The server's certificate", 0), 0u)
+  EXPECT_EQ(
+      seen_.failed[0].rfind("The Tranco list could not be downloaded: The server's certificate", 0),
+      0u)
       << seen_.failed[0];
   EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
 }
@@ -191,7 +203,8 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
       EXPECT_FALSE(update->isRunning());
     }
     const int signalsSoFar = seen.Signals();
-    EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000)) << "destroy " << destroy;
+    EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000))
+        << "destroy " << destroy;
     ts::test::Pump(100);
     EXPECT_EQ(seen.Signals(), signalsSoFar);
     EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));

@@ -46,9 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Traffic Rank for <b>example.com</b>: <a href=\"/r\">#1,234</a>", true, 1234, 0},
         PageCase{"text_after_second_colon",
                  "Traffic Rank for <b>x</b>: <a href=\"/r\">Rank: 42</a>", true, 42, 0},
-        PageCase{"nbsp_and_encoded_slashes",
-                 "Traffic Rank for&nbsp;<b>x</b>:&nbsp;<a href=\"http:%2F%2Fr.example%2F\">&nbsp;77</a>",
-                 true, 77, 0},
+        PageCase{
+            "nbsp_and_encoded_slashes",
+            "Traffic Rank for&nbsp;<b>x</b>:&nbsp;<a href=\"http:%2F%2Fr.example%2F\">&nbsp;77</a>",
+            true, 77, 0},
         PageCase{"rank_without_end_of_link_and_online_since",
                  "Traffic Rank for <b>x</b>: 55 <li>Online Since: 1999</li>", true, NOT_RANKED, 0},
         PageCase{"rank_without_end_of_link_alone", "Traffic Rank for <b>x</b>: 55", false,

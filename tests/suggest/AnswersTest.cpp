@@ -22,7 +22,10 @@ TEST(OpenSearchAnswer, ReadsTheSecondArrayInOrder) {
       {"[\"caf\xC3\xA9\",[\"caf\xC3\xA9 au lait\"]]", {"caf\xC3\xA9 au lait"}},
       // Latin-1, as some services answer for some languages.
       {"[\"caf\xE9\",[\"caf\xE9 cr\xE8me\"]]", {"caf\xC3\xA9 cr\xC3\xA8me"}},
-      {R"( ["q",["\u00fcber","line\nbreak"]] )", {"\xC3\xBC" "ber", "line\nbreak"}},
+      {R"( ["q",["\u00fcber","line\nbreak"]] )",
+       {"\xC3\xBC"
+        "ber",
+        "line\nbreak"}},
   };
   for (const Case& c : cases) {
     Strings got{"left over"};
@@ -39,7 +42,8 @@ TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
     EXPECT_FALSE(ParseOpenSearch(body, got)) << body;
     EXPECT_EQ(got, Strings{"kept"}) << body;
   }
-  EXPECT_EQ(NotASuggestionList("Bing"), "Bing answered with something that is not a suggestion list");
+  EXPECT_EQ(NotASuggestionList("Bing"),
+            "Bing answered with something that is not a suggestion list");
 }
 
 TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {

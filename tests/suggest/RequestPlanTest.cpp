@@ -1,7 +1,7 @@
 #include "suggest/RequestPlan.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
+#include <QDateTime>
 
 namespace ts::suggest {
 namespace {

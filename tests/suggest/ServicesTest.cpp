@@ -27,16 +27,15 @@ TEST(SuggestServices, EveryAddressCarriesThePhraseAsOneQueryValue) {
       {"Wikipedia",
        "https://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=%s"},
       {"Amazon",
-       "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=%s"},
+       "https://completion.amazon.com/search/"
+       "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=%s"},
   };
   struct Phrase {
     const char* text;
     const char* encoded;
   } phrases[] = {
-      {"garden  tools", "garden%20%20tools"},
-      {"c++", "c%2B%2B"},
-      {"café crème", "caf%C3%A9%20cr%C3%A8me"},
-      {"salt & pepper", "salt%20%26%20pepper"},
+      {"garden  tools", "garden%20%20tools"},         {"c++", "c%2B%2B"},
+      {"café crème", "caf%C3%A9%20cr%C3%A8me"},       {"salt & pepper", "salt%20%26%20pepper"},
       {"50% off=yes#top", "50%25%20off%3Dyes%23top"},
   };
   ASSERT_EQ(BuiltInServices().size(), std::size(cases));

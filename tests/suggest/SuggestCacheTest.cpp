@@ -1,7 +1,7 @@
 #include "suggest/SuggestCache.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "core/FileIo.h"
 #include "support/TestUtil.h"
@@ -68,7 +68,9 @@ TEST(SuggestCache, TheFileKeepsEverySearchAndTheNewest) {
   SuggestCache cache;
   cache.Initialise(20);
   cache.Store(Key("café"), Rows("über"));
-  cache.Store(Key("a\x1F" "odd"), Rows("b"));
+  cache.Store(Key("a\x1F"
+                  "odd"),
+              Rows("b"));
   cache.Store(Key("other", true), Rows("c"));
   cache.Store(Key("café"), Rows("again"));  // replaced in place, and the newest now
   ASSERT_TRUE(cache.Save(path));
@@ -80,7 +82,9 @@ TEST(SuggestCache, TheFileKeepsEverySearchAndTheNewest) {
   std::vector<MergedRow> rows;
   ASSERT_TRUE(loaded.Lookup(Key("café"), rows));
   EXPECT_TRUE(SameRows(rows, Rows("again")));
-  ASSERT_TRUE(loaded.Lookup(Key("a\x1F" "odd"), rows));
+  ASSERT_TRUE(loaded.Lookup(Key("a\x1F"
+                                "odd"),
+                            rows));
   ASSERT_TRUE(loaded.Lookup(Key("other", true), rows));
   EXPECT_EQ(loaded.Newest(), Key("café"));
   EXPECT_EQ(loaded.Serialize(), cache.Serialize());

@@ -1,6 +1,8 @@
 // The Suggest tab, offscreen with real widgets, asking the fake web through the real Fetch.
 #include "suggest/SuggestPage.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,15 +10,13 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
+#include "controls/Clipboard.h"
+#include "controls/MessageBox.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "net/DownloadJob.h"
-#include "controls/Clipboard.h"
-#include "controls/MessageBox.h"
 #include "net/OpenAddress.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSamples.h"
@@ -33,7 +33,7 @@ using Strings = std::vector<std::string>;
 using test::FakeWeb;
 
 class SuggestPageTest : public ::testing::Test {
-protected:
+ protected:
   // The services are reached over HTTPS through the fake web's proxy, trusting its test CA.
   SuggestPageTest() : proxy_(web_) {
     store_.WriteProfileString("Suggest", "Market", "en-US");
@@ -77,7 +77,8 @@ protected:
     for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
       const std::string name = box->objectName().toStdString();
       if (name.rfind("use ", 0) != 0) continue;
-      box->setChecked(std::find(services.begin(), services.end(), name.substr(4)) != services.end());
+      box->setChecked(std::find(services.begin(), services.end(), name.substr(4)) !=
+                      services.end());
     }
   }
   static void Search(SuggestPage& page, const std::string& phrase, bool expand = false) {
@@ -91,7 +92,9 @@ protected:
   static std::string Status(SuggestPage& page) {
     return Find<QLabel>(page, "status")->text().toStdString();
   }
-  static std::string Go(SuggestPage& page) { return Find<QPushButton>(page, "go")->text().toStdString(); }
+  static std::string Go(SuggestPage& page) {
+    return Find<QPushButton>(page, "go")->text().toStdString();
+  }
   static void SelectRow(SuggestPage& page, int row) {
     auto* list = Find<QTableView>(page, "list");
     list->setCurrentIndex(list->model()->index(row, 0));
@@ -133,13 +136,19 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   ASSERT_TRUE(Finish(*page));
   Strings requests = web_.Requests();
   std::sort(requests.begin(), requests.end());
-  EXPECT_THAT(requests,
-              ElementsAre("https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
-                          "https://completion.amazon.com/search/complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" + encoded,
-                          "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
-                          "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" + encoded,
-                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
-                          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded + "&ds=yt"));
+  EXPECT_THAT(
+      requests,
+      ElementsAre(
+          "https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
+          "https://completion.amazon.com/search/"
+          "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" +
+              encoded,
+          "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
+          "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" +
+              encoded,
+          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
+          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded +
+              "&ds=yt"));
 
   // Another language and region: another search, the choice remembered.
   auto* market = Find<QComboBox>(*page, "market");
@@ -151,8 +160,10 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   requests = web_.Requests();
   requests.erase(requests.begin(), requests.begin() + 6);
   std::sort(requests.begin(), requests.end());
-  EXPECT_THAT(requests, ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
-                                    "https://de.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
+  EXPECT_THAT(requests,
+              ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
+                          "https://de.wikipedia.org/w/"
+                          "api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
 }
 
 TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
@@ -167,7 +178,8 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
   QAbstractItemModel* model = Find<QTableView>(*page, "list")->model();
   ASSERT_EQ(model->columnCount(), 5);
   Strings titles;
-  for (int c = 0; c < 5; ++c) titles.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
+  for (int c = 0; c < 5; ++c)
+    titles.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
   EXPECT_EQ(titles, (Strings{"Phrase", "Services", "Google", "Bing", "DuckDuckGo"}));
   // Equal in services and best position: by phrase.
   EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "2", "1", "2", ""},
@@ -192,8 +204,10 @@ TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
   Search(*page, "tea");
   ASSERT_TRUE(Finish(*page));
   EXPECT_EQ(page->ShownPhrases(), Strings{"tea pot"});
-  EXPECT_THAT(Status(*page), HasSubstr("Bing answered with something that is not a suggestion list."));
-  EXPECT_THAT(Status(*page), HasSubstr("Amazon answered with something that is not a suggestion list."));
+  EXPECT_THAT(Status(*page),
+              HasSubstr("Bing answered with something that is not a suggestion list."));
+  EXPECT_THAT(Status(*page),
+              HasSubstr("Amazon answered with something that is not a suggestion list."));
 }
 
 TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
@@ -217,7 +231,8 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   for (const FakeWeb::Visit& v : visits) queries.push_back(v.url.substr(v.url.rfind('=') + 1));
   std::sort(queries.begin(), queries.end());
   Strings expected;
-  for (const std::string& q : QueriesFor("tent", true)) expected.push_back(ReplaceAll(q, " ", "%20"));
+  for (const std::string& q : QueriesFor("tent", true))
+    expected.push_back(ReplaceAll(q, " ", "%20"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(queries, expected);
 
@@ -251,7 +266,8 @@ TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
   auto page = NewPage();
   Choose(*page, {"Bing"});
   Search(*page, "lamp");
-  ASSERT_TRUE(test::WaitUntil([&] { return Status(*page).find("asked to slow down") != std::string::npos; }));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return Status(*page).find("asked to slow down") != std::string::npos; }));
   EXPECT_THAT(Status(*page), HasSubstr("Bing asked to slow down: waiting 1 second."));
   const auto first = std::chrono::steady_clock::now();
   Answer("Bing", "lamp", R"(["lamp",["lamp shade"]])");
@@ -325,7 +341,8 @@ TEST_F(SuggestPageTest, ACertificateFromAnUnknownCaIsRefused) {
   // The download engine says why; the tab says which service.
   EXPECT_THAT(Status(*page), HasSubstr("DuckDuckGo: The server's certificate is not trusted"));
   // Refused in the handshake: no request reached the page behind it.
-  for (const std::string& request : web_.Requests()) EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));
+  for (const std::string& request : web_.Requests())
+    EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));
 }
 
 TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {
@@ -434,8 +451,9 @@ TEST_F(SuggestPageTest, ListCommands) {
   Strings greyed;
   for (const controls::MenuItem& item : page->CommandsMenu())
     if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
-  EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google", "Open in YouTube",
-                                  "Open in Bing", "Open in DuckDuckGo", "Open in Wikipedia", "Open in Amazon"));
+  EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google",
+                                  "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
+                                  "Open in Wikipedia", "Open in Amazon"));
 
   RunMenuItem(*page, "&Copy the List");
   EXPECT_EQ(controls::ClipboardText(),
@@ -495,7 +513,8 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
             "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
 
   // A place that cannot be written is said, and nothing is lost.
-  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(dir_.file("no/such/dir/x.csv")); });
+  page->SetCsvPathChooser(
+      [&](const QString&) { return QString::fromStdString(dir_.file("no/such/dir/x.csv")); });
   RunMenuItem(*page, "Export CSV...");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_THAT(boxes_[0], HasSubstr("The list could not be saved as"));
@@ -503,7 +522,8 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
 }
 
 TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
-  for (const auto& [service, json] : test::SampleAnswers()) Answer(service, test::kSamplePhrase, json);
+  for (const auto& [service, json] : test::SampleAnswers())
+    Answer(service, test::kSamplePhrase, json);
   auto page = NewPage();
   Search(*page, test::kSamplePhrase);
   ASSERT_TRUE(Finish(*page));

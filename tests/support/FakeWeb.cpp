@@ -58,8 +58,8 @@ struct Stream {
 
   bool SendAll(const char* data, std::size_t size) {
     while (size > 0) {
-      const long sent = ssl ? SSL_write(ssl, data, static_cast<int>(size))
-                            : ::send(fd, data, size, MSG_NOSIGNAL);
+      const long sent =
+          ssl ? SSL_write(ssl, data, static_cast<int>(size)) : ::send(fd, data, size, MSG_NOSIGNAL);
       if (sent <= 0) return false;
       data += sent;
       size -= static_cast<std::size_t>(sent);
@@ -268,15 +268,16 @@ void FakeWeb::Impl::AcceptLoop() {
     openFds.insert(fd);
     const std::size_t number = nextConnection++;
     connections.emplace(number, std::thread([this, fd, number] {
-      // A TLS write to a client that has gone raises SIGPIPE; blocked, it is only an error.
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-      Handle(fd);
-      std::lock_guard<std::mutex> done(mutex);
-      finished.push_back(number);
-    }));
+                          // A TLS write to a client that has gone raises SIGPIPE; blocked, it is
+                          // only an error.
+                          sigset_t pipe;
+                          sigemptyset(&pipe);
+                          sigaddset(&pipe, SIGPIPE);
+                          pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                          Handle(fd);
+                          std::lock_guard<std::mutex> done(mutex);
+                          finished.push_back(number);
+                        }));
   }
 }
 
@@ -378,8 +379,7 @@ void FakeWeb::Impl::Answer(Stream& stream, const Page& page) {
   }
   if (page.initialDelayMs > 0 && !Pause(page.initialDelayMs)) return;
   std::string head = "HTTP/1.1 " + std::to_string(page.status) + " " + ReasonOf(page.status) +
-                     "\r\nContent-Length: " + std::to_string(page.body.size()) +
-                     "\r\n";
+                     "\r\nContent-Length: " + std::to_string(page.body.size()) + "\r\n";
   if (!page.keepAlive) head += "Connection: close\r\n";
   if (!page.location.empty()) head += "Location: " + page.location + "\r\n";
   for (const std::string& line : page.headers) head += line + "\r\n";

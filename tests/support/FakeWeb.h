@@ -28,19 +28,19 @@
 namespace ts::test {
 
 class FakeWeb {
-public:
+ public:
   struct Page {
     Page() = default;
     Page(int status, std::string body) : status(status), body(std::move(body)) {}
 
     int status = 200;
     std::string body;
-    std::vector<std::string> headers;  // extra raw header lines, without line ends
-    std::string location;              // sent as "Location: <location>" when not empty
-    std::size_t pieceSize = 0;         // body written in pieces of this size; 0: at once
-    int pieceDelayMs = 0;              // pause before every piece
-    int initialDelayMs = 0;            // pause before the status line
-    bool silent = false;               // read the request, never answer
+    std::vector<std::string> headers;     // extra raw header lines, without line ends
+    std::string location;                 // sent as "Location: <location>" when not empty
+    std::size_t pieceSize = 0;            // body written in pieces of this size; 0: at once
+    int pieceDelayMs = 0;                 // pause before every piece
+    int initialDelayMs = 0;               // pause before the status line
+    bool silent = false;                  // read the request, never answer
     std::size_t closeAfter = kWholeBody;  // drop the connection after this many body bytes
     bool keepAlive = false;  // no "Connection: close"; stays open until the client closes it
   };
@@ -93,7 +93,7 @@ public:
   // A loopback port on which nothing listens (connections are refused).
   static int UnusedPort();
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -102,14 +102,14 @@ private:
 // and certificate variables for its lifetime, so a developer's own settings cannot take over;
 // restores them afterwards. Made from a fake web, it also sets SSL_CERT_FILE to its CA.
 class ScopedProxy {
-public:
+ public:
   explicit ScopedProxy(const std::string& proxyUrl);
   explicit ScopedProxy(const FakeWeb& web);
   ~ScopedProxy();
   ScopedProxy(const ScopedProxy&) = delete;
   ScopedProxy& operator=(const ScopedProxy&) = delete;
 
-private:
+ private:
   struct Saved {
     std::string name;
     bool present;

@@ -135,8 +135,8 @@ SSL_CTX* ContextFor(const std::string& host, FakeWeb::Certificate certificate) {
   const Authority& issuer = certificate == Kind::UnknownIssuer ? store.unknown : store.trusted;
   const std::string name = certificate == Kind::OtherHost ? "other.example" : host;
   const bool expired = certificate == Kind::Expired;
-  X509* leaf = MakeCertificate(store.serverKey, name, &issuer, expired ? -2 : -1,
-                               expired ? -1 : 30);
+  X509* leaf =
+      MakeCertificate(store.serverKey, name, &issuer, expired ? -2 : -1, expired ? -1 : 30);
   context = SSL_CTX_new(TLS_server_method());
   if (!context || SSL_CTX_use_certificate(context, leaf) != 1 ||
       SSL_CTX_use_PrivateKey(context, store.serverKey) != 1)

@@ -38,15 +38,13 @@ inline std::vector<NetFault> NetFaults() {
 
 // Makes every fetch fail as the fault says, for its lifetime.
 class FaultyNet {
-public:
+ public:
   FaultyNet(const NetFault& fault, FakeWeb& web) {
     switch (fault.kind) {
       case NetFault::Kind::Refused:
         m_proxy.emplace("http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort()));
         break;
-      case NetFault::Kind::Unresolved:
-        m_proxy.emplace("http://proxy.invalid:3128");
-        break;
+      case NetFault::Kind::Unresolved: m_proxy.emplace("http://proxy.invalid:3128"); break;
       case NetFault::Kind::ErrorStatus:
         web.Serve("http://", {503, "<html>Service Unavailable</html>"});
         m_proxy.emplace(web.ProxyUrl());
@@ -65,7 +63,7 @@ public:
   FaultyNet(const FaultyNet&) = delete;
   FaultyNet& operator=(const FaultyNet&) = delete;
 
-private:
+ private:
   std::optional<ScopedProxy> m_proxy;
 };
 

@@ -26,7 +26,9 @@ inline std::string RemoveHead(std::string text) {
 }
 
 inline std::string TrimWhite(std::string s) {
-  const auto white = [](char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; };
+  const auto white = [](char c) {
+    return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos;
+  };
   while (!s.empty() && white(s.back())) s.pop_back();
   while (!s.empty() && white(s.front())) s.erase(0, 1);
   return s;
@@ -37,7 +39,8 @@ inline std::string TrimWhite(std::string s) {
 inline bool EndsWithNbspByte(const std::string& s) {
   if (s.empty() || static_cast<unsigned char>(s.back()) != 0xA0) return false;
   std::size_t back = 1;
-  while (back <= 3 && back < s.size() && (static_cast<unsigned char>(s[s.size() - 1 - back]) & 0xC0) == 0x80)
+  while (back <= 3 && back < s.size() &&
+         (static_cast<unsigned char>(s[s.size() - 1 - back]) & 0xC0) == 0x80)
     ++back;
   if (back > 3 || back >= s.size()) return true;
   const unsigned char lead = static_cast<unsigned char>(s[s.size() - 1 - back]);
@@ -47,15 +50,22 @@ inline bool EndsWithNbspByte(const std::string& s) {
 
 inline std::string TrimPhrase(std::string s) {
   for (;;) {
-    if (!s.empty() && (s.front() == '.' || static_cast<unsigned char>(s.front()) == 0xA0)) s.erase(0, 1);
-    else if (s.rfind("\xC2\xA0", 0) == 0) s.erase(0, 2);
-    else break;
+    if (!s.empty() && (s.front() == '.' || static_cast<unsigned char>(s.front()) == 0xA0))
+      s.erase(0, 1);
+    else if (s.rfind("\xC2\xA0", 0) == 0)
+      s.erase(0, 2);
+    else
+      break;
   }
   for (;;) {
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\xC2\xA0") == 0) s.erase(s.size() - 2);
-    else if (EndsWithNbspByte(s)) s.pop_back();
-    else break;
+    if (!s.empty() && s.back() == '.')
+      s.pop_back();
+    else if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\xC2\xA0") == 0)
+      s.erase(s.size() - 2);
+    else if (EndsWithNbspByte(s))
+      s.pop_back();
+    else
+      break;
   }
   return s;
 }

@@ -11,16 +11,20 @@ inline std::string StripTags(std::string_view in) {
   std::string out;
   bool inTag = false;
   for (char c : in) {
-    if (inTag) inTag = c != '>';
-    else if (c == '<') inTag = true;
-    else out += c;
+    if (inTag)
+      inTag = c != '>';
+    else if (c == '<')
+      inTag = true;
+    else
+      out += c;
   }
   return out;
 }
 
 inline std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   if (from.empty()) return text;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }

@@ -14,12 +14,12 @@ void Pump(int ms = 20);
 
 // A fresh directory for data files; path() ends with "/".
 class TempDataDir {
-public:
+ public:
   TempDataDir();
   std::string path() const;
   std::string file(const std::string& name) const { return path() + name; }
 
-private:
+ private:
   QTemporaryDir dir_;
 };
 

@@ -5,6 +5,8 @@ namespace ts::pad {
 inline constexpr const char* kPadFileName = "mywords.txt";
 inline constexpr const char* kPadTooLargeMessage =
     "The keyword pad file is damaged: it holds more entries than a file of its size can.";
+inline constexpr const char* kPadKeptMessage =
+    "It is left as it is, and changes to the pad in this session are not saved.";
 
 // The pad page.
 inline constexpr const char* kPadCaption = "kPad";

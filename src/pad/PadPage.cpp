@@ -89,8 +89,14 @@ void PadPage::Build() {
   FitWordsColumn();
   m_list->viewport()->installEventFilter(this);
 
-  m_entries = LoadPadFile(PadFilePath());
+  std::string damage;
+  m_entries = LoadPadFile(PadFilePath(), &damage);
   RebuildRows();
+  if (!damage.empty()) {
+    // Only part of the file was read: saving that part would lose the rest.
+    m_keepFileAsItIs = true;
+    controls::ShowMessage(damage + " " + kPadKeptMessage);
+  }
 }
 
 bool PadPage::eventFilter(QObject* watched, QEvent* event) {
@@ -115,6 +121,7 @@ void PadPage::SaveAtClose() {
 }
 
 void PadPage::SavePad() const {
+  if (m_keepFileAsItIs) return;
   // A file that cannot be written is left as it was, without a message.
   SavePadFile(PadFilePath(), m_entries);
 }

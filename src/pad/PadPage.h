@@ -68,6 +68,7 @@ class PadPage : public controls::TabPage {
   Entries m_entries;
   std::string m_dataDir;
   bool m_savedAtClose = false;
+  bool m_keepFileAsItIs = false;  // the file was damaged and only partly read
 
   controls::ReportList* m_list = nullptr;
   QLineEdit* m_manual = nullptr;

@@ -106,6 +106,20 @@ TEST_F(PadPageTest, ReadsTheFileWhenFirstShown) {
   EXPECT_EQ(Rows(), (Strings{"1:a", "2: b", "3:c", "4:d"}));
 }
 
+TEST_F(PadPageTest, APartlyReadFileIsReportedAndNeverSavedOver) {
+  // More one-letter entries than the load budget allows for a file of this size.
+  std::string bytes;
+  for (int i = 0; i < 400000; ++i) bytes += "a,";
+  WriteFile(bytes);
+  Open();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], std::string(kPadTooLargeMessage) + " " + kPadKeptMessage);
+  EXPECT_GT(List()->GetItemCount(), 0);
+  page_.AddWord("new word");
+  page_.SaveAtClose();
+  EXPECT_EQ(ReadFile(), bytes);
+}
+
 TEST_F(PadPageTest, NoFileStartsEmpty) {
   Open();
   EXPECT_EQ(List()->GetItemCount(), 0);

@@ -24,7 +24,7 @@ props="$(xprop -id "$window")"
 fail() { kill "$pid" 2>/dev/null; echo "$1"; echo "$props" | grep -v '^[[:space:]]'; exit 1; }
 grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$props" ||
   fail "the window type is not normal"
-! grep -q '^WM_TRANSIENT_FOR' <<<"$props" || fail "the window is transient for another"
+! grep -q 'TRANSIENT_FOR(WINDOW)' <<<"$props" || fail "the window is transient for another"
 ! grep -q 'SKIP_TASKBAR' <<<"$props" || fail "the window asks to be left off task bars"
 if motif="$(grep -o '^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = .*' <<<"$props")"; then
   IFS=', ' read -r -a hint <<<"${motif#*= }"

@@ -20,7 +20,8 @@ Reply ReplyOf(net::DownloadJob& job) {
 
 void SuggestRequest::Run() {
   Fetch();
-  auto reply = std::make_shared<const Reply>(ReplyOf(*this));
+  // The reply goes by value: Qt copies it into the queued call on this thread.
+  const Reply reply = ReplyOf(*this);
   if (!Aborted()) emit finished(reply);
 }
 
@@ -81,8 +82,8 @@ void SuggestSearch::Launch(int id) {
   const int generation = m_generation;
   connect(
       job.get(), &SuggestRequest::finished, this,
-      [this, id, generation](const std::shared_ptr<const Reply>& reply) {
-        if (generation == m_generation) OnReply(id, *reply);
+      [this, id, generation](const Reply& reply) {
+        if (generation == m_generation) OnReply(id, reply);
       },
       Qt::QueuedConnection);
   ++*m_workers;

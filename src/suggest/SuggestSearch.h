@@ -46,7 +46,7 @@ class SuggestRequest : public net::DownloadJob {
   void Run();
 
  signals:
-  void finished(std::shared_ptr<const ts::suggest::Reply> reply);
+  void finished(const ts::suggest::Reply& reply);
 };
 
 class SuggestSearch : public QObject {

@@ -324,10 +324,23 @@ def notification_area_restarts(program, area):
     wait_until("the Ov.UK tab", lambda: program.accessibility.current_tab() == "Ov.UK")
     if program.screen.icon() is not None:
         raise Failure("a new notification area shows the icon beside the shown window")
+    # The program looks for the notification area twice a second: if it saw the gap, Tray is
+    # greyed until it sees the new one.
+    wait_until("Tray to be enabled", lambda: program.accessibility.button_enabled("Tray"))
     program.press("alt+t")
     program.expect("Tray", shown=False)
     area.stop()
     area.start()
+    # Whether the program saw the gap depends on how long it was. If it did, the window came
+    # back; if not, the icon docks in the new area. Either way the user has one of the two.
+    icon_or_window = wait_until(
+        "the icon or the window after a new notification area",
+        lambda: ("icon" if program.screen.icon() and not program.shown() else
+                 "window" if program.shown() else None))
+    if icon_or_window == "window":
+        program.expect("a new notification area", shown=True, tab="Ov.UK")
+        wait_until("Tray to be enabled", lambda: program.accessibility.button_enabled("Tray"))
+        program.press("alt+t")
     program.expect("a new notification area", shown=False)
     program.menu_item("s")
     program.expect("Show...", shown=True, tab="Ov.UK")

@@ -283,9 +283,13 @@ bool ReportList::IsItemSelected(int row) const {
 }
 
 std::vector<int> ReportList::GetSelectedRows() const {
+  // Read from the ranges: selectedRows() checks every row against every range again. Rows
+  // are selected whole here, so each range covers whole rows.
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
@@ -375,10 +379,14 @@ void ReportList::selectionChanged(const QItemSelection& selected,
   QTableView::selectionChanged(selected, deselected);
   // A newly selected row is shown highlighted at once; note it now rather than waiting
   // for the paint, so that a menu opened by the same click sees it.
+  // Range by range, not index by index: a block of 100,000 rows is one range.
   int last = -1;
-  for (const QModelIndex& index : selected.indexes())
-    if (selectionModel()->isRowSelected(index.row(), QModelIndex()))
-      last = std::max(last, index.row());
+  for (const QItemSelectionRange& range : selected)
+    for (int row = range.bottom(); row >= range.top() && row > last; --row)
+      if (selectionModel()->isRowSelected(row, QModelIndex())) {
+        last = row;
+        break;
+      }
   if (last >= 0) m_currentRow = last;
 }
 

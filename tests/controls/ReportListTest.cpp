@@ -128,6 +128,42 @@ TEST(ReportListWords, SelectWordsScrollsTheFirstFoundIntoView) {
   EXPECT_TRUE(list.viewport()->rect().contains(row));
 }
 
+// Selections made of several blocks, some overlapping what is selected already: the rows come
+// back once each in index order, and the current row is the last newly selected one.
+struct BlockCase {
+  const char* name;
+  std::vector<std::vector<int>> selections;  // one SelectRows each, in turn
+  std::vector<int> selected;
+  int current;
+};
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportListBlocks : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(ReportListBlocks, SelectedRowsAndCurrentRow) {
+  ReportList list;
+  list.SetMultipleSelection(true);
+  std::vector<std::string> words;
+  for (int i = 0; i < 12; ++i) words.push_back("w" + std::to_string(i));
+  Fill(list, words);
+  for (const std::vector<int>& rows : GetParam().selections) list.SelectRows(rows);
+  EXPECT_EQ(list.GetSelectedRows(), GetParam().selected);
+  EXPECT_EQ(list.GetCurrentRow(), GetParam().current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selection, ReportListBlocks,
+    testing::Values(BlockCase{"OneBlock", {{3, 4, 5}}, {3, 4, 5}, 5},
+                    BlockCase{"BlocksInAnyOrder", {{9, 2, 3, 7}}, {2, 3, 7, 9}, 9},
+                    BlockCase{"RepeatedRows", {{4, 4, 5, 5}}, {4, 5}, 5},
+                    BlockCase{"FirstAndLastRows", {{0, 11}}, {0, 11}, 11},
+                    BlockCase{
+                        "OverlapAddsTheNewRowsOnly", {{2, 3, 4}, {3, 4, 5, 6}}, {2, 3, 4, 5, 6}, 6},
+                    BlockCase{"NewRowAboveTheSelection", {{6, 7, 8}, {1, 7}}, {1, 6, 7, 8}, 1},
+                    BlockCase{"NothingNew", {{6, 7}, {7}}, {6, 7}, 7},
+                    BlockCase{"Nothing", {{}}, {}, -1}),
+    [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+
 // ---- drawing ------------------------------------------------------------------------------
 
 bool IsRed(QRgb c) { return qRed(c) >= 200 && qGreen(c) <= 70 && qBlue(c) <= 70; }

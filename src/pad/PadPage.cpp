@@ -139,17 +139,19 @@ void PadPage::AddWords(const Entries& words) {
 
 void PadPage::AddManualEntry() { AddWord(m_manual->text().toStdString()); }
 
-void PadPage::MoveSelection(void (*move)(Entries&, const Entries&)) {
-  const Entries selected = SelectedEntries();
-  move(m_entries, selected);
+void PadPage::MoveSelection(std::vector<int> (*move)(Entries&, const SelectedRows&)) {
+  const SelectedRows selected = m_list->GetSelectedRows();
   if (selected.empty()) return;
+  const std::vector<int> reselect = move(m_entries, selected);
   RebuildRows();
-  m_list->SelectWords(selected);
+  // The moved entries selected again, as the list's SelectWords would find them by text.
+  m_list->EnsureVisible(reselect.front());
+  m_list->SelectRows(reselect);
 }
 
 void PadPage::DeleteSelection() {
   // The rows mirror the entries, so the list's own delete by word is the rebuild here.
-  RemoveLastEqualEach(m_entries, SelectedEntries());
+  RemoveLastEqualEach(m_entries, m_list->GetSelectedRows());
   RebuildRows();
 }
 
@@ -169,14 +171,19 @@ void PadPage::CopySelection() {
 
 Entries PadPage::SelectedEntries() const {
   // Whole texts, not the list's 119-character word buffer, so that long entries can be
-  // moved, deleted and copied like any other.
+  // copied like any other; moves and deletes take the rows' texts the same way.
   Entries texts;
   for (int row : m_list->GetSelectedRows()) texts.push_back(m_list->GetItemText(row, 1));
   return texts;
 }
 
 std::vector<std::string> PadPage::Row(std::size_t i) const {
-  return {std::to_string(i + 1), m_entries[i]};
+  // Filled in place: a braced list would copy the entry twice, on every row of a rebuild.
+  std::vector<std::string> texts;
+  texts.reserve(2);
+  texts.push_back(std::to_string(i + 1));
+  texts.push_back(m_entries[i]);
+  return texts;
 }
 
 void PadPage::RebuildRows() {

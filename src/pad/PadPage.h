@@ -54,7 +54,7 @@ class PadPage : public controls::TabPage {
  private:
   void AddManualEntry();
   // The selected entries one place up or down (pad::MoveUp, pad::MoveDown).
-  void MoveSelection(void (*move)(Entries&, const Entries&));
+  void MoveSelection(std::vector<int> (*move)(Entries&, const SelectedRows&));
   void DeleteSelection();
   void ShowMetaTag();
   void CopySelection();

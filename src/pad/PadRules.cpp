@@ -1,8 +1,11 @@
 #include "pad/PadRules.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory_resource>
+#include <numeric>
+#include <span>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/FileIo.h"
 #include "core/Text.h"
@@ -62,39 +65,80 @@ bool AddWord(Entries& entries, const std::string& word) {
   return true;
 }
 
-std::size_t AddWords(Entries& entries, const Entries& words) {
-  std::unordered_set<std::string> held;
-  for (const std::string& entry : entries) held.insert(FoldCase(entry));
-  const std::size_t before = entries.size();
-  for (const std::string& word : words)
-    if (held.insert(FoldCase(word)).second) entries.push_back(word);
-  return entries.size() - before;
-}
-
 namespace {
 
-// Where the entries of each folded text stand, kept up to date while neighbours swap, so a
-// move of one text touches only its own entries instead of scanning the whole pad.
+// Numbers texts by what they compare as: two texts get the same number exactly when they are
+// equal ignoring case. Each text is folded once, and the table's nodes come from one arena:
+// on a pad of 100,000 entries one allocation per node costs more than the hashing.
+class CaseNumbers {
+ public:
+  explicit CaseNumbers(std::size_t expected) { m_numbers.reserve(expected); }
+
+  // The number of text, and whether it is new: no text added before equals it.
+  std::pair<int, bool> Add(std::string_view text) {
+    const std::string& folded = m_folded.emplace_back(FoldCase(text));
+    const auto [it, added] = m_numbers.try_emplace(folded, Count());
+    if (!added) m_folded.pop_back();
+    return {it->second, added};
+  }
+  // The number of the text added that equals text; -1 when there is none.
+  int Find(std::string_view text) const {
+    const auto it = m_numbers.find(FoldCase(text));
+    return it == m_numbers.end() ? -1 : it->second;
+  }
+  int Count() const { return static_cast<int>(m_numbers.size()); }
+
+ private:
+  std::deque<std::string> m_folded;  // the keys' characters, which never move
+  std::pmr::monotonic_buffer_resource m_arena;
+  std::pmr::unordered_map<std::string_view, int> m_numbers{&m_arena};
+};
+
+// The entries numbered by text, and where the entries of each number stand, kept up to date
+// while neighbours swap, so a move of one text touches only its own entries instead of
+// scanning the whole pad.
 class EntryIndex {
  public:
-  explicit EntryIndex(const Entries& entries) : m_keys(entries.size()) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto [it, added] =
-          m_ids.try_emplace(FoldCase(entries[i]), static_cast<int>(m_places.size()));
-      if (added) m_places.emplace_back();
-      m_keys[i] = it->second;
-      m_places[static_cast<std::size_t>(it->second)].push_back(i);
-    }
+  explicit EntryIndex(const Entries& entries) : m_numbers(entries.size()) {
+    m_keys.reserve(entries.size());
+    for (const std::string& entry : entries) m_keys.push_back(m_numbers.Add(entry).first);
+    // The places grouped by number, each group ascending: counted, then filled in order.
+    m_groupStart.assign(static_cast<std::size_t>(m_numbers.Count()) + 1, 0);
+    for (int key : m_keys) ++m_groupStart[static_cast<std::size_t>(key) + 1];
+    std::partial_sum(m_groupStart.begin(), m_groupStart.end(), m_groupStart.begin());
+    std::vector<std::size_t> next(m_groupStart.begin(), m_groupStart.end() - 1);
+    m_places.resize(entries.size());
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+      m_places[next[static_cast<std::size_t>(m_keys[i])]++] = i;
   }
 
-  // The places of the entries equal to text, ascending; nullptr when there are none.
-  std::vector<std::size_t>* Places(const std::string& text) {
-    const auto it = m_ids.find(FoldCase(text));
-    return it == m_ids.end() ? nullptr : &m_places[static_cast<std::size_t>(it->second)];
+  int Count() const { return m_numbers.Count(); }
+  int NumberAt(std::size_t place) const { return m_keys[place]; }
+
+  // The numbers of the selected texts the pad holds, in selection order.
+  std::vector<int> Numbers(const Entries& texts) const {
+    std::vector<int> numbers;
+    for (const std::string& text : texts)
+      if (const int number = m_numbers.Find(text); number >= 0) numbers.push_back(number);
+    return numbers;
+  }
+  std::vector<int> Numbers(const SelectedRows& rows) const {
+    std::vector<int> numbers;
+    numbers.reserve(rows.size());
+    for (int row : rows)
+      if (row >= 0 && static_cast<std::size_t>(row) < m_keys.size())
+        numbers.push_back(m_keys[static_cast<std::size_t>(row)]);
+    return numbers;
   }
 
-  // Swaps the entries at i and i + 1. Neither folded text has an entry between the two
-  // places, so each list of places stays in order.
+  // The places of the entries with this number, ascending.
+  std::span<std::size_t> Places(int number) {
+    const auto n = static_cast<std::size_t>(number);
+    return {m_places.data() + m_groupStart[n], m_places.data() + m_groupStart[n + 1]};
+  }
+
+  // Swaps the entries at i and i + 1. Neither number has an entry between the two places,
+  // so each group stays in order.
   void SwapNeighbours(Entries& entries, std::size_t i) {
     const int upper = m_keys[i], lower = m_keys[i + 1];
     std::swap(entries[i], entries[i + 1]);
@@ -104,41 +148,98 @@ class EntryIndex {
     Replace(lower, i + 1, i);
   }
 
- private:
-  std::vector<int> m_keys;                         // per entry: its folded text's number
-  std::vector<std::vector<std::size_t>> m_places;  // per folded text: its entries, ascending
-  std::unordered_map<std::string, int> m_ids;
+  // For each number, the place of its first entry.
+  std::vector<int> FirstPlaces(const std::vector<int>& numbers) {
+    std::vector<int> places;
+    places.reserve(numbers.size());
+    for (int number : numbers) places.push_back(static_cast<int>(Places(number).front()));
+    return places;
+  }
 
-  void Replace(int key, std::size_t from, std::size_t to) {
-    auto& places = m_places[static_cast<std::size_t>(key)];
+ private:
+  CaseNumbers m_numbers;
+  std::vector<int> m_keys;                // per entry: its number
+  std::vector<std::size_t> m_places;      // the entries' places, grouped by number
+  std::vector<std::size_t> m_groupStart;  // per number: where its group starts; then the end
+
+  void Replace(int number, std::size_t from, std::size_t to) {
+    const std::span<std::size_t> places = Places(number);
     *std::lower_bound(places.begin(), places.end(), from) = to;
   }
 };
 
-}  // namespace
-
 // Each selected text makes one pass over the entries equal to it, as a scan of the whole pad
 // would find them: down from the last (a moved entry is never met again), or up from the first.
-void MoveDown(Entries& entries, const Entries& selected) {
-  if (entries.empty()) return;
+std::vector<int> MoveNumbersDown(Entries& entries, EntryIndex& index,
+                                 const std::vector<int>& selected) {
+  if (entries.empty()) return {};
   const std::size_t last = entries.size() - 1;
-  EntryIndex index(entries);
-  for (auto text = selected.rbegin(); text != selected.rend(); ++text) {
-    const std::vector<std::size_t>* places = index.Places(*text);
-    if (!places) continue;
-    for (std::size_t k = places->size(); k-- > 0;)
-      if ((*places)[k] < last) index.SwapNeighbours(entries, (*places)[k]);
+  for (auto number = selected.rbegin(); number != selected.rend(); ++number) {
+    const std::span<std::size_t> places = index.Places(*number);
+    for (std::size_t k = places.size(); k-- > 0;)
+      if (places[k] < last) index.SwapNeighbours(entries, places[k]);
   }
+  return index.FirstPlaces(selected);
 }
 
-void MoveUp(Entries& entries, const Entries& selected) {
-  EntryIndex index(entries);
-  for (const std::string& text : selected) {
-    const std::vector<std::size_t>* places = index.Places(text);
-    if (!places) continue;
-    for (std::size_t k = 0; k < places->size(); ++k)
-      if ((*places)[k] > 0) index.SwapNeighbours(entries, (*places)[k] - 1);
+std::vector<int> MoveNumbersUp(Entries& entries, EntryIndex& index,
+                               const std::vector<int>& selected) {
+  for (int number : selected) {
+    const std::span<std::size_t> places = index.Places(number);
+    for (std::size_t k = 0; k < places.size(); ++k)
+      if (places[k] > 0) index.SwapNeighbours(entries, places[k] - 1);
   }
+  return index.FirstPlaces(selected);
+}
+
+// Removing the last equal entry once per text, in turn, takes away each text's last entries,
+// as many as it was named: one pass from the end does the same.
+void RemoveLastOfNumbers(Entries& entries, const EntryIndex& index,
+                         const std::vector<int>& selected) {
+  std::vector<std::size_t> wanted(static_cast<std::size_t>(index.Count()), 0);
+  for (int number : selected) ++wanted[static_cast<std::size_t>(number)];
+  std::vector<bool> removed(entries.size(), false);
+  std::size_t left = selected.size();
+  for (std::size_t i = entries.size(); i-- > 0 && left > 0;) {
+    std::size_t& count = wanted[static_cast<std::size_t>(index.NumberAt(i))];
+    if (count == 0) continue;
+    --count;
+    --left;
+    removed[i] = true;
+  }
+  std::size_t i = 0;
+  std::erase_if(entries, [&](const std::string&) { return removed[i++]; });
+}
+
+}  // namespace
+
+std::size_t AddWords(Entries& entries, const Entries& words) {
+  CaseNumbers held(entries.size() + words.size());
+  for (const std::string& entry : entries) held.Add(entry);
+  const std::size_t before = entries.size();
+  for (const std::string& word : words)
+    if (held.Add(word).second) entries.push_back(word);
+  return entries.size() - before;
+}
+
+std::vector<int> MoveDown(Entries& entries, const Entries& selected) {
+  EntryIndex index(entries);
+  return MoveNumbersDown(entries, index, index.Numbers(selected));
+}
+
+std::vector<int> MoveUp(Entries& entries, const Entries& selected) {
+  EntryIndex index(entries);
+  return MoveNumbersUp(entries, index, index.Numbers(selected));
+}
+
+std::vector<int> MoveDown(Entries& entries, const SelectedRows& selected) {
+  EntryIndex index(entries);
+  return MoveNumbersDown(entries, index, index.Numbers(selected));
+}
+
+std::vector<int> MoveUp(Entries& entries, const SelectedRows& selected) {
+  EntryIndex index(entries);
+  return MoveNumbersUp(entries, index, index.Numbers(selected));
 }
 
 bool RemoveLastEqual(Entries& entries, std::string_view text) {
@@ -152,19 +253,13 @@ bool RemoveLastEqual(Entries& entries, std::string_view text) {
 }
 
 void RemoveLastEqualEach(Entries& entries, const Entries& texts) {
-  // Removing the last equal entry once per text, in turn, takes away each folded text's last
-  // entries, as many as it was named: one pass from the end does the same.
-  std::unordered_map<std::string, std::size_t> wanted;
-  for (const std::string& text : texts) ++wanted[FoldCase(text)];
-  std::vector<bool> removed(entries.size(), false);
-  for (std::size_t i = entries.size(); i-- > 0 && !wanted.empty();) {
-    const auto it = wanted.find(FoldCase(entries[i]));
-    if (it == wanted.end()) continue;
-    removed[i] = true;
-    if (--it->second == 0) wanted.erase(it);
-  }
-  std::size_t i = 0;
-  std::erase_if(entries, [&](const std::string&) { return removed[i++]; });
+  const EntryIndex index(entries);
+  RemoveLastOfNumbers(entries, index, index.Numbers(texts));
+}
+
+void RemoveLastEqualEach(Entries& entries, const SelectedRows& selected) {
+  const EntryIndex index(entries);
+  RemoveLastOfNumbers(entries, index, index.Numbers(selected));
 }
 
 std::string EscapeHtml(std::string_view text) {

@@ -32,14 +32,23 @@ std::size_t AddWords(Entries& entries, const Entries& words);
 
 // Moves every entry equal to a selected text one place down (MoveDown) or up (MoveUp). The
 // last selected text is handled first on the way down and the first one first on the way
-// up, so a selected block keeps together; an entry already at the end stays.
-void MoveDown(Entries& entries, const Entries& selected);
-void MoveUp(Entries& entries, const Entries& selected);
+// up, so a selected block keeps together; an entry already at the end stays. Returns the
+// rows to select again: for each selected text the pad holds, in turn, the row of the first
+// entry equal to it.
+std::vector<int> MoveDown(Entries& entries, const Entries& selected);
+std::vector<int> MoveUp(Entries& entries, const Entries& selected);
+
+// The selection as the list holds it: rows, ascending. The rules below take the texts of
+// these rows as the selected texts, without copying them; rows outside the pad count for none.
+using SelectedRows = std::vector<int>;
+std::vector<int> MoveDown(Entries& entries, const SelectedRows& selected);
+std::vector<int> MoveUp(Entries& entries, const SelectedRows& selected);
 
 // Removes the last entry equal to text ignoring case, if any. True when one was removed.
 bool RemoveLastEqual(Entries& entries, std::string_view text);
 // RemoveLastEqual for each text in turn, in one pass.
 void RemoveLastEqualEach(Entries& entries, const Entries& texts);
+void RemoveLastEqualEach(Entries& entries, const SelectedRows& selected);
 
 // &, <, > and " written as HTML character references.
 std::string EscapeHtml(std::string_view text);

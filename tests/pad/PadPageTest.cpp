@@ -201,6 +201,40 @@ TEST_F(PadPageTest, DeleteSelectionRemovesTheSelectedEntriesAndRenumbers) {
   EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
 }
 
+// A hand-edited file may hold one text in several letter cases: a selected row stands for its
+// text, so every entry equal to it moves, the first of them is selected afterwards, and a
+// delete takes the last of them.
+TEST_F(PadPageTest, ARowStandsForEveryEntryEqualToItsText) {
+  WriteFile("a\r\nB\r\nA\r\nc\r\n");
+  Open();
+  Select({2});
+  Click(page_.UpButton());
+  EXPECT_EQ(Rows(), (Strings{"1:a", "2:A", "3:B", "4:c"}));
+  EXPECT_EQ(Selected(), (std::vector<int>{0}));
+
+  Select({1});
+  Click(page_.DownButton());
+  EXPECT_EQ(Rows(), (Strings{"1:B", "2:a", "3:A", "4:c"}));  // each one place down
+  EXPECT_EQ(Selected(), (std::vector<int>{1}));
+
+  Select({1});
+  Click(page_.DeleteButton());
+  EXPECT_EQ(Rows(), (Strings{"1:B", "2:a", "3:c"}));
+}
+
+TEST_F(PadPageTest, AMovedBlockIsScrolledIntoView) {
+  std::string file;
+  for (int i = 0; i < 300; ++i) file += "entry " + std::to_string(i) + "\r\n";
+  WriteFile(file);
+  Open();
+  List()->ClearSelected();
+  List()->SelectRows({250, 251, 252});
+  Click(page_.DownButton());
+  EXPECT_EQ(Selected(), (std::vector<int>{251, 252, 253}));
+  const QRect row = List()->visualRect(List()->model()->index(251, 0));
+  EXPECT_TRUE(List()->viewport()->rect().contains(row));
+}
+
 TEST_F(PadPageTest, LongEntriesAreHandledWhole) {
   const std::string longEntry(150, 'x');
   WriteFile("short\r\n" + longEntry + "\r\n");

@@ -252,3 +252,100 @@ TEST(PadBulkRules, TheBiggestPadKeepsItsOrderAndItsDuplicates) {
 }
 
 }  // namespace ts::pad
+
+namespace ts::pad {
+
+namespace {
+
+// The rows to select after a move, read literally: for each selected text the pad holds, the
+// first entry equal to it.
+std::vector<int> ReferenceReselect(const Entries& entries, const Entries& selected) {
+  std::vector<int> rows;
+  for (const std::string& text : selected)
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (EqualsNoCase(entries[i], text)) {
+        rows.push_back(static_cast<int>(i));
+        break;
+      }
+  return rows;
+}
+
+struct RowMoveCase {
+  const char* name;
+  bool down;
+  Entries entries;
+  SelectedRows rows;
+  Entries after;
+  std::vector<int> reselect;
+};
+void PrintTo(const RowMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class RowMoveTest : public testing::TestWithParam<RowMoveCase> {};
+
+TEST_P(RowMoveTest, MovesTheRowsTextsAndNamesTheRowsToSelect) {
+  const RowMoveCase& c = GetParam();
+  Entries entries = c.entries;
+  const std::vector<int> reselect = c.down ? MoveDown(entries, c.rows) : MoveUp(entries, c.rows);
+  EXPECT_EQ(entries, c.after);
+  EXPECT_EQ(reselect, c.reselect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowMoveTest,
+    testing::Values(
+        RowMoveCase{"DownBlockInTheMiddle",
+                    true,
+                    {"a", "b", "c", "d"},
+                    {1, 2},
+                    {"a", "d", "b", "c"},
+                    {2, 3}},
+        RowMoveCase{"DownBlockAtTheEnd", true, {"a", "b", "c"}, {1, 2}, {"a", "c", "b"}, {2, 1}},
+        RowMoveCase{"UpBlockAtTheStart", false, {"a", "b", "c"}, {0, 1}, {"b", "a", "c"}, {1, 0}},
+        RowMoveCase{"UpWholePad", false, {"a", "b", "c"}, {0, 1, 2}, {"b", "c", "a"}, {2, 0, 1}},
+        RowMoveCase{"DownLastStays", true, {"a", "b", "c"}, {2}, {"a", "b", "c"}, {2}},
+        // A row's text stands for every entry equal to it, and the first of them is selected.
+        RowMoveCase{
+            "UpTextInTwoCases", false, {"a", "B", "A", "c"}, {2}, {"a", "A", "B", "c"}, {0}},
+        RowMoveCase{
+            "DownTextInTwoCases", true, {"x", "A", "y", "a"}, {1}, {"x", "y", "A", "a"}, {2}},
+        RowMoveCase{"NothingSelected", false, {"a", "b"}, {}, {"a", "b"}, {}},
+        RowMoveCase{"RowsOutsideThePad", true, {"a", "b"}, {-1, 2}, {"a", "b"}, {}}),
+    [](const testing::TestParamInfo<RowMoveCase>& info) { return std::string(info.param.name); });
+
+TEST(PadBulkRules, RowsActAsTheirTexts) {
+  static const Entries kWords = {"a", "A", "b", "B", "c", "ÄPFEL", "äpfel", "d", ""};
+  std::mt19937 random(34);
+  for (int round = 0; round < 20000; ++round) {
+    Entries entries;
+    const std::size_t n = random() % 12;
+    for (std::size_t i = 0; i < n; ++i) entries.push_back(kWords[random() % kWords.size()]);
+    SelectedRows rows;
+    Entries texts;
+    for (std::size_t i = 0; i < n; ++i)
+      if (random() % 3 == 0) {
+        rows.push_back(static_cast<int>(i));
+        texts.push_back(entries[i]);
+      }
+
+    Entries byRows = entries, byTexts = entries;
+    const std::vector<int> downRows = MoveDown(byRows, rows);
+    ASSERT_EQ(MoveDown(byTexts, texts), downRows) << round;
+    ASSERT_EQ(byRows, byTexts) << round;
+    ASSERT_EQ(downRows, ReferenceReselect(byRows, texts)) << round;
+
+    byRows = byTexts = entries;
+    const std::vector<int> upRows = MoveUp(byRows, rows);
+    ASSERT_EQ(MoveUp(byTexts, texts), upRows) << round;
+    ASSERT_EQ(byRows, byTexts) << round;
+    ASSERT_EQ(upRows, ReferenceReselect(byRows, texts)) << round;
+
+    byRows = byTexts = entries;
+    RemoveLastEqualEach(byRows, rows);
+    RemoveLastEqualEach(byTexts, texts);
+    ASSERT_EQ(byRows, byTexts) << round;
+  }
+}
+
+}  // namespace
+
+}  // namespace ts::pad

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "core/Archive.h"
 #include "core/FileIo.h"
@@ -80,19 +81,22 @@ int SortValue(std::string_view text) {
 
 namespace {
 
-// A stable sort on a key taken once per row, not twice per comparison.
+// A stable sort on a key taken once per row, not twice per comparison. The row numbers are
+// sorted, not the rows: each row then moves once, straight to its place.
 template <typename KeyOf, typename Less>
 void StableSortByKey(SiteRows& rows, KeyOf keyOf, Less less) {
   using Key = decltype(keyOf(rows.front()));
-  std::vector<std::pair<Key, SiteRow>> keyed;
-  keyed.reserve(rows.size());
-  for (SiteRow& row : rows) {
-    Key key = keyOf(row);
-    keyed.emplace_back(std::move(key), std::move(row));
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [&](const auto& a, const auto& b) { return less(a.first, b.first); });
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].second);
+  std::vector<Key> keys;
+  keys.reserve(rows.size());
+  for (const SiteRow& row : rows) keys.push_back(keyOf(row));
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+  SiteRows sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 }  // namespace

@@ -171,8 +171,15 @@ void SitePopPage::SaveSiteList() {
 }
 
 std::vector<std::string> SitePopPage::RowTexts(std::size_t row) const {
+  // Filled in place: a braced list would copy every text twice, on every row of a redraw.
   const SiteRow& r = m_rows[row];
-  return {std::to_string(row + 1), r.rank, r.site, r.links};
+  std::vector<std::string> texts;
+  texts.reserve(4);
+  texts.push_back(std::to_string(row + 1));
+  texts.push_back(r.rank);
+  texts.push_back(r.site);
+  texts.push_back(r.links);
+  return texts;
 }
 
 void SitePopPage::ShowAllRows() {

@@ -1,6 +1,7 @@
 #include "sitepop/SiteList.h"
 
 #include <algorithm>
+#include <random>
 
 #include "core/Text.h"
 
@@ -299,6 +300,53 @@ TEST(SortSites, SiteOrderIsTheCaseInsensitiveCompareOnAnyText) {
   });
   SortSites(rows, kSortBySite);
   EXPECT_EQ(rows, expected);
+}
+
+}  // namespace ts::sitepop
+
+namespace ts::sitepop {
+
+namespace {
+
+// The sort read literally: passes over neighbouring rows, exchanging those out of order, until
+// a pass exchanges nothing.
+void ReferenceSortSites(SiteRows& rows, int key) {
+  const auto outOfOrder = [key](const SiteRow& a, const SiteRow& b) {
+    if (key == kSortBySite) return CompareNoCase(a.site, b.site) > 0;
+    if (key == kSortByRank) return SortValue(a.rank) > SortValue(b.rank);
+    return SortValue(a.links) < SortValue(b.links);
+  };
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+      if (outOfOrder(rows[i], rows[i + 1])) {
+        std::swap(rows[i], rows[i + 1]);
+        exchanged = true;
+      }
+  }
+}
+
+}  // namespace
+
+// Few distinct keys, so that most rows tie and the order among equal rows shows.
+TEST(SortSites, EveryKeyMatchesTheNeighbourPassesReadLiterally) {
+  static const std::vector<std::string> kSites = {
+      "a.example", "A.example", "b.example", "\xC3\xA4.example", "\xC3\x84.example", ""};
+  static const std::vector<std::string> kValues = {"-", "0", "7", "12", "< 100000", "> 5"};
+  std::mt19937 random(8);
+  for (int round = 0; round < 3000; ++round) {
+    SiteRows rows;
+    const std::size_t n = random() % 20;
+    for (std::size_t i = 0; i < n; ++i)
+      rows.push_back({kSites[random() % kSites.size()], kValues[random() % kValues.size()],
+                      kValues[random() % kValues.size()]});
+    for (int key : {kSortByRank, kSortBySite, kSortByLinks}) {
+      SiteRows sorted = rows, expected = rows;
+      SortSites(sorted, key);
+      ReferenceSortSites(expected, key);
+      ASSERT_EQ(sorted, expected) << round << " key " << key;
+    }
+  }
 }
 
 }  // namespace ts::sitepop

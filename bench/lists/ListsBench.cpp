@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     ts::sitepop::SiteRows rows;
     for (int i = 0; i < count; ++i)
       rows.push_back({"www.site" + std::to_string((i * 7919) % count) + ".example",
-                      std::to_string((i * 104729) % 100000), std::to_string((i * 31) % 5000)});
+                      std::to_string(static_cast<long long>(i) * 104729 % 100000),
+                      std::to_string((i * 31) % 5000)});
     ts::sitepop::SaveSiteList(base + "zedovozu.psy", rows);
     sites = std::make_unique<ts::sitepop::SitePopPage>(profile, base);
     sites->EnsureBuilt();

@@ -21,28 +21,19 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "sitepop/TopListDomain.h"
 #include "sitepop/TopListFixtures.h"
 #include "sitepop/TopLists.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ts::bench::Median;
+using ts::bench::Milliseconds;
 using namespace ts::sitepop;
 constexpr int kRuns = 5;
 constexpr std::size_t kRows = 1'000'000;
 constexpr std::size_t kPiece = 1 << 20;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto begin = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Reading the list once, as a program that reads it line by line does.
 std::size_t ReadLinesOnce(std::istream& in) {
@@ -128,8 +119,9 @@ int main() {
   QTemporaryDir dir;
   const std::string base = dir.path().toStdString() + "/";
   const std::vector<test::Site> sites = test::GeneratedSites(kRows, 3);
-  const std::string trancoZip = base + "tranco.zip";
-  const std::string majesticCsv = base + "majestic.csv";
+  // Named as the program keeps them, so each build reads the list in place.
+  const std::string trancoZip = base + ListFileName(TopList::Tranco);
+  const std::string majesticCsv = base + ListFileName(TopList::Majestic);
   {
     const std::string zip = test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), base + "scratch.zip");
     QFile tranco(QString::fromStdString(trancoZip));

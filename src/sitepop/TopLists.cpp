@@ -65,9 +65,7 @@ std::optional<ListIdentity> IdentityOf(const std::string& path) {
                       status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
 }
 
-std::string DirectoryOf(const std::string& path) {
-  return path.substr(0, path.rfind('/') + 1);
-}
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 bool ReadPlainFile(const std::string& path, ListReader& reader, std::string& error) {
   QFile file(QString::fromStdString(path));

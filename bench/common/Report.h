@@ -9,13 +9,15 @@
 
 namespace ts::bench {
 
+// cause: what the run measured about the figure, shown where it does not hold.
 inline void ReportRow(const std::string& figure, double value, double baseline,
                       const std::string& baselineName, const char* kind, double target,
-                      const std::string& unit) {
+                      const std::string& unit, const std::string& cause = "") {
   std::printf(
       "TSROW {\"figure\": \"%s\", \"value\": %.6g, \"baseline\": %.6g, \"baseline_name\": \"%s\", "
-      "\"kind\": \"%s\", \"target\": %.6g, \"unit\": \"%s\"}\n",
-      figure.c_str(), value, baseline, baselineName.c_str(), kind, target, unit.c_str());
+      "\"kind\": \"%s\", \"target\": %.6g, \"unit\": \"%s\", \"cause\": \"%s\"}\n",
+      figure.c_str(), value, baseline, baselineName.c_str(), kind, target, unit.c_str(),
+      cause.c_str());
   std::fflush(stdout);
 }
 

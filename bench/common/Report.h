@@ -4,15 +4,15 @@
 //   kind "ratio":  holds when value / baseline <= target
 //   kind "growth": holds when value - baseline <= target
 //   kind "max":    holds when value <= target (the baseline is shown for comparison)
+// A cause, measured in the same run, is shown where the row does not hold.
 #include <cstdio>
 #include <string>
 
 namespace ts::bench {
 
-// cause: what the run measured about the figure, shown where it does not hold.
 inline void ReportRow(const std::string& figure, double value, double baseline,
                       const std::string& baselineName, const char* kind, double target,
-                      const std::string& unit, const std::string& cause = "") {
+                      const std::string& unit, const std::string& cause = {}) {
   std::printf(
       "TSROW {\"figure\": \"%s\", \"value\": %.6g, \"baseline\": %.6g, \"baseline_name\": \"%s\", "
       "\"kind\": \"%s\", \"target\": %.6g, \"unit\": \"%s\", \"cause\": \"%s\"}\n",

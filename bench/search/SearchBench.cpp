@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
   test::FakeWeb web;
   test::ScopedProxy proxy(web.ProxyUrl());
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   QTabWidget window;
   auto* page = new KeywordPage(profile, dir.path(), kOverture);

@@ -44,7 +44,7 @@ AboutPage::AboutPage() : TabPage(kAboutCaption) {
 }
 
 std::string AboutPage::ButtonAddress(Button button) {
-  return MakerPageAddress(kMakerButtons[button].page);
+  return core::MakerPageAddress(kMakerButtons[button].page);
 }
 
 void AboutPage::Build() {

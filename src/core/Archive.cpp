@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ts {
+namespace ts::core {
 
 void ArchiveWriter::WriteU16(std::uint16_t value) {
   bytes_.push_back(static_cast<char>(value & 0xFF));
@@ -81,4 +81,4 @@ std::string ArchiveReader::ReadString() {
   return text.toStdString();
 }
 
-}  // namespace ts
+}  // namespace ts::core

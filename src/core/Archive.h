@@ -9,7 +9,7 @@
 
 #include "core/FileIo.h"
 
-namespace ts {
+namespace ts::core {
 
 // The message the user sees when a data file ends before what it announces.
 inline constexpr const char* kArchiveEndOfFileMessage =
@@ -56,4 +56,4 @@ class ArchiveReader {
   LoadBudget budget_;
 };
 
-}  // namespace ts
+}  // namespace ts::core

@@ -10,7 +10,7 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 
-namespace ts {
+namespace ts::core {
 
 static QString Key(const std::string& section, const std::string& key) {
   return QString::fromStdString(section) + "/" + QString::fromStdString(key);
@@ -140,4 +140,4 @@ bool MemoryProfileStore::Has(const std::string& section, const std::string& key)
   return values_.count({section, key}) != 0;
 }
 
-}  // namespace ts
+}  // namespace ts::core

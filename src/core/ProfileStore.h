@@ -10,7 +10,7 @@
 
 class QTimer;
 
-namespace ts {
+namespace ts::core {
 
 class ProfileStore {
  public:
@@ -67,4 +67,4 @@ class MemoryProfileStore : public ProfileStore {
   std::map<std::pair<std::string, std::string>, std::string> values_;
 };
 
-}  // namespace ts
+}  // namespace ts::core

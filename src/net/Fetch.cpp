@@ -43,7 +43,7 @@ std::string PartOf(const std::string& url, CURLUPart part) {
           CURLUE_OK ||
       curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK)
     return {};
-  std::string result = ToLower(value);
+  std::string result = core::ToLower(value);
   curl_free(value);
   return result;
 }
@@ -51,7 +51,7 @@ std::string PartOf(const std::string& url, CURLUPart part) {
 // Resolves the Location value against the address that was asked for; false when the result
 // is no address.
 bool ResolveRedirect(const std::string& base, std::string_view location, std::string& target) {
-  const std::string value = EncodeAddress(TrimRight(location));
+  const std::string value = EncodeAddress(core::TrimRight(location));
   if (value.empty()) return false;
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
   if (!url) return false;
@@ -103,8 +103,8 @@ net::Failure FailureOf(CURLcode res) {
 std::string HeaderValue(const std::vector<std::string>& lines, std::string_view name) {
   for (const std::string& line : lines) {
     if (line.size() > name.size() && line[name.size()] == ':' &&
-        EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
-      return Trim(std::string_view(line).substr(name.size() + 1));
+        core::EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
+      return core::Trim(std::string_view(line).substr(name.size() + 1));
   }
   return {};
 }
@@ -122,7 +122,7 @@ bool FindLocation(const std::vector<std::string>& lines, std::string_view& value
 
 long StatusCodeOf(std::string_view statusLine) {
   const std::size_t blank = statusLine.find(' ');
-  return blank == std::string_view::npos ? 0 : ReadLeadingInt(statusLine.substr(blank + 1));
+  return blank == std::string_view::npos ? 0 : core::ReadLeadingInt(statusLine.substr(blank + 1));
 }
 
 }  // namespace
@@ -408,13 +408,13 @@ net::Failure FetchOperation::FailureFor(CURLcode res) const {
 
 void FetchOperation::SetReason(net::Failure failure) {
   const std::string_view text = net::FailureText(failure);
-  job_.failureReason =
-      failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus) : std::string(text);
+  job_.failureReason = failure == net::Failure::ErrorStatus ? core::FormatInt(text, job_.httpStatus)
+                                                            : std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
   if (res == CURLE_PEER_FAILED_VERIFICATION)
-    return FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
+    return core::FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
   std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
   if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
   return text;
@@ -480,7 +480,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   }
   total_ += size;
   if (!job_.abort.load()) {
-    progress_ = FormatInt(format_, static_cast<long long>(total_));
+    progress_ = core::FormatInt(format_, static_cast<long long>(total_));
     job_.ReportStatus(progress_);
   }
   if (job_.byteLimit != 0) {

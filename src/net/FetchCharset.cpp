@@ -12,7 +12,7 @@ namespace {
 // The charset parameter of a Content-Type value, as written; empty when it has none.
 std::string CharsetOf(std::string_view contentType) {
   constexpr std::string_view kName = "charset=";
-  const std::size_t at = Find(ToLower(contentType), kName);
+  const std::size_t at = core::Find(core::ToLower(contentType), kName);
   if (at == std::string_view::npos) return {};
   std::string_view value = contentType.substr(at + kName.size());
   if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);

@@ -162,7 +162,7 @@ bool ReadDesktopEntry(const std::string& text, HandlerEntry& entry) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = Trim(std::string_view(text).substr(start, end - start));
+    std::string line = core::Trim(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
@@ -171,8 +171,8 @@ bool ReadDesktopEntry(const std::string& text, HandlerEntry& entry) {
     }
     std::size_t eq = line.find('=');
     if (!inEntry || eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq));
-    const std::string value = Unescape(Trim(line.substr(eq + 1)));
+    const std::string key = core::Trim(line.substr(0, eq));
+    const std::string value = Unescape(core::Trim(line.substr(eq + 1)));
     if (key == "Exec" && entry.exec.empty()) entry.exec = value;
     if (key == "Icon" && entry.icon.empty()) entry.icon = value;
     if (key == "Name" && entry.name.empty()) entry.name = value;
@@ -221,7 +221,7 @@ bool SplitCommandLine(const std::string& line, std::vector<ExecWord>& words) {
 }
 
 bool IsAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
-bool IsDeprecatedCode(char code) { return Contains("dDnNvm", std::string_view(&code, 1)); }
+bool IsDeprecatedCode(char code) { return core::Contains("dDnNvm", std::string_view(&code, 1)); }
 
 // One argument with its field codes expanded into out (none, one or two arguments). False
 // when the argument is refused.
@@ -299,15 +299,15 @@ int ReadDefaultHtmlHandler(HandlerEntry& entry) {
     process.waitForFinished(1000);
     return SE_ERR_NOASSOC;
   }
-  std::string id = Trim(process.readAllStandardOutput().toStdString());
+  std::string id = core::Trim(process.readAllStandardOutput().toStdString());
   id = id.substr(0, id.find('\n'));
   // Only a plain entry name; anything else cannot name a desktop file.
-  if (id.empty() || Contains(id, "/") || Contains(id, "..")) return SE_ERR_NOASSOC;
+  if (id.empty() || core::Contains(id, "/") || core::Contains(id, "..")) return SE_ERR_NOASSOC;
   const std::string file = FindDesktopFile(id);
   std::string text;
   HandlerEntry read;
   read.file = file;
-  if (file.empty() || !ReadWholeFile(file, text) || !ReadDesktopEntry(text, read))
+  if (file.empty() || !core::ReadWholeFile(file, text) || !ReadDesktopEntry(text, read))
     return SE_ERR_NOASSOC;
   entry = read;
   return 0;
@@ -330,7 +330,7 @@ int OpenAddress(const std::string& address, int showCommand) {
 std::string OpenErrorMessage(int code) {
   for (const OpenErrorText& entry : kOpenErrorTexts)
     if (entry.code == code) return std::string(kOpenErrorPrefix) + entry.text;
-  return kOpenErrorPrefix + FormatInt(kUnknownOpenError, code);
+  return kOpenErrorPrefix + core::FormatInt(kUnknownOpenError, code);
 }
 
 void ReportOpenError(int code) { controls::ShowWarning(OpenErrorMessage(code)); }

@@ -30,6 +30,8 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 // Every tab in its place when all pages are there.
@@ -90,7 +92,7 @@ class MainWindowTest : public ::testing::Test {
     });
   }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};

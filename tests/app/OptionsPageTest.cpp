@@ -22,6 +22,8 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 class OptionsPageTest : public ::testing::Test {
@@ -50,7 +52,7 @@ class OptionsPageTest : public ::testing::Test {
   QLineEdit* Edit() { return Page().HistorySizeEdit(); }
   bool LeaveTab() { return sheet->SetActivePage(&sheet->Help()); }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};
@@ -155,7 +157,7 @@ TEST_F(OptionsPageTest, AlternateAddressIsReadOnEachActivationAndWrittenBack) {
 
 TEST_F(OptionsPageTest, ProButtonOpensTheMakersPageAndIgnoresTheOutcome) {
   QTest::mouseClick(Page().ProButton(), Qt::LeftButton);
-  EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress("more")});
+  EXPECT_EQ(opened, std::vector<std::string>{core::MakerPageAddress("more")});
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -56,7 +56,7 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   int boxes = 0;
   auto previousBox = controls::SetMessageBoxHook(
       [&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray(shell);
@@ -88,9 +88,9 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
         Case{AboutPage::Product, "more"}, Case{AboutPage::MakerHome, "home"}}) {
     opened.clear();
     QTest::mouseClick(about.MakerButton(c.button), Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress(c.page)}) << c.page;
+    EXPECT_EQ(opened, std::vector<std::string>{core::MakerPageAddress(c.page)}) << c.page;
   }
-  EXPECT_EQ(MakerPageAddress("home"), std::string(kMakerBaseAddress) + "tsw&page=home");
+  EXPECT_EQ(core::MakerPageAddress("home"), std::string(core::kMakerBaseAddress) + "tsw&page=home");
   EXPECT_EQ(boxes, 0);
   SetOpenAddressResponder(previous);
   controls::SetMessageBoxHook(previousBox);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::core {
 
 TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   struct Case {
@@ -85,4 +85,4 @@ TEST(ProgramDir, EarlierDataFilesMoveWithoutReplacingAnything) {
   EXPECT_TRUE(MoveEarlierDataFiles(root.path().toStdString() + "/gone/", data, patterns).empty());
 }
 
-}  // namespace ts
+}  // namespace ts::core

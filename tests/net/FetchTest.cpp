@@ -70,7 +70,7 @@ TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
   ASSERT_EQ(RunFetch(Job("http://host.example/", c.format)), 0);
   std::vector<std::string> expected;
   for (const std::string& phase : kPhases) expected.push_back(c.prefix + phase);
-  for (int total : {512, 1024, 1300}) expected.push_back(FormatInt(c.progress, total));
+  for (int total : {512, 1024, 1300}) expected.push_back(core::FormatInt(c.progress, total));
   for (const std::string& phase : kClosing) expected.push_back(c.prefix + phase);
   EXPECT_EQ(page.Texts(), expected);
 }
@@ -105,7 +105,7 @@ TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
     long long last = 0;
     for (const std::string& text : pieces.Texts()) {
       if (text.find("bytes transferred") == std::string::npos) continue;
-      const long long total = ReadLeadingInt(text);
+      const long long total = core::ReadLeadingInt(text);
       EXPECT_GT(total, last) << text;
       EXPECT_LE(total - last, 512) << text;
       last = total;
@@ -136,8 +136,8 @@ TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
   for (const std::string& text : page.Texts())
     if (text.find("bytes transferred") != std::string::npos) progress.push_back(text);
   ASSERT_GE(progress.size(), 2u);
-  EXPECT_EQ(progress.back(), FormatInt(net::kDefaultProgressFormat, size));
-  EXPECT_LE(ReadLeadingInt(progress[progress.size() - 2]), 20000);
+  EXPECT_EQ(progress.back(), core::FormatInt(net::kDefaultProgressFormat, size));
+  EXPECT_LE(core::ReadLeadingInt(progress[progress.size() - 2]), 20000);
 }
 
 TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {

@@ -74,7 +74,7 @@ class FakeDesktop : public ::testing::Test {
   // The arguments the program got, once it has run.
   std::vector<std::string> ArgsOf(const std::string& program) {
     std::string text;
-    if (!test::WaitUntil([&] { return ReadWholeFile(program + ".args", text); }))
+    if (!test::WaitUntil([&] { return core::ReadWholeFile(program + ".args", text); }))
       return {"<not run>"};
     std::vector<std::string> args;
     for (std::size_t start = 0; start < text.size();) {
@@ -93,7 +93,7 @@ class FakeDesktop : public ::testing::Test {
 
  private:
   static void Write(const std::string& path, const std::string& text, bool executable) {
-    ASSERT_TRUE(SaveWholeFile(path, text));
+    ASSERT_TRUE(core::SaveWholeFile(path, text));
     if (executable)
       QFile::setPermissions(QString::fromStdString(path),
                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -154,7 +154,7 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
       EXPECT_FALSE(Ran(browser));
   }
   std::string pid;
-  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
+  ASSERT_TRUE(core::ReadWholeFile(pidFile, pid));
   EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the running opener was ended";
   kill(std::stoi(pid), SIGKILL);
 }

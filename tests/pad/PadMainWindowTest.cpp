@@ -37,7 +37,7 @@ class PadInMainWindow : public testing::Test {
   std::string PadFile() const { return data_.file(kPadFileName); }
   std::string ReadPadFile() const {
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(PadFile(), bytes));
+    EXPECT_TRUE(core::ReadWholeFile(PadFile(), bytes));
     return bytes;
   }
   // An active tab other than the pad.
@@ -47,7 +47,7 @@ class PadInMainWindow : public testing::Test {
     return -1;
   }
 
-  MemoryProfileStore profile_;
+  core::MemoryProfileStore profile_;
   test::TempDataDir data_;
   test::FakeTrayShell shell_;
   app::TrayIcon tray_{shell_};
@@ -56,7 +56,7 @@ class PadInMainWindow : public testing::Test {
 }  // namespace
 
 TEST_F(PadInMainWindow, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysActive) {
-  ASSERT_TRUE(SaveWholeFile(PadFile(), "from file\r\n"));
+  ASSERT_TRUE(core::SaveWholeFile(PadFile(), "from file\r\n"));
   auto sheet = MakeSheet();
   sheet->Create();
   const int other = OtherTab(*sheet);
@@ -142,7 +142,7 @@ TEST_F(PadInMainWindow, ClosingKeepsPhrasesAddedFromAnotherTab) {
 }
 
 TEST_F(PadInMainWindow, ClosingWithoutThePadLeavesItsFileAlone) {
-  ASSERT_TRUE(SaveWholeFile(PadFile(), "untouched\r\n"));
+  ASSERT_TRUE(core::SaveWholeFile(PadFile(), "untouched\r\n"));
   {
     auto sheet = MakeSheet();
     sheet->Create();

@@ -39,11 +39,11 @@ class PadPageTest : public testing::Test {
   }
 
   void WriteFile(const std::string& bytes) {
-    ASSERT_TRUE(SaveWholeFile(page_.PadFilePath(), bytes));
+    ASSERT_TRUE(core::SaveWholeFile(page_.PadFilePath(), bytes));
   }
   std::string ReadFile() {
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(page_.PadFilePath(), bytes));
+    EXPECT_TRUE(core::ReadWholeFile(page_.PadFilePath(), bytes));
     return bytes;
   }
   void Open() {
@@ -67,7 +67,7 @@ class PadPageTest : public testing::Test {
   }
   std::vector<int> Selected() { return List()->GetSelectedRows(); }
 
-  MemoryProfileStore profile_;
+  core::MemoryProfileStore profile_;
   test::TempDataDir dir_;
   QWidget host_;
   PadPage page_;
@@ -272,7 +272,7 @@ TEST_F(PadPageTest, LeavingWritesThePad) {
 TEST_F(PadPageTest, ClosingWritesOnceAndOnlyAfterTheWindowExisted) {
   page_.SaveAtClose();
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(page_.PadFilePath(), bytes));  // never opened: nothing written
+  EXPECT_FALSE(core::ReadWholeFile(page_.PadFilePath(), bytes));  // never opened: nothing written
 
   Open();
   page_.AddWord("kept");

@@ -158,7 +158,7 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
   Open(read.builder);
   index_.Close();
   std::string good;
-  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), good));
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
   const struct {
     const char* what;
@@ -171,7 +171,7 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
       {"another format", "PK\x03\x04" + good.substr(4)},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(SaveWholeFile(Path("bad.idx"), c.bytes));
+    ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));
     QString error;
     EXPECT_FALSE(index_.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
@@ -270,7 +270,7 @@ class Install : public ::testing::Test {
   }
   bool InstallBytes(TopList list, const std::string& bytes, std::string& error,
                     std::int64_t date = kNow) {
-    EXPECT_TRUE(SaveWholeFile(Download(list), bytes));
+    EXPECT_TRUE(core::SaveWholeFile(Download(list), bytes));
     return InstallList(Source(list), Download(list), IndexPath(list), date, error);
   }
   ts::test::TempDataDir dir_;
@@ -297,7 +297,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(sites), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
 
   const std::string zip = TrancoZip(GeneratedSites(50, 3));
   std::string crc = zip;
@@ -319,7 +319,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
     EXPECT_FALSE(InstallBytes(TopList::Tranco, c.bytes, error)) << c.what;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     std::string after;
-    ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+    ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
     EXPECT_EQ(after, before) << c.what;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
   }
@@ -331,14 +331,14 @@ TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
-  ASSERT_TRUE(SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
   const std::atomic<bool> stop{true};
   EXPECT_FALSE(InstallList(Source(TopList::Tranco), Download(TopList::Tranco),
                            IndexPath(TopList::Tranco), kNow, error, &stop));
   EXPECT_EQ(error, "");
   std::string after;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
   EXPECT_EQ(after, before);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
 }

@@ -25,6 +25,8 @@
 #include "support/TestUtil.h"
 
 namespace ts::suggest {
+
+namespace settings = core::settings;
 namespace {
 
 using ::testing::ElementsAre;
@@ -121,7 +123,7 @@ class SuggestPageTest : public ::testing::Test {
 
   test::FakeWeb web_;
   test::ScopedProxy proxy_;
-  MemoryProfileStore store_;
+  core::MemoryProfileStore store_;
   test::TempDataDir dir_;
   controls::MessageBoxHook previousBox_;
   std::vector<std::string> boxes_;
@@ -232,7 +234,7 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   std::sort(queries.begin(), queries.end());
   Strings expected;
   for (const std::string& q : QueriesFor("tent", true))
-    expected.push_back(ReplaceAll(q, " ", "%20"));
+    expected.push_back(core::ReplaceAll(q, " ", "%20"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(queries, expected);
 
@@ -422,7 +424,7 @@ TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
 
 TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
   const std::string path = dir_.file(SuggestCache::kFileName);
-  ASSERT_TRUE(SaveWholeFile(path, "{\"format\": \"termscout-suggest-cache\", \"vers"));
+  ASSERT_TRUE(core::SaveWholeFile(path, "{\"format\": \"termscout-suggest-cache\", \"vers"));
   {
     auto page = NewPage();
     ASSERT_EQ(boxes_.size(), 1u);
@@ -430,7 +432,7 @@ TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
     EXPECT_TRUE(page->ShownPhrases().empty());
   }
   std::string aside;
-  EXPECT_TRUE(ReadWholeFile(path + ".damaged", aside));
+  EXPECT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
   auto page = NewPage();
   EXPECT_EQ(boxes_.size(), 1u);
 }
@@ -505,7 +507,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   RunMenuItem(*page, "Export CSV...");
   EXPECT_TRUE(suggested.endsWith("/quote.csv")) << suggested.toStdString();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
             "Phrase,Services,Google,Bing\r\n"
             "caf\xC3\xA9,2,3,1\r\n"

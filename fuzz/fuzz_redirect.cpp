@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
                            "NO_PROXY", "HTTP_PROXY"})
     unsetenv(name);
-  ts::SetFetchTimeoutsForTesting(2000, 2);
+  ts::net::SetFetchTimeoutsForTesting(2000, 2);
   std::thread(Serve).detach();
   return 0;
 }

@@ -86,7 +86,7 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
-  m_icon = ProgramIcon();
+  m_icon = res::ProgramIcon();
   m_minimize = settings::Read(m_profile, settings::kMinimize);
   // Every start goes back to the normal Overture address.
   settings::Write(m_profile, settings::kGoToBackupURL, 0);

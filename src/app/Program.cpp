@@ -26,7 +26,7 @@ void Program::Run() {
   // threads for that and waited on them ten times, the longer the busier the machine; one
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  InitResources();
+  res::InitResources();
   // A second start shows the running program's window instead of writing the same files.
   const std::string dataDir = core::GetDataDir();
   core::SingleInstance instance(dataDir);

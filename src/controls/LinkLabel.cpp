@@ -119,12 +119,12 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LinkLabel::OnClicked() {
-  const int outcome = OpenAddress(m_address, SW_SHOW);
+  const int outcome = net::OpenAddress(m_address, net::SW_SHOW);
   m_opened = outcome > 32;
   if (!m_opened) {
     UpdateColor();
     QApplication::beep();
-    ReportOpenError(outcome);
+    net::ReportOpenError(outcome);
   } else {
     SetOpened(true);
   }

@@ -15,12 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ts {
-class FetchOperation;
-}
-
 namespace ts::net {
 
+class FetchOperation;
 class DownloadJob;
 
 // Status texts of the connection phases, by phase code.
@@ -93,7 +90,7 @@ class DownloadJob : public QObject {
   void statusText(const QString& text);
 
  private:
-  friend class ts::FetchOperation;
+  friend class FetchOperation;
   mutable std::mutex m_lock;
   DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock
 };

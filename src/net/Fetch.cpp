@@ -17,9 +17,7 @@
 #include "net/NetTexts.h"
 #include "net/Workers.h"
 
-namespace ts {
-
-using namespace net;
+namespace ts::net {
 
 namespace {
 
@@ -66,14 +64,14 @@ bool ResolveRedirect(const std::string& base, std::string_view location, std::st
   return true;
 }
 
-net::Failure FailureOf(CURLcode res) {
+Failure FailureOf(CURLcode res) {
   switch (res) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return net::Failure::Resolve;
-    case CURLE_COULDNT_CONNECT: return net::Failure::Connect;
-    case CURLE_PROXY: return net::Failure::Proxy;
-    case CURLE_OPERATION_TIMEDOUT: return net::Failure::Timeout;
-    case CURLE_PEER_FAILED_VERIFICATION: return net::Failure::Certificate;
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::Resolve;
+    case CURLE_COULDNT_CONNECT: return Failure::Connect;
+    case CURLE_PROXY: return Failure::Proxy;
+    case CURLE_OPERATION_TIMEDOUT: return Failure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION: return Failure::Certificate;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
@@ -85,17 +83,17 @@ net::Failure FailureOf(CURLcode res) {
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED: return net::Failure::Secure;
+    case CURLE_USE_SSL_FAILED: return Failure::Secure;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: return net::Failure::Lost;
+    case CURLE_HTTP2_STREAM: return Failure::Lost;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_TOO_MANY_REDIRECTS: return net::Failure::BadAnswer;
-    default: return net::Failure::Other;
+    case CURLE_TOO_MANY_REDIRECTS: return Failure::BadAnswer;
+    default: return Failure::Other;
   }
 }
 
@@ -112,8 +110,8 @@ std::string HeaderValue(const std::vector<std::string>& lines, std::string_view 
 // The value of the first header line that starts "Location: " (exactly so), if any.
 bool FindLocation(const std::vector<std::string>& lines, std::string_view& value) {
   for (const std::string& line : lines) {
-    if (!line.starts_with(net::kLocationHeader)) continue;
-    value = std::string_view(line).substr(net::kLocationHeader.size());
+    if (!line.starts_with(kLocationHeader)) continue;
+    value = std::string_view(line).substr(kLocationHeader.size());
     value = value.substr(0, value.find('\r'));
     return true;
   }
@@ -157,11 +155,11 @@ void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds) {
 
 void ResetFetchTimeouts() { SetFetchTimeoutsForTesting(kDefaultConnectMs, kDefaultStallSeconds); }
 
-net::DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
+DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
     : statusPrefix(std::move(statusPrefix)), m_job(job) {}
 
-void net::DownloadSession::OnStatusCallback(int code) {
-  const std::string_view text = net::PhaseText(code);
+void DownloadSession::OnStatusCallback(int code) {
+  const std::string_view text = PhaseText(code);
   if (!text.empty()) statusText = text;
   if (!silent.load()) {
     if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
@@ -184,11 +182,11 @@ class FetchOperation {
   CURLcode Perform(const std::string& url);
   // The page has aborted the job, or the program is ending.
   bool Cancelled() const;
-  int Fail(std::string_view text, int code, net::Failure failure);
+  int Fail(std::string_view text, int code, Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
-  net::Failure FailureFor(CURLcode res) const;
-  void SetReason(net::Failure failure);
+  Failure FailureFor(CURLcode res) const;
+  void SetReason(Failure failure);
   void Phase(int code) { session_->OnStatusCallback(code); }
   void ReportPendingCloses();
   void CloseHandle();
@@ -259,14 +257,13 @@ bool FetchOperation::Open() {
     session_->silent.store(job_.abort.load());
     job_.m_session = session_.get();
   }
-  generation_ = net::TransferGeneration();
-  format_ =
-      job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat) : job_.progressFormat;
+  generation_ = TransferGeneration();
+  format_ = job_.progressFormat.empty() ? std::string(kDefaultProgressFormat) : job_.progressFormat;
   multi_ = curl_multi_init();
   curl_ = curl_easy_init();
   if (!multi_ || !curl_) return false;
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
+  headers_ = curl_slist_append(headers_, std::string(kHeaderAccept).c_str());
+  headers_ = curl_slist_append(headers_, std::string(kHeaderUserAgent).c_str());
   if (!headers_) return false;
 
   Set(CURLOPT_NOSIGNAL, 1L);
@@ -287,7 +284,7 @@ bool FetchOperation::Open() {
   if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
   if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
-  Set(CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
+  Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
   Set(CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
   Set(CURLOPT_RESOLVER_START_DATA, this);
@@ -338,39 +335,37 @@ CURLcode FetchOperation::Perform(const std::string& url) {
 }
 
 bool FetchOperation::Cancelled() const {
-  return job_.abort.load() || net::TransferCutShort(generation_);
+  return job_.abort.load() || TransferCutShort(generation_);
 }
 
 int FetchOperation::Run() {
   job_.content.clear();
   job_.failureReason.clear();
-  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, net::Failure::Other);
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, Failure::Other);
   const std::string address = EncodeAddress(job_.url);
   CURLcode res = Perform(address);
-  if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
-  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
+  if (Cancelled()) return Fail(kAborted, 2, Failure::None);
+  if (stop_ == Stop::Denied) return Fail(kAccessDenied, 1, Failure::Denied);
   if (stop_ == Stop::Redirect) {
     std::string_view location;
     if (!FindLocation(job_.responseHeaders, location))
-      return Fail(net::kNoLocation, 2, net::Failure::Redirect);
+      return Fail(kNoLocation, 2, Failure::Redirect);
     std::string target;
     if (!ResolveRedirect(address, location, target))
-      return Fail(net::kBadRedirectUrl, 2, net::Failure::Redirect);
+      return Fail(kBadRedirectUrl, 2, Failure::Redirect);
     // A redirect keeps to the scheme the fetch began with: a secure fetch is never
     // continued in the clear.
     const std::string scheme = PartOf(address, CURLUPART_SCHEME);
     if (PartOf(target, CURLUPART_SCHEME) != scheme)
-      return Fail(scheme == "https" ? net::kRedirectNotHttps : net::kRedirectNotHttp, 2,
-                  net::Failure::Redirect);
+      return Fail(scheme == "https" ? kRedirectNotHttps : kRedirectNotHttp, 2, Failure::Redirect);
     redirected_ = true;
     res = Perform(target);
-    if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
+    if (Cancelled()) return Fail(kAborted, 2, Failure::None);
     if (stop_ == Stop::BadStatus)
-      return Fail(net::kBadStatusCode, 2,
-                  code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
+      return Fail(kBadStatusCode, 2, code_ >= 400 ? Failure::ErrorStatus : Failure::Redirect);
   }
-  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
-  if (stop_ == Stop::SinkStopped) return Fail(net::kSinkStopped, 2, net::Failure::Other);
+  if (stop_ == Stop::TooLarge) return Fail(kTooLarge, 2, Failure::TooLarge);
+  if (stop_ == Stop::SinkStopped) return Fail(kSinkStopped, 2, Failure::Other);
   if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
   return Complete();
 }
@@ -388,35 +383,35 @@ int FetchOperation::Complete() {
   job_.content = DecodePage(job_.content, HeaderValue(job_.responseHeaders, "Content-Type"),
                             stop_ == Stop::Limit);
   job_.status = kDownloadComplete;
-  if (job_.httpStatus >= 400) SetReason(net::Failure::ErrorStatus);
+  if (job_.httpStatus >= 400) SetReason(Failure::ErrorStatus);
   return 0;
 }
 
-int FetchOperation::Fail(std::string_view text, int code, net::Failure failure) {
+int FetchOperation::Fail(std::string_view text, int code, Failure failure) {
   job_.status = std::string(text);
   SetReason(failure);
   ReportPendingCloses();
   return code;
 }
 
-net::Failure FetchOperation::FailureFor(CURLcode res) const {
+Failure FetchOperation::FailureFor(CURLcode res) const {
   // libcurl reports a proxy that refused the tunnel as a failed read.
   long tunnelStatus = 0;
   curl_easy_getinfo(curl_, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
-  return tunnelStatus >= 300 ? net::Failure::Proxy : FailureOf(res);
+  return tunnelStatus >= 300 ? Failure::Proxy : FailureOf(res);
 }
 
-void FetchOperation::SetReason(net::Failure failure) {
-  const std::string_view text = net::FailureText(failure);
-  job_.failureReason = failure == net::Failure::ErrorStatus ? core::FormatInt(text, job_.httpStatus)
-                                                            : std::string(text);
+void FetchOperation::SetReason(Failure failure) {
+  const std::string_view text = FailureText(failure);
+  job_.failureReason =
+      failure == Failure::ErrorStatus ? core::FormatInt(text, job_.httpStatus) : std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
   if (res == CURLE_PEER_FAILED_VERIFICATION)
-    return core::FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
+    return core::FormatString(kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
   std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
-  if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
+  if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
   return text;
 }
 
@@ -464,8 +459,8 @@ size_t FetchOperation::OnHeader(std::string_view line) {
 
 size_t FetchOperation::OnWrite(const char* data, size_t size) {
   if (!body_ || stop_ != Stop::None) return 0;
-  for (size_t at = 0; at < size; at += net::kPieceSize) {
-    TakePiece(data + at, std::min(net::kPieceSize, size - at));
+  for (size_t at = 0; at < size; at += kPieceSize) {
+    TakePiece(data + at, std::min(kPieceSize, size - at));
     if (stop_ != Stop::None) return 0;
   }
   return size;
@@ -485,7 +480,7 @@ void FetchOperation::TakePiece(const char* data, size_t size) {
   }
   if (job_.byteLimit != 0) {
     if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;
-  } else if (!job_.bodySink && total_ > net::kMaxContentBytes) {
+  } else if (!job_.bodySink && total_ > kMaxContentBytes) {
     stop_ = Stop::TooLarge;
   }
 }
@@ -500,8 +495,8 @@ void FetchOperation::ReserveContent() {
   if (announced == 0 || job_.bodySink) return;
   // Never more than the job can keep, whatever the server announces.
   const std::size_t most =
-      (job_.byteLimit > 0 ? static_cast<std::size_t>(job_.byteLimit) : net::kMaxContentBytes) +
-      net::kPieceSize;
+      (job_.byteLimit > 0 ? static_cast<std::size_t>(job_.byteLimit) : kMaxContentBytes) +
+      kPieceSize;
   job_.content.reserve(std::min(static_cast<std::size_t>(announced), most));
 }
 
@@ -559,6 +554,6 @@ int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
   return static_cast<FetchOperation*>(self)->Cancelled() ? 1 : 0;
 }
 
-int net::DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
+int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
 
-}  // namespace ts
+}  // namespace ts::net

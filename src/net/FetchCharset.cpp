@@ -5,7 +5,7 @@
 #include "core/Text.h"
 #include "net/Fetch.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string DecodePage(std::string_view page, std::string_view contentType, bool
   return text.toStdString();
 }
 
-}  // namespace ts
+}  // namespace ts::net

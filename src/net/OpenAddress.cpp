@@ -10,7 +10,7 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
@@ -335,4 +335,4 @@ std::string OpenErrorMessage(int code) {
 
 void ReportOpenError(int code) { controls::ShowWarning(OpenErrorMessage(code)); }
 
-}  // namespace ts
+}  // namespace ts::net

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace ts {
+namespace ts::net {
 
 inline constexpr int SW_SHOW = 5;
 
@@ -57,4 +57,4 @@ int ReadDefaultHtmlHandler(HandlerEntry& entry);
 // a whole unquoted argument, any field code inside a quoted argument, or an unknown code.
 std::vector<std::string> BuildHandlerCommand(const HandlerEntry& entry, const std::string& address);
 
-}  // namespace ts
+}  // namespace ts::net

@@ -318,11 +318,12 @@ void SitePopPage::CopySelection() {
 
 void SitePopPage::BrowseWebsite() {
   if (CurrentRowValid())
-    OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]), SW_SHOW);
+    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]),
+                     net::SW_SHOW);
 }
 
 void SitePopPage::OpenAlexaData() {
-  OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()), SW_SHOW);
+  net::OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()), net::SW_SHOW);
 }
 
 // ---- fetching -----------------------------------------------------------------------------

@@ -60,13 +60,13 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int) {
       opened.push_back(a);
-      return kOpenSucceeded;
+      return net::kOpenSucceeded;
     });
   }
   void TearDown() override {
-    SetOpenAddressResponder(previousOpen_);
+    net::SetOpenAddressResponder(previousOpen_);
     controls::SetMenuHook(nullptr);
   }
 
@@ -101,7 +101,7 @@ class MainWindowTest : public ::testing::Test {
   std::string defaultText;
 
  private:
-  OpenAddressResponder previousOpen_;
+  net::OpenAddressResponder previousOpen_;
 };
 
 }  // namespace

@@ -33,10 +33,10 @@ class OptionsPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return controls::Answer::Ok;
     });
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int show) {
       opened.push_back(a);
-      EXPECT_EQ(show, SW_SHOW);
-      return SE_ERR_NOASSOC;
+      EXPECT_EQ(show, net::SW_SHOW);
+      return net::SE_ERR_NOASSOC;
     });
     settings::Write(profile, settings::kFirstTime, 0);
     sheet = std::make_unique<MainWindow>(profile, data.path(), tray);
@@ -46,7 +46,7 @@ class OptionsPageTest : public ::testing::Test {
   void TearDown() override {
     sheet.reset();
     controls::SetMessageBoxHook(previousBox_);
-    SetOpenAddressResponder(previousOpen_);
+    net::SetOpenAddressResponder(previousOpen_);
   }
   OptionsPage& Page() { return sheet->Options(); }
   QLineEdit* Edit() { return Page().HistorySizeEdit(); }
@@ -62,7 +62,7 @@ class OptionsPageTest : public ::testing::Test {
 
  private:
   controls::MessageBoxHook previousBox_;
-  OpenAddressResponder previousOpen_;
+  net::OpenAddressResponder previousOpen_;
 };
 
 }  // namespace

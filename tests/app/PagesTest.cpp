@@ -48,10 +48,10 @@ TEST(HelpPage, MissingDocumentLeavesAnEmptyViewWithoutAMessage) {
 
 TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   std::vector<std::string> opened;
-  auto previous = SetOpenAddressResponder([&](const std::string& a, int show) {
-    EXPECT_EQ(show, SW_SHOW);
+  auto previous = net::SetOpenAddressResponder([&](const std::string& a, int show) {
+    EXPECT_EQ(show, net::SW_SHOW);
     opened.push_back(a);
-    return SE_ERR_NOASSOC;  // a failure is not reported here
+    return net::SE_ERR_NOASSOC;  // a failure is not reported here
   });
   int boxes = 0;
   auto previousBox = controls::SetMessageBoxHook(
@@ -92,7 +92,7 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   }
   EXPECT_EQ(core::MakerPageAddress("home"), std::string(core::kMakerBaseAddress) + "tsw&page=home");
   EXPECT_EQ(boxes, 0);
-  SetOpenAddressResponder(previous);
+  net::SetOpenAddressResponder(previous);
   controls::SetMessageBoxHook(previousBox);
 }
 

@@ -16,9 +16,9 @@ namespace {
 class LinkLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int show) {
       opened.push_back(a);
-      EXPECT_EQ(show, SW_SHOW);
+      EXPECT_EQ(show, net::SW_SHOW);
       return outcome;
     });
     previousBox_ = SetMessageBoxHook([this](const MessageRequest& request) {
@@ -28,17 +28,17 @@ class LinkLabelTest : public ::testing::Test {
     parent.resize(400, 200);
   }
   void TearDown() override {
-    SetOpenAddressResponder(previousOpen_);
+    net::SetOpenAddressResponder(previousOpen_);
     SetMessageBoxHook(previousBox_);
   }
 
   QWidget parent;
-  int outcome = kOpenSucceeded;
+  int outcome = net::kOpenSucceeded;
   std::vector<std::string> opened;
   std::vector<std::string> boxes;
 
  private:
-  OpenAddressResponder previousOpen_;
+  net::OpenAddressResponder previousOpen_;
   MessageBoxHook previousBox_;
 };
 
@@ -111,7 +111,7 @@ TEST_F(LinkLabelTest, ClickOpensAndColoursOrBeepsAndSaysWhy) {
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(85, 26, 139));
   EXPECT_TRUE(boxes.empty());
 
-  outcome = SE_ERR_NOASSOC;
+  outcome = net::SE_ERR_NOASSOC;
   QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_FALSE(label.IsOpened());
   EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));

@@ -113,15 +113,15 @@ class KeywordPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    oldOpen = SetOpenAddressResponder([this](const std::string& address, int) {
+    oldOpen = net::SetOpenAddressResponder([this](const std::string& address, int) {
       opened.push_back(address);
-      return kOpenSucceeded;
+      return net::kOpenSucceeded;
     });
   }
   void TearDown() override {
     DestroyPage();
     controls::SetMessageBoxHook(oldBox);
-    SetOpenAddressResponder(oldOpen);
+    net::SetOpenAddressResponder(oldOpen);
     controls::SetMenuHook(nullptr);
   }
   KeywordPage& MakePage(const std::string& engine) {
@@ -185,7 +185,7 @@ class KeywordPageTest : public ::testing::Test {
   Strings opened;
   controls::Answer boxAnswer = controls::Answer::Yes;
   controls::MessageBoxHook oldBox;
-  OpenAddressResponder oldOpen;
+  net::OpenAddressResponder oldOpen;
 };
 
 class EveryTab : public KeywordPageTest, public ::testing::WithParamInterface<EngineCase> {};

@@ -47,17 +47,17 @@ class LinkPopPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address, int show) {
       opened.push_back(address);
-      EXPECT_EQ(show, SW_SHOW);
-      return kOpenSucceeded;
+      EXPECT_EQ(show, net::SW_SHOW);
+      return net::kOpenSucceeded;
     });
   }
   ~LinkPopPageTest() override {
     page.reset();
     controls::SetMessageBoxHook(nullptr);
     controls::SetMenuHook(nullptr);
-    SetOpenAddressResponder(nullptr);
+    net::SetOpenAddressResponder(nullptr);
   }
 
   void Open() {

@@ -14,7 +14,7 @@
 #include "core/FileIo.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
@@ -303,4 +303,4 @@ TEST(OpenAddressResponder, ReplacesTheLauncher) {
   SetOpenAddressResponder(previous);
 }
 
-}  // namespace ts
+}  // namespace ts::net

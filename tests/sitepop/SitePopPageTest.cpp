@@ -49,10 +49,10 @@ class SitePopPageTest : public ::testing::Test {
       boxTypes.push_back(request.buttons);
       return boxAnswer;
     });
-    SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address, int show) {
       opened.push_back(address);
-      EXPECT_EQ(show, SW_SHOW);
-      return kOpenSucceeded;
+      EXPECT_EQ(show, net::SW_SHOW);
+      return net::kOpenSucceeded;
     });
     controls::SetMenuHook([this](const controls::Menu& menu, QPoint) {
       ++menus;
@@ -68,7 +68,7 @@ class SitePopPageTest : public ::testing::Test {
     page.reset();
     controls::SetMessageBoxHook(nullptr);
     controls::SetMenuHook(nullptr);
-    SetOpenAddressResponder(nullptr);
+    net::SetOpenAddressResponder(nullptr);
   }
 
   void Open() {

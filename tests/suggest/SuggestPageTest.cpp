@@ -470,13 +470,13 @@ TEST_F(SuggestPageTest, ListCommands) {
   EXPECT_EQ(pad.back(), "fountain pen");
 
   Strings opened;
-  OpenAddressResponder previous = SetOpenAddressResponder([&](const std::string& a, int) {
+  net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a, int) {
     opened.push_back(a);
-    return kOpenSucceeded;
+    return net::kOpenSucceeded;
   });
   RunMenuItem(*page, "Open in Bing");
   RunMenuItem(*page, "Open in Wikipedia");
-  SetOpenAddressResponder(previous);
+  net::SetOpenAddressResponder(previous);
   EXPECT_THAT(opened, ElementsAre("https://www.bing.com/search?q=fountain%20pen&mkt=en-US",
                                   "https://en.wikipedia.org/w/index.php?search=fountain%20pen"));
 

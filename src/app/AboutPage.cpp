@@ -82,9 +82,8 @@ void AboutPage::Build() {
     button->setStyleSheet("text-align: right; padding-right: 10px;");
     button->setFont(m_pageFont);
     lowerLayout->addWidget(button, spec.row, spec.column, 1, spec.span);
-    connect(button, &QPushButton::clicked, this, [address = ButtonAddress(static_cast<Button>(i))] {
-      net::OpenAddress(address, net::SW_SHOW);
-    });
+    connect(button, &QPushButton::clicked, this,
+            [address = ButtonAddress(static_cast<Button>(i))] { net::OpenAddress(address); });
     m_buttons[i] = button;
   }
   layout->addWidget(lower, 1);

@@ -130,7 +130,7 @@ void OptionsPage::Build() {
   });
   connect(m_updateButton, &QPushButton::clicked, this, &OptionsPage::UpdateLists);
   connect(m_proButton, &QPushButton::clicked, this,
-          [] { net::OpenAddress(core::MakerPageAddress(kProPage), net::SW_SHOW); });
+          [] { net::OpenAddress(core::MakerPageAddress(kProPage)); });
 
   m_historySize = settings::Read(m_profile, settings::kHistorySize);
   m_clearCacheAtStart = settings::Read(m_profile, settings::kClearCacheAtStart);

@@ -119,8 +119,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LinkLabel::OnClicked() {
-  const int outcome = net::OpenAddress(m_address, net::SW_SHOW);
-  m_opened = outcome > 32;
+  const net::OpenResult outcome = net::OpenAddress(m_address);
+  m_opened = outcome == net::OpenResult::Opened;
   if (!m_opened) {
     UpdateColor();
     QApplication::beep();

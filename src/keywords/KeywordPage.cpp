@@ -352,8 +352,7 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
     case ListCommand::ExportCsv: ExportCsv(); break;
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
-        net::OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase),
-                         net::SW_SHOW);
+        net::OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase));
       break;
   }
 }

@@ -461,7 +461,7 @@ void LinkPopPage::ShowDetailsMenu() {
 void LinkPopPage::OpenLinkQuery(int engine) {
   ReadForm(false);
   m_site = NormalizeSite(m_site);
-  net::OpenAddress(BuildLinkQuery(engine, m_site), net::SW_SHOW);  // failures are not reported here
+  net::OpenAddress(BuildLinkQuery(engine, m_site));  // failures are not reported here
 }
 
 void LinkPopPage::WipeCache() {

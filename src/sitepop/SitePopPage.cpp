@@ -318,12 +318,11 @@ void SitePopPage::CopySelection() {
 
 void SitePopPage::BrowseWebsite() {
   if (CurrentRowValid())
-    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]),
-                     net::SW_SHOW);
+    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]));
 }
 
 void SitePopPage::OpenAlexaData() {
-  net::OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()), net::SW_SHOW);
+  net::OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()));
 }
 
 // ---- fetching -----------------------------------------------------------------------------

@@ -432,8 +432,8 @@ void SuggestPage::CopyAllToPad() { emit addToPad(ShownPhrases()); }
 void SuggestPage::OpenIn(const Service& service) {
   const std::string phrase = CurrentPhrase();
   if (phrase.empty()) return;
-  const int code = net::OpenAddress(SearchAddress(service, phrase, ChosenMarket()), net::SW_SHOW);
-  if (code <= 32) net::ReportOpenError(code);
+  const net::OpenResult opened = net::OpenAddress(SearchAddress(service, phrase, ChosenMarket()));
+  if (opened != net::OpenResult::Opened) net::ReportOpenError(opened);
 }
 
 void SuggestPage::ExportCsv() {

@@ -60,9 +60,9 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      return net::kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   void TearDown() override {

@@ -33,10 +33,9 @@ class OptionsPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return controls::Answer::Ok;
     });
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int show) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      EXPECT_EQ(show, net::SW_SHOW);
-      return net::SE_ERR_NOASSOC;
+      return net::OpenResult::NoHandler;
     });
     settings::Write(profile, settings::kFirstTime, 0);
     sheet = std::make_unique<MainWindow>(profile, data.path(), tray);

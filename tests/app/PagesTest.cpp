@@ -48,10 +48,9 @@ TEST(HelpPage, MissingDocumentLeavesAnEmptyViewWithoutAMessage) {
 
 TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   std::vector<std::string> opened;
-  auto previous = net::SetOpenAddressResponder([&](const std::string& a, int show) {
-    EXPECT_EQ(show, net::SW_SHOW);
+  auto previous = net::SetOpenAddressResponder([&](const std::string& a) {
     opened.push_back(a);
-    return net::SE_ERR_NOASSOC;  // a failure is not reported here
+    return net::OpenResult::NoHandler;  // a failure is not reported here
   });
   int boxes = 0;
   auto previousBox = controls::SetMessageBoxHook(

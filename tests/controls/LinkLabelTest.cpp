@@ -16,9 +16,8 @@ namespace {
 class LinkLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a, int show) {
+    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      EXPECT_EQ(show, net::SW_SHOW);
       return outcome;
     });
     previousBox_ = SetMessageBoxHook([this](const MessageRequest& request) {
@@ -33,7 +32,7 @@ class LinkLabelTest : public ::testing::Test {
   }
 
   QWidget parent;
-  int outcome = net::kOpenSucceeded;
+  net::OpenResult outcome = net::OpenResult::Opened;
   std::vector<std::string> opened;
   std::vector<std::string> boxes;
 
@@ -111,7 +110,7 @@ TEST_F(LinkLabelTest, ClickOpensAndColoursOrBeepsAndSaysWhy) {
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(85, 26, 139));
   EXPECT_TRUE(boxes.empty());
 
-  outcome = net::SE_ERR_NOASSOC;
+  outcome = net::OpenResult::NoHandler;
   QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_FALSE(label.IsOpened());
   EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));

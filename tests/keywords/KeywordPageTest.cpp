@@ -113,9 +113,9 @@ class KeywordPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    oldOpen = net::SetOpenAddressResponder([this](const std::string& address, int) {
+    oldOpen = net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      return net::kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   void TearDown() override {

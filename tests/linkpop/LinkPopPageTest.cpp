@@ -47,10 +47,9 @@ class LinkPopPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    net::SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      EXPECT_EQ(show, net::SW_SHOW);
-      return net::kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   ~LinkPopPageTest() override {

@@ -111,7 +111,7 @@ TEST_F(FakeDesktop, OpenerGetsTheAddressAsOneArgumentAndNothingElseIsRead) {
   const std::string browser = Recorder("browser");
   MimeDefault("fake.desktop");
   DesktopEntry("fake.desktop", browser + " %u");
-  EXPECT_GT(OpenAddress(kAwkwardAddress, SW_SHOW), 32);
+  EXPECT_EQ(OpenAddress(kAwkwardAddress), OpenResult::Opened);
   EXPECT_EQ(ArgsOf(opener), std::vector<std::string>{kAwkwardAddress});
   EXPECT_FALSE(Ran(browser));
 }
@@ -124,16 +124,16 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
     const char* name;
     std::string opener;
     bool handler;
-    int outcome;
+    OpenResult outcome;
     bool fallback;
   };
   const std::string pidFile = bin_ + "/opener.pid";
   const std::vector<Case> cases = {
-      {"exits 0", "exit 0", true, kOpenSucceeded, false},
-      {"exits 3, handler", "exit 3", true, kOpenSucceeded, true},
-      {"exits 4, no handler", "exit 4", false, SE_ERR_NOASSOC, false},
-      {"killed", "kill -9 $$", true, kOpenSucceeded, true},
-      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, kOpenSucceeded,
+      {"exits 0", "exit 0", true, OpenResult::Opened, false},
+      {"exits 3, handler", "exit 3", true, OpenResult::Opened, true},
+      {"exits 4, no handler", "exit 4", false, OpenResult::NoHandler, false},
+      {"killed", "kill -9 $$", true, OpenResult::Opened, true},
+      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, OpenResult::Opened,
        false},
   };
   for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
     } else {
       QFile::remove(QString::fromStdString(bin_ + "/xdg-mime"));
     }
-    EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), c.outcome);
+    EXPECT_EQ(OpenAddress(kAwkwardAddress), c.outcome);
     if (c.fallback)
       EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{kAwkwardAddress});
     else
@@ -183,7 +183,7 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
     QFile::remove(QString::fromStdString(browser + ".args"));
     MimeDefault(c.id);
     DesktopEntry(c.file, browser + c.execTail);
-    EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), kOpenSucceeded) << c.execTail;
+    EXPECT_EQ(OpenAddress(kAwkwardAddress), OpenResult::Opened) << c.execTail;
     EXPECT_EQ(ArgsOf(browser), c.args) << c.execTail;
   }
 }
@@ -200,8 +200,8 @@ TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
     SCOPED_TRACE(exec);
     MimeDefault("fake.desktop");
     DesktopEntry("fake.desktop", exec);
-    const int outcome = OpenAddress(hostile, SW_SHOW);
-    EXPECT_EQ(outcome, SE_ERR_ASSOCINCOMPLETE);
+    const OpenResult outcome = OpenAddress(hostile);
+    EXPECT_EQ(outcome, OpenResult::HandlerRefused);
     EXPECT_EQ(OpenErrorMessage(outcome),
               "Unable to open hyperlink:\n\nThe filename association is\nincomplete or invalid.");
   }
@@ -210,20 +210,25 @@ TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
   EXPECT_FALSE(Ran(browser));
   // The same address reaches a program as one argument when the entry is sound.
   DesktopEntry("fake.desktop", browser + " %u");
-  EXPECT_EQ(OpenAddress(hostile, SW_SHOW), kOpenSucceeded);
+  EXPECT_EQ(OpenAddress(hostile), OpenResult::Opened);
   EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{hostile});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pwned)));
 }
 
-TEST_F(FakeDesktop, NoOpenerAndNoHandlerGivesTheShellsCode) {
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no xdg-mime";
+TEST_F(FakeDesktop, NoOpenerAndNoUsableHandlerSayWhy) {
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no xdg-mime";
   MimeDefault("");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no default";
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no default";
   MimeDefault("missing.desktop");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no desktop file";
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no desktop file";
   MimeDefault("gone.desktop");
   DesktopEntry("gone.desktop", bin_ + "/not-there %u");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_FNF) << "handler missing";
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::ProgramNotFound) << "handler missing";
+  const std::string notRunnable = bin_ + "/not-runnable";
+  ASSERT_TRUE(core::SaveWholeFile(notRunnable, "#!/bin/sh\n"));
+  MimeDefault("plain.desktop");
+  DesktopEntry("plain.desktop", notRunnable + " %u");
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::AccessDenied) << "handler not runnable";
 }
 
 TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
@@ -262,43 +267,47 @@ TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
   }
 }
 
-TEST(ReportOpenError, TextsByCode) {
+TEST(ReportOpenError, TextsByFailure) {
   std::vector<controls::MessageRequest> shown;
   auto previous = controls::SetMessageBoxHook([&](const controls::MessageRequest& request) {
     shown.push_back(request);
     return controls::Answer::Ok;
   });
   struct Case {
-    int code;
+    OpenResult failure;
     const char* text;
   };
-  for (Case c : {Case{31,
+  for (Case c : {Case{OpenResult::NoHandler,
                       "Unable to open hyperlink:\n\nThere is no application associated\nwith "
                       "the given filename extension."},
-                 Case{26, "Unable to open hyperlink:\n\nA sharing violation occurred. "},
-                 Case{42, "Unable to open hyperlink:\n\nUnknown Error (42) occurred."},
-                 Case{2, "Unable to open hyperlink:\n\nThe specified file was not found."},
-                 Case{0,
-                      "Unable to open hyperlink:\n\nThe operating system is out\nof memory or "
-                      "resources."},
-                 Case{-1, "Unable to open hyperlink:\n\nUnknown Error (-1) occurred."}}) {
+                 Case{OpenResult::ProgramNotFound,
+                      "Unable to open hyperlink:\n\nThe specified file was not found."},
+                 Case{OpenResult::AccessDenied,
+                      "Unable to open hyperlink:\n\nThe operating system denied\naccess to the "
+                      "specified file."},
+                 Case{OpenResult::HandlerRefused,
+                      "Unable to open hyperlink:\n\nThe filename association is\nincomplete or "
+                      "invalid."}}) {
     shown.clear();
-    ReportOpenError(c.code);
+    ReportOpenError(c.failure);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, c.text) << c.code;
+    EXPECT_EQ(shown[0].text, c.text) << c.text;
     EXPECT_EQ(shown[0].buttons, controls::Buttons::Ok);
     EXPECT_EQ(shown[0].icon, controls::Icon::Warning);
   }
+  shown.clear();
+  ReportOpenError(OpenResult::Opened);
+  EXPECT_TRUE(shown.empty()) << "an opened address is no failure";
   controls::SetMessageBoxHook(previous);
 }
 
 TEST(OpenAddressResponder, ReplacesTheLauncher) {
   std::vector<std::string> seen;
-  auto previous = SetOpenAddressResponder([&](const std::string& a, int) {
+  auto previous = SetOpenAddressResponder([&](const std::string& a) {
     seen.push_back(a);
-    return 7;
+    return OpenResult::AccessDenied;
   });
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), 7);
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::AccessDenied);
   EXPECT_EQ(seen, std::vector<std::string>{"http://x.example/"});
   SetOpenAddressResponder(previous);
 }

@@ -49,10 +49,9 @@ class SitePopPageTest : public ::testing::Test {
       boxTypes.push_back(request.buttons);
       return boxAnswer;
     });
-    net::SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      EXPECT_EQ(show, net::SW_SHOW);
-      return net::kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
     controls::SetMenuHook([this](const controls::Menu& menu, QPoint) {
       ++menus;

@@ -470,9 +470,9 @@ TEST_F(SuggestPageTest, ListCommands) {
   EXPECT_EQ(pad.back(), "fountain pen");
 
   Strings opened;
-  net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a, int) {
+  net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a) {
     opened.push_back(a);
-    return net::kOpenSucceeded;
+    return net::OpenResult::Opened;
   });
   RunMenuItem(*page, "Open in Bing");
   RunMenuItem(*page, "Open in Wikipedia");

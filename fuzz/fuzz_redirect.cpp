@@ -14,6 +14,7 @@
 
 #include "net/DownloadJob.h"
 #include "net/Fetch.h"
+#include "net/NetTexts.h"
 
 // Fetch against a loopback server whose first answer is the input and whose later answers
 // are a plain page, so every redirect the input asks for is followed (or refused) for real.

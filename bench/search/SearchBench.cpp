@@ -23,7 +23,7 @@
 #include "core/ProfileStore.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordPage.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Text.h"
 #include "keywords/Constants.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 
 namespace ts::keywords {
 

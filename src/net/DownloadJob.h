@@ -32,8 +32,6 @@ inline constexpr int kStatusReceived = 41;
 inline constexpr int kStatusClosing = 50;
 inline constexpr int kStatusClosed = 51;
 
-inline constexpr const char* kDownloadComplete = "Download complete";
-
 // The session of one Fetch call: reports the connection phases through its job.
 class DownloadSession {
  public:

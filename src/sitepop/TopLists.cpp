@@ -145,15 +145,15 @@ bool ListIsStale(std::int64_t downloadedAtMs, std::int64_t nowMs) {
   return nowMs - downloadedAtMs >= kRefreshAfterMs || downloadedAtMs - nowMs > kClockSlackMs;
 }
 
-TopLists::TopLists(std::string dataDir) : dir_(std::move(dataDir)) { Reload(); }
+TopLists::TopLists(std::string dataDir) : m_dir(std::move(dataDir)) { Reload(); }
 
 void TopLists::Reload() {
-  tranco_.Open(QString::fromStdString(dir_ + IndexFileName(TopList::Tranco)));
-  majestic_.Open(QString::fromStdString(dir_ + IndexFileName(TopList::Majestic)));
+  m_tranco.Open(QString::fromStdString(m_dir + IndexFileName(TopList::Tranco)));
+  m_majestic.Open(QString::fromStdString(m_dir + IndexFileName(TopList::Majestic)));
 }
 
 const TopListIndex& TopLists::Index(TopList list) const {
-  return list == TopList::Tranco ? tranco_ : majestic_;
+  return list == TopList::Tranco ? m_tranco : m_majestic;
 }
 
 bool TopLists::NeedsUpdate(std::int64_t nowMs) const {

@@ -83,9 +83,9 @@ class TopLists {
  private:
   const TopListIndex& Index(TopList list) const;
 
-  std::string dir_;
-  TopListIndex tranco_;
-  TopListIndex majestic_;
+  std::string m_dir;
+  TopListIndex m_tranco;
+  TopListIndex m_majestic;
 };
 
 }  // namespace ts::sitepop

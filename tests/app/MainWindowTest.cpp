@@ -60,13 +60,13 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
       return net::OpenResult::Opened;
     });
   }
   void TearDown() override {
-    net::SetOpenAddressResponder(previousOpen_);
+    net::SetOpenAddressResponder(m_previousOpen);
     controls::SetMenuHook(nullptr);
   }
 
@@ -101,7 +101,7 @@ class MainWindowTest : public ::testing::Test {
   std::string defaultText;
 
  private:
-  net::OpenAddressResponder previousOpen_;
+  net::OpenAddressResponder m_previousOpen;
 };
 
 }  // namespace

@@ -29,11 +29,11 @@ namespace {
 class OptionsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+    m_previousBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
       return controls::Answer::Ok;
     });
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
       return net::OpenResult::NoHandler;
     });
@@ -44,8 +44,8 @@ class OptionsPageTest : public ::testing::Test {
   }
   void TearDown() override {
     sheet.reset();
-    controls::SetMessageBoxHook(previousBox_);
-    net::SetOpenAddressResponder(previousOpen_);
+    controls::SetMessageBoxHook(m_previousBox);
+    net::SetOpenAddressResponder(m_previousOpen);
   }
   OptionsPage& Page() { return sheet->Options(); }
   QLineEdit* Edit() { return Page().HistorySizeEdit(); }
@@ -60,8 +60,8 @@ class OptionsPageTest : public ::testing::Test {
   std::vector<std::string> opened;
 
  private:
-  controls::MessageBoxHook previousBox_;
-  net::OpenAddressResponder previousOpen_;
+  controls::MessageBoxHook m_previousBox;
+  net::OpenAddressResponder m_previousOpen;
 };
 
 }  // namespace

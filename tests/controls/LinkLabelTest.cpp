@@ -16,19 +16,19 @@ namespace {
 class LinkLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = net::SetOpenAddressResponder([this](const std::string& a) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
       return outcome;
     });
-    previousBox_ = SetMessageBoxHook([this](const MessageRequest& request) {
+    m_previousBox = SetMessageBoxHook([this](const MessageRequest& request) {
       boxes.push_back(request.text);
       return Answer::Ok;
     });
     parent.resize(400, 200);
   }
   void TearDown() override {
-    net::SetOpenAddressResponder(previousOpen_);
-    SetMessageBoxHook(previousBox_);
+    net::SetOpenAddressResponder(m_previousOpen);
+    SetMessageBoxHook(m_previousBox);
   }
 
   QWidget parent;
@@ -37,8 +37,8 @@ class LinkLabelTest : public ::testing::Test {
   std::vector<std::string> boxes;
 
  private:
-  net::OpenAddressResponder previousOpen_;
-  MessageBoxHook previousBox_;
+  net::OpenAddressResponder m_previousOpen;
+  MessageBoxHook m_previousBox;
 };
 
 }  // namespace

@@ -23,21 +23,21 @@ namespace {
 class FakeDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    bin_ = dir_.path().toStdString() + "/bin";
-    data_ = dir_.path().toStdString() + "/data";
-    QDir().mkpath(QString::fromStdString(bin_));
-    QDir().mkpath(QString::fromStdString(data_ + "/applications"));
+    ASSERT_TRUE(m_dir.isValid());
+    m_bin = m_dir.path().toStdString() + "/bin";
+    m_data = m_dir.path().toStdString() + "/data";
+    QDir().mkpath(QString::fromStdString(m_bin));
+    QDir().mkpath(QString::fromStdString(m_data + "/applications"));
     for (const char* name : {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
       const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
     }
-    setenv("PATH", bin_.c_str(), 1);
-    setenv("XDG_DATA_HOME", data_.c_str(), 1);
-    setenv("XDG_DATA_DIRS", (dir_.path().toStdString() + "/nowhere").c_str(), 1);
+    setenv("PATH", m_bin.c_str(), 1);
+    setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (m_dir.path().toStdString() + "/nowhere").c_str(), 1);
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
+    for (const auto& [name, value] : m_saved) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
       else
@@ -47,7 +47,7 @@ class FakeDesktop : public ::testing::Test {
 
   // A program that records its arguments in <name>.args.
   std::string Recorder(const std::string& name) {
-    const std::string path = bin_ + "/" + name;
+    const std::string path = m_bin + "/" + name;
     const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
                                path + ".tmp\"\n/bin/mv \"" + path + ".tmp\" \"" + path +
                                ".args\"\n";
@@ -55,11 +55,11 @@ class FakeDesktop : public ::testing::Test {
     return path;
   }
   void MimeDefault(const std::string& desktopId) {
-    Write(bin_ + "/xdg-mime",
+    Write(m_bin + "/xdg-mime",
           "#!/bin/sh\n[ \"$*\" = \"query default text/html\" ] && echo " + desktopId + "\n", true);
   }
   void DesktopEntry(const std::string& relativePath, const std::string& exec) {
-    const std::string path = data_ + "/applications/" + relativePath;
+    const std::string path = m_data + "/applications/" + relativePath;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
     Write(path,
           "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
@@ -69,7 +69,7 @@ class FakeDesktop : public ::testing::Test {
   }
   // A program that runs the shell commands given.
   void Script(const std::string& name, const std::string& commands) {
-    Write(bin_ + "/" + name, "#!/bin/sh\n" + commands + "\n", true);
+    Write(m_bin + "/" + name, "#!/bin/sh\n" + commands + "\n", true);
   }
   // The arguments the program got, once it has run.
   std::vector<std::string> ArgsOf(const std::string& program) {
@@ -88,8 +88,8 @@ class FakeDesktop : public ::testing::Test {
     return QFile::exists(QString::fromStdString(program + ".args"));
   }
 
-  std::string bin_;
-  std::string data_;
+  std::string m_bin;
+  std::string m_data;
 
  private:
   static void Write(const std::string& path, const std::string& text, bool executable) {
@@ -98,8 +98,8 @@ class FakeDesktop : public ::testing::Test {
       QFile::setPermissions(QString::fromStdString(path),
                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  QTemporaryDir dir_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  QTemporaryDir m_dir;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 const std::string kAwkwardAddress = "http://x.example/a b?q=\"quoted\" & $HOME;`id`";
@@ -127,7 +127,7 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
     OpenResult outcome;
     bool fallback;
   };
-  const std::string pidFile = bin_ + "/opener.pid";
+  const std::string pidFile = m_bin + "/opener.pid";
   const std::vector<Case> cases = {
       {"exits 0", "exit 0", true, OpenResult::Opened, false},
       {"exits 3, handler", "exit 3", true, OpenResult::Opened, true},
@@ -145,7 +145,7 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
       MimeDefault("fake.desktop");
       DesktopEntry("fake.desktop", browser + " %u");
     } else {
-      QFile::remove(QString::fromStdString(bin_ + "/xdg-mime"));
+      QFile::remove(QString::fromStdString(m_bin + "/xdg-mime"));
     }
     EXPECT_EQ(OpenAddress(kAwkwardAddress), c.outcome);
     if (c.fallback)
@@ -176,7 +176,7 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
       {"fake.desktop",
        "fake.desktop",
        " %i %c %k %u",
-       {"--icon", "fake-icon", "Fake", data_ + "/applications/fake.desktop", kAwkwardAddress}},
+       {"--icon", "fake-icon", "Fake", m_data + "/applications/fake.desktop", kAwkwardAddress}},
   };
   for (const Case& c : cases) {
     const std::string browser = Recorder("browser");
@@ -191,7 +191,7 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
 // An entry that would put the address inside a longer argument (a shell's script above all)
 // is refused and reported; nothing runs.
 TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
-  const std::string pwned = bin_ + "/pwned";
+  const std::string pwned = m_bin + "/pwned";
   const std::string hostile = "x.example\";$(touch " + pwned + ");\"";
   const std::string browser = Recorder("browser");
   for (const std::string& exec : std::vector<std::string>{
@@ -222,9 +222,9 @@ TEST_F(FakeDesktop, NoOpenerAndNoUsableHandlerSayWhy) {
   MimeDefault("missing.desktop");
   EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no desktop file";
   MimeDefault("gone.desktop");
-  DesktopEntry("gone.desktop", bin_ + "/not-there %u");
+  DesktopEntry("gone.desktop", m_bin + "/not-there %u");
   EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::ProgramNotFound) << "handler missing";
-  const std::string notRunnable = bin_ + "/not-runnable";
+  const std::string notRunnable = m_bin + "/not-runnable";
   ASSERT_TRUE(core::SaveWholeFile(notRunnable, "#!/bin/sh\n"));
   MimeDefault("plain.desktop");
   DesktopEntry("plain.desktop", notRunnable + " %u");

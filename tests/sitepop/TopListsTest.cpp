@@ -93,7 +93,7 @@ Read ReadList(TopList list, const std::string& text, std::size_t minimumRows = 1
 
 class IndexFile : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return dir_.file(name); }
+  std::string Path(const std::string& name) const { return m_dir.file(name); }
   // Writes the builder's file and opens it.
   void Open(const IndexBuilder& builder, std::int64_t date = kNow) {
     QFile file(QString::fromStdString(Path("list.idx")));
@@ -101,11 +101,11 @@ class IndexFile : public ::testing::Test {
     ASSERT_TRUE(builder.WriteTo(file, date));
     file.close();
     QString error;
-    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error))
+    ASSERT_TRUE(m_index.Open(QString::fromStdString(Path("list.idx")), &error))
         << error.toStdString();
   }
-  ts::test::TempDataDir dir_;
-  TopListIndex index_;
+  ts::test::TempDataDir m_dir;
+  TopListIndex m_index;
 };
 
 TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
@@ -115,9 +115,9 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
   ASSERT_TRUE(read.ok) << read.error;
   Open(read.builder);
-  EXPECT_EQ(index_.Domains(), 5000u);
-  EXPECT_EQ(index_.LastRank(), 5300u);
-  EXPECT_EQ(index_.DownloadedAtMs(), kNow);
+  EXPECT_EQ(m_index.Domains(), 5000u);
+  EXPECT_EQ(m_index.LastRank(), 5300u);
+  EXPECT_EQ(m_index.DownloadedAtMs(), kNow);
 
   std::vector<std::string> listed;
   for (const Site& site : sites) listed.push_back(ListDomainOf(site.domain));
@@ -137,7 +137,7 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
           query += "abcdefghij.-0123"[random() % 16];
     }
     query = ListDomainOf(query);
-    const auto row = index_.Lookup(query);
+    const auto row = m_index.Lookup(query);
     const auto expected = scan(query);
     ASSERT_EQ(row.has_value(), expected.has_value()) << query;
     if (row) {
@@ -148,15 +148,15 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
 
 TEST_F(IndexFile, AnEmptyListFindsNothing) {
   Open(IndexBuilder());
-  EXPECT_EQ(index_.Domains(), 0u);
-  EXPECT_FALSE(index_.Lookup("example.com"));
-  EXPECT_FALSE(index_.Lookup(""));
+  EXPECT_EQ(m_index.Domains(), 0u);
+  EXPECT_FALSE(m_index.Lookup("example.com"));
+  EXPECT_FALSE(m_index.Lookup(""));
 }
 
 TEST_F(IndexFile, DamagedFilesAreRefused) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(GeneratedSites(50)));
   Open(read.builder);
-  index_.Close();
+  m_index.Close();
   std::string good;
   ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
@@ -173,12 +173,12 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
   for (const auto& c : cases) {
     ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));
     QString error;
-    EXPECT_FALSE(index_.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
+    EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(index_.IsOpen()) << c.what;
-    EXPECT_FALSE(index_.Lookup("example.com")) << c.what;
+    EXPECT_FALSE(m_index.IsOpen()) << c.what;
+    EXPECT_FALSE(m_index.Lookup("example.com")) << c.what;
   }
-  EXPECT_FALSE(index_.Open(QString::fromStdString(Path("missing.idx"))));
+  EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("missing.idx"))));
 }
 
 TEST(ListReader, PiecesOfAnySizeReadAlike) {
@@ -261,19 +261,19 @@ TEST(ListReader, AListFarLongerThanAMillionIsRefused) {
 
 class Install : public ::testing::Test {
  protected:
-  std::string Dir() const { return dir_.path(); }
-  std::string Download(TopList list) const { return dir_.file(DownloadFileName(list)); }
-  std::string IndexPath(TopList list) const { return dir_.file(IndexFileName(list)); }
+  std::string Dir() const { return m_dir.path(); }
+  std::string Download(TopList list) const { return m_dir.file(DownloadFileName(list)); }
+  std::string IndexPath(TopList list) const { return m_dir.file(IndexFileName(list)); }
   ListSource Source(TopList list) const { return {list, "", 10}; }
   std::string TrancoZip(const std::vector<Site>& sites) const {
-    return ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+    return ZipOf(kTrancoEntry, TrancoCsv(sites), m_dir.file("scratch.zip"));
   }
   bool InstallBytes(TopList list, const std::string& bytes, std::string& error,
                     std::int64_t date = kNow) {
     EXPECT_TRUE(core::SaveWholeFile(Download(list), bytes));
     return InstallList(Source(list), Download(list), IndexPath(list), date, error);
   }
-  ts::test::TempDataDir dir_;
+  ts::test::TempDataDir m_dir;
 };
 
 TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
@@ -309,7 +309,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   } cases[] = {
       {"truncated zip", zip.substr(0, zip.size() / 2), "not a complete zip archive"},
       {"damaged data", crc, "damaged"},
-      {"other entry", ZipOf("list.csv", TrancoCsv(sites), dir_.file("s.zip")), "no top-1m.csv"},
+      {"other entry", ZipOf("list.csv", TrancoCsv(sites), m_dir.file("s.zip")), "no top-1m.csv"},
       {"too few rows", TrancoZip(GeneratedSites(5)), "has only 5 rows"},
       {"a web page", "<html>Service unavailable</html>", "not a complete zip archive"},
       {"nothing", "", "not a complete zip archive"},

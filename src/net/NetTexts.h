@@ -24,6 +24,8 @@ inline constexpr long kReceiveBufferSize = 100 * 1024;
 inline constexpr std::size_t kMaxContentBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxErrorText = 1024;
 
+// The status of a fetch that got an answer, whatever its status code.
+inline constexpr std::string_view kDownloadComplete = "Download complete";
 inline constexpr std::string_view kAccessDenied = "Access denied: Invalid password";
 inline constexpr std::string_view kNoLocation = "Error: Site redirects with no new location";
 inline constexpr std::string_view kBadRedirectUrl =

@@ -27,7 +27,7 @@ static void ForEachPiece(std::string_view bytes, Piece piece) {
 
 Entries ParsePadFile(std::string_view bytes, std::string* error) {
   // The entries that fit the budget are counted first, so the list is made once at its size.
-  LoadBudget budget(bytes.size());
+  core::LoadBudget budget(bytes.size());
   std::size_t count = 0;
   bool damaged = false;
   ForEachPiece(bytes, [&](std::size_t, std::size_t size) {
@@ -50,17 +50,17 @@ std::string FormatPadFile(const Entries& entries) { return CopyText(entries); }
 
 Entries LoadPadFile(const std::string& path, std::string* error) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
+  if (!core::ReadWholeFile(path, bytes)) return {};
   return ParsePadFile(bytes, error);
 }
 
 bool SavePadFile(const std::string& path, const Entries& entries, std::string* error) {
-  return SaveWholeFile(path, FormatPadFile(entries), error);
+  return core::SaveWholeFile(path, FormatPadFile(entries), error);
 }
 
 bool AddWord(Entries& entries, const std::string& word) {
   for (const std::string& entry : entries)
-    if (EqualsNoCase(entry, word)) return false;
+    if (core::EqualsNoCase(entry, word)) return false;
   entries.push_back(word);
   return true;
 }
@@ -76,14 +76,14 @@ class CaseNumbers {
 
   // The number of text, and whether it is new: no text added before equals it.
   std::pair<int, bool> Add(std::string_view text) {
-    const std::string& folded = m_folded.emplace_back(FoldCase(text));
+    const std::string& folded = m_folded.emplace_back(core::FoldCase(text));
     const auto [it, added] = m_numbers.try_emplace(folded, Count());
     if (!added) m_folded.pop_back();
     return {it->second, added};
   }
   // The number of the text added that equals text; -1 when there is none.
   int Find(std::string_view text) const {
-    const auto it = m_numbers.find(FoldCase(text));
+    const auto it = m_numbers.find(core::FoldCase(text));
     return it == m_numbers.end() ? -1 : it->second;
   }
   int Count() const { return static_cast<int>(m_numbers.size()); }
@@ -244,7 +244,7 @@ std::vector<int> MoveUp(Entries& entries, const SelectedRows& selected) {
 
 bool RemoveLastEqual(Entries& entries, std::string_view text) {
   for (std::size_t i = entries.size(); i-- > 0;) {
-    if (EqualsNoCase(entries[i], text)) {
+    if (core::EqualsNoCase(entries[i], text)) {
       entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -280,7 +280,7 @@ std::string EscapeHtml(std::string_view text) {
 std::string MetaText(const Entries& entries) {
   std::string joined;
   for (const std::string& entry : entries) joined += EscapeHtml(entry) + kMetaSeparator;
-  return FormatString(kMetaFormat, joined);
+  return core::FormatString(kMetaFormat, joined);
 }
 
 std::string CopyText(const Entries& texts) {

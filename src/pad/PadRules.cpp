@@ -214,11 +214,25 @@ void RemoveLastOfNumbers(Entries& entries, const EntryIndex& index,
 }  // namespace
 
 std::size_t AddWords(Entries& entries, const Entries& words) {
-  CaseNumbers held(entries.size() + words.size());
-  for (const std::string& entry : entries) held.Add(entry);
+  // Only the words are numbered; each entry is just looked up, which costs less than adding.
+  CaseNumbers numbers(words.size());
+  std::vector<int> numberOf;
+  std::vector<bool> firstOfItsText;
+  numberOf.reserve(words.size());
+  firstOfItsText.reserve(words.size());
+  for (const std::string& word : words) {
+    const auto [number, added] = numbers.Add(word);
+    numberOf.push_back(number);
+    firstOfItsText.push_back(added);
+  }
+  std::vector<bool> held(static_cast<std::size_t>(numbers.Count()), false);
+  for (const std::string& entry : entries)
+    if (const int number = numbers.Find(entry); number >= 0)
+      held[static_cast<std::size_t>(number)] = true;
   const std::size_t before = entries.size();
-  for (const std::string& word : words)
-    if (held.Add(word).second) entries.push_back(word);
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (firstOfItsText[i] && !held[static_cast<std::size_t>(numberOf[i])])
+      entries.push_back(words[i]);
   return entries.size() - before;
 }
 

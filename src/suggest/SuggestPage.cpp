@@ -56,7 +56,6 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
     : TabPage(QString::fromLatin1(kCaption), parent),
       m_store(store),
       m_dataDir(std::move(dataDir)),
-      m_table(LoadServices(store)),
       m_model(new SuggestModel(this)),
       m_sorted(new SuggestSortModel(this)),
       m_search(new SuggestSearch(this)) {
@@ -64,7 +63,6 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
   };
-  m_sorted->SetSource(m_model);
   connect(m_search, &SuggestSearch::answered, this, &SuggestPage::OnAnswer);
   connect(m_search, &SuggestSearch::problem, this, &SuggestPage::OnProblem);
   connect(m_search, &SuggestSearch::slowedDown, this, &SuggestPage::OnSlowedDown);
@@ -75,7 +73,11 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
 // The search, a child, goes with the page: it aborts and waits for its workers.
 SuggestPage::~SuggestPage() = default;
 
+// The service table and the sorted view wait for the tab: nothing before it needs them, and the
+// start of the program is not kept waiting.
 void SuggestPage::Build() {
+  m_table = LoadServices(m_store);
+  m_sorted->SetSource(m_model);
   BuildWidgets();
   Initialise();
 }

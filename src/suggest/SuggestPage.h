@@ -107,7 +107,7 @@ class SuggestPage : public controls::TabPage {
 
   ProfileStore& m_store;
   std::string m_dataDir;
-  ServiceTable m_table;
+  ServiceTable m_table;  // read when the page is built
   SuggestCache m_cache;
   PathChooser m_chooseCsvPath;
 

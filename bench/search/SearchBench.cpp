@@ -23,7 +23,7 @@
 #include "core/ProfileStore.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordPage.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
   test::FakeWeb web;
   test::ScopedProxy proxy(web.ProxyUrl());
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   QTabWidget window;
   auto* page = new KeywordPage(profile, dir.path(), kOverture);

@@ -9,7 +9,7 @@
 
 #include "core/AppInfo.h"
 
-namespace ts {
+namespace ts::core {
 
 static std::string ExecutablePath() {
   char buffer[4096];
@@ -66,4 +66,4 @@ std::vector<std::string> MoveEarlierDataFiles(const std::string& fromDir, const 
   return moved;
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -68,27 +68,27 @@ std::string_view NameAt(const char* records, std::uint32_t start) {
 
 IndexBuilder::IndexBuilder(std::size_t expectedRows) {
   // A row takes its head and about twenty characters of name.
-  records_.reserve(expectedRows * (kRecordHead + 20));
-  starts_.reserve(expectedRows);
-  hashes_.reserve(expectedRows);
+  m_records.reserve(expectedRows * (kRecordHead + 20));
+  m_starts.reserve(expectedRows);
+  m_hashes.reserve(expectedRows);
 }
 
 void IndexBuilder::Add(std::string_view domain, ListRow row) {
   if (domain.size() > kMaxName) return;
-  starts_.push_back(static_cast<std::uint32_t>(records_.size()));
-  hashes_.push_back(HashOf(domain));
+  m_starts.push_back(static_cast<std::uint32_t>(m_records.size()));
+  m_hashes.push_back(HashOf(domain));
   char head[kRecordHead];
   std::memcpy(head, &row.rank, 4);
   std::memcpy(head + 4, &row.links, 4);
   head[8] = static_cast<char>(domain.size());
-  lastRank_ = std::max(lastRank_, row.rank);
-  records_.append(head, kRecordHead);
-  records_.append(domain);
+  m_lastRank = std::max(m_lastRank, row.rank);
+  m_records.append(head, kRecordHead);
+  m_records.append(domain);
 }
 
 bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
                            const ListIdentity& source, std::size_t* distinct) const {
-  const std::uint32_t slotCount = SlotCountFor(starts_.size());
+  const std::uint32_t slotCount = SlotCountFor(m_starts.size());
   std::vector<std::uint32_t> table(std::size_t{slotCount} * 2, 0);
   // Rows go in by the order of their home slots, so the part of the table being filled stays
   // in the cache: a counting sort on the top bits of the slot hash, stable, so that a domain's
@@ -100,23 +100,23 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   };
   constexpr int kBucketBits = 12;
   auto bucketOf = [this](std::size_t i) {
-    return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits);
+    return static_cast<std::uint32_t>(m_hashes[i]) >> (32 - kBucketBits);
   };
   std::vector<std::uint32_t> next((1u << kBucketBits) + 1, 0);
-  for (std::size_t i = 0; i < starts_.size(); ++i) ++next[bucketOf(i) + 1];
+  for (std::size_t i = 0; i < m_starts.size(); ++i) ++next[bucketOf(i) + 1];
   for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
-  std::vector<Entry> order(starts_.size());
-  for (std::size_t i = 0; i < starts_.size(); ++i)
-    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(hashes_[i]),
-                                  static_cast<std::uint32_t>(hashes_[i] >> 32), starts_[i]};
+  std::vector<Entry> order(m_starts.size());
+  for (std::size_t i = 0; i < m_starts.size(); ++i)
+    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(m_hashes[i]),
+                                  static_cast<std::uint32_t>(m_hashes[i] >> 32), m_starts[i]};
 
   std::uint32_t used = 0;
   for (const Entry& entry : order) {
     std::uint32_t at = HomeSlot(entry.slotHash, slotCount);
     bool duplicate = false;
     for (; table[2 * at + 1] != 0; at = at + 1 == slotCount ? 0 : at + 1) {
-      if (table[2 * at] == entry.tag &&
-          NameAt(records_.data(), entry.start) == NameAt(records_.data(), table[2 * at + 1] - 1)) {
+      if (table[2 * at] == entry.tag && NameAt(m_records.data(), entry.start) ==
+                                            NameAt(m_records.data(), table[2 * at + 1] - 1)) {
         duplicate = true;
         break;
       }
@@ -132,8 +132,8 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   header.slotCount = slotCount;
   header.distinct = used;
   header.downloadedAtMs = downloadedAtMs;
-  header.recordsSize = records_.size();
-  header.lastRank = lastRank_;
+  header.recordsSize = m_records.size();
+  header.lastRank = m_lastRank;
   header.sourceSize = source.size;
   header.sourceModifiedNs = source.modifiedNs;
   if (distinct) *distinct = used;
@@ -143,7 +143,7 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
            static_cast<qint64>(size);
   };
   return write(&header, sizeof header) && write(table.data(), table.size() * 4) &&
-         write(records_.data(), records_.size());
+         write(m_records.data(), m_records.size());
 }
 
 bool TopListIndex::Open(const QString& path, QString* error) {

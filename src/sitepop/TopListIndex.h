@@ -49,13 +49,13 @@ class IndexBuilder {
   bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, const ListIdentity& source = {},
                std::size_t* distinct = nullptr) const;
 
-  std::size_t Rows() const { return starts_.size(); }
+  std::size_t Rows() const { return m_starts.size(); }
 
  private:
-  std::string records_;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint64_t> hashes_;
-  std::uint32_t lastRank_ = 0;
+  std::string m_records;
+  std::vector<std::uint32_t> m_starts;
+  std::vector<std::uint64_t> m_hashes;
+  std::uint32_t m_lastRank = 0;
 };
 
 class TopListIndex {

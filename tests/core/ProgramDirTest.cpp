@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::core {
 
 TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   struct Case {
@@ -124,4 +124,4 @@ TEST(ProgramDir, EarlierDataFilesStayInADirectoryTheUserCannotWrite) {
   EXPECT_TRUE(QDir(QString::fromStdString(data)).isEmpty());
 }
 
-}  // namespace ts
+}  // namespace ts::core

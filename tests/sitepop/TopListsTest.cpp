@@ -98,7 +98,7 @@ Read ReadList(TopList list, const std::string& text, std::size_t minimumRows = 1
 
 class IndexFile : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return dir_.file(name); }
+  std::string Path(const std::string& name) const { return m_dir.file(name); }
   // Writes the builder's file and opens it.
   void Open(const IndexBuilder& builder, std::int64_t date = kNow) {
     QFile file(QString::fromStdString(Path("list.idx")));
@@ -106,11 +106,11 @@ class IndexFile : public ::testing::Test {
     ASSERT_TRUE(builder.WriteTo(file, date));
     file.close();
     QString error;
-    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error))
+    ASSERT_TRUE(m_index.Open(QString::fromStdString(Path("list.idx")), &error))
         << error.toStdString();
   }
-  ts::test::TempDataDir dir_;
-  TopListIndex index_;
+  ts::test::TempDataDir m_dir;
+  TopListIndex m_index;
 };
 
 TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
@@ -120,9 +120,9 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
   ASSERT_TRUE(read.ok) << read.error;
   Open(read.builder);
-  EXPECT_EQ(index_.Domains(), 5000u);
-  EXPECT_EQ(index_.LastRank(), 5300u);
-  EXPECT_EQ(index_.DownloadedAtMs(), kNow);
+  EXPECT_EQ(m_index.Domains(), 5000u);
+  EXPECT_EQ(m_index.LastRank(), 5300u);
+  EXPECT_EQ(m_index.DownloadedAtMs(), kNow);
 
   std::vector<std::string> listed;
   for (const Site& site : sites) listed.push_back(ListDomainOf(site.domain));
@@ -142,7 +142,7 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
           query += "abcdefghij.-0123"[random() % 16];
     }
     query = ListDomainOf(query);
-    const auto row = index_.Lookup(query);
+    const auto row = m_index.Lookup(query);
     const auto expected = scan(query);
     ASSERT_EQ(row.has_value(), expected.has_value()) << query;
     if (row) {
@@ -153,17 +153,17 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
 
 TEST_F(IndexFile, AnEmptyListFindsNothing) {
   Open(IndexBuilder());
-  EXPECT_EQ(index_.Domains(), 0u);
-  EXPECT_FALSE(index_.Lookup("example.com"));
-  EXPECT_FALSE(index_.Lookup(""));
+  EXPECT_EQ(m_index.Domains(), 0u);
+  EXPECT_FALSE(m_index.Lookup("example.com"));
+  EXPECT_FALSE(m_index.Lookup(""));
 }
 
 TEST_F(IndexFile, DamagedFilesAreRefused) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(GeneratedSites(50)));
   Open(read.builder);
-  index_.Close();
+  m_index.Close();
   std::string good;
-  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), good));
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
   const struct {
     const char* what;
@@ -176,14 +176,14 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
       {"another format", "PK\x03\x04" + good.substr(4)},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(SaveWholeFile(Path("bad.idx"), c.bytes));
+    ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));
     QString error;
-    EXPECT_FALSE(index_.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
+    EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(index_.IsOpen()) << c.what;
-    EXPECT_FALSE(index_.Lookup("example.com")) << c.what;
+    EXPECT_FALSE(m_index.IsOpen()) << c.what;
+    EXPECT_FALSE(m_index.Lookup("example.com")) << c.what;
   }
-  EXPECT_FALSE(index_.Open(QString::fromStdString(Path("missing.idx"))));
+  EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("missing.idx"))));
 }
 
 // The file's own layout, as a reader of it sees it: the slot count at byte 8, the slots
@@ -209,9 +209,9 @@ TEST_F(IndexFile, ProbesAreFollowedPastTheTablesEndAndAnyRunOfSlots) {
   IndexBuilder sizing;
   for (std::uint32_t i = 0; i < kRows; ++i) sizing.Add("s" + std::to_string(i) + ".com", {i + 1});
   Open(sizing);
-  index_.Close();
+  m_index.Close();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), bytes));
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), bytes));
   const std::uint32_t slotCount = U32At(bytes, 8);
   ASSERT_GT(slotCount, kRows + 5);
 
@@ -232,14 +232,14 @@ TEST_F(IndexFile, ProbesAreFollowedPastTheTablesEndAndAnyRunOfSlots) {
     IndexBuilder builder;
     for (std::uint32_t i = 0; i < kRows; ++i) builder.Add(sharing[i], {i + 1, 10 * i});
     Open(builder);
-    ASSERT_EQ(index_.Domains(), kRows) << c.what;
+    ASSERT_EQ(m_index.Domains(), kRows) << c.what;
     for (std::uint32_t i = 0; i < kRows; ++i) {
-      const auto row = index_.Lookup(sharing[i]);
+      const auto row = m_index.Lookup(sharing[i]);
       ASSERT_TRUE(row) << c.what << ": " << sharing[i];
       EXPECT_EQ(row->rank, i + 1) << c.what;
       EXPECT_EQ(row->links, 10 * i) << c.what;
     }
-    EXPECT_FALSE(index_.Lookup(sharing.back())) << c.what;
+    EXPECT_FALSE(m_index.Lookup(sharing.back())) << c.what;
   }
 }
 
@@ -250,9 +250,9 @@ TEST_F(IndexFile, RecordsThatDoNotAgreeWithTheFileFindNothing) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
   ASSERT_TRUE(read.ok) << read.error;
   Open(read.builder);
-  index_.Close();
+  m_index.Close();
   std::string good;
-  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), good));
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
   const std::uint32_t slotCount = U32At(good, 8);
   auto eachSlot = [slotCount](const std::function<void(std::size_t)>& edit) {
     for (std::uint32_t i = 0; i < slotCount; ++i) edit(kSlotsAt + 8 * std::size_t{i});
@@ -288,14 +288,14 @@ TEST_F(IndexFile, RecordsThatDoNotAgreeWithTheFileFindNothing) {
     std::string bytes = good;
     c.edit(bytes);
     ASSERT_EQ(bytes.size(), good.size()) << c.what;
-    ASSERT_TRUE(SaveWholeFile(Path("bad.idx"), bytes));
-    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("bad.idx")))) << c.what;
+    ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), bytes));
+    ASSERT_TRUE(m_index.Open(QString::fromStdString(Path("bad.idx")))) << c.what;
     for (std::size_t i = 0; i < sites.size(); ++i) {
-      const auto row = index_.Lookup(ListDomainOf(sites[i].domain));
+      const auto row = m_index.Lookup(ListDomainOf(sites[i].domain));
       EXPECT_EQ(row.has_value(), i < c.found) << c.what << ": " << sites[i].domain;
       if (row) EXPECT_EQ(row->rank, i + 1) << c.what;
     }
-    EXPECT_FALSE(index_.Lookup("")) << c.what;
+    EXPECT_FALSE(m_index.Lookup("")) << c.what;
   }
 }
 
@@ -379,19 +379,19 @@ TEST(ListReader, AListFarLongerThanAMillionIsRefused) {
 
 class Install : public ::testing::Test {
  protected:
-  std::string Dir() const { return dir_.path(); }
-  std::string Download(TopList list) const { return dir_.file(DownloadFileName(list)); }
-  std::string IndexPath(TopList list) const { return dir_.file(IndexFileName(list)); }
+  std::string Dir() const { return m_dir.path(); }
+  std::string Download(TopList list) const { return m_dir.file(DownloadFileName(list)); }
+  std::string IndexPath(TopList list) const { return m_dir.file(IndexFileName(list)); }
   ListSource Source(TopList list) const { return {list, "", 10}; }
   std::string TrancoZip(const std::vector<Site>& sites) const {
-    return ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+    return ZipOf(kTrancoEntry, TrancoCsv(sites), m_dir.file("scratch.zip"));
   }
   bool InstallBytes(TopList list, const std::string& bytes, std::string& error,
                     std::int64_t date = kNow) {
-    EXPECT_TRUE(SaveWholeFile(Download(list), bytes));
+    EXPECT_TRUE(core::SaveWholeFile(Download(list), bytes));
     return InstallList(Source(list), Download(list), IndexPath(list), date, error);
   }
-  ts::test::TempDataDir dir_;
+  ts::test::TempDataDir m_dir;
 };
 
 TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
@@ -410,42 +410,42 @@ TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
   // The download is kept as the list, beside its lookup file.
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Download(TopList::Tranco))));
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir_.file(ListFileName(TopList::Tranco)))));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(m_dir.file(ListFileName(TopList::Tranco)))));
 }
 
 TEST_F(Install, ALookupFileNotBuiltFromTheKeptListIsBuiltAgain) {
   const std::vector<Site> sites = GeneratedSites(40, 1);
   const std::vector<Site> newer = GeneratedSites(40, 2);
   const std::string index = IndexPath(TopList::Majestic);
-  const std::string kept = dir_.file(ListFileName(TopList::Majestic));
+  const std::string kept = m_dir.file(ListFileName(TopList::Majestic));
   const struct {
     const char* what;
     std::function<void()> damage;
     const std::vector<Site>* expected;  // whose rows the lists hold after opening; none: absent
   } cases[] = {
-      {"missing", [&] { RemoveFile(index); }, &sites},
-      {"empty", [&] { ASSERT_TRUE(SaveWholeFile(index, "")); }, &sites},
+      {"missing", [&] { core::RemoveFile(index); }, &sites},
+      {"empty", [&] { ASSERT_TRUE(core::SaveWholeFile(index, "")); }, &sites},
       {"cut short",
        [&] {
          std::string bytes;
-         ASSERT_TRUE(ReadWholeFile(index, bytes));
-         ASSERT_TRUE(SaveWholeFile(index, bytes.substr(0, bytes.size() / 2)));
+         ASSERT_TRUE(core::ReadWholeFile(index, bytes));
+         ASSERT_TRUE(core::SaveWholeFile(index, bytes.substr(0, bytes.size() / 2)));
        },
        &sites},
       {"another format",
        [&] {
          std::string bytes;
-         ASSERT_TRUE(ReadWholeFile(index, bytes));
-         ASSERT_TRUE(SaveWholeFile(index, "PK\x03\x04" + bytes.substr(4)));
+         ASSERT_TRUE(core::ReadWholeFile(index, bytes));
+         ASSERT_TRUE(core::SaveWholeFile(index, "PK\x03\x04" + bytes.substr(4)));
        },
        &sites},
       // A crash after the newer list was put in place and before its lookup file was.
-      {"from the list before", [&] { ASSERT_TRUE(SaveWholeFile(kept, MajesticCsv(newer))); },
+      {"from the list before", [&] { ASSERT_TRUE(core::SaveWholeFile(kept, MajesticCsv(newer))); },
        &newer},
       {"the kept list damaged as well",
        [&] {
-         ASSERT_TRUE(SaveWholeFile(index, ""));
-         ASSERT_TRUE(SaveWholeFile(kept, "<html>"));
+         ASSERT_TRUE(core::SaveWholeFile(index, ""));
+         ASSERT_TRUE(core::SaveWholeFile(kept, "<html>"));
        },
        nullptr},
   };
@@ -480,7 +480,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(sites), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
 
   const std::string zip = TrancoZip(GeneratedSites(50, 3));
   std::string crc = zip;
@@ -492,7 +492,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   } cases[] = {
       {"truncated zip", zip.substr(0, zip.size() / 2), "not a complete zip archive"},
       {"damaged data", crc, "damaged"},
-      {"other entry", ZipOf("list.csv", TrancoCsv(sites), dir_.file("s.zip")), "no top-1m.csv"},
+      {"other entry", ZipOf("list.csv", TrancoCsv(sites), m_dir.file("s.zip")), "no top-1m.csv"},
       {"too few rows", TrancoZip(GeneratedSites(5)), "has only 5 rows"},
       {"a web page", "<html>Service unavailable</html>", "not a complete zip archive"},
       {"nothing", "", "not a complete zip archive"},
@@ -502,7 +502,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
     EXPECT_FALSE(InstallBytes(TopList::Tranco, c.bytes, error)) << c.what;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     std::string after;
-    ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+    ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
     EXPECT_EQ(after, before) << c.what;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
   }
@@ -514,14 +514,14 @@ TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
-  ASSERT_TRUE(SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
   const std::atomic<bool> stop{true};
   EXPECT_FALSE(InstallList(Source(TopList::Tranco), Download(TopList::Tranco),
                            IndexPath(TopList::Tranco), kNow, error, &stop));
   EXPECT_EQ(error, "");
   std::string after;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
   EXPECT_EQ(after, before);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
 }

@@ -404,8 +404,12 @@ Failure FetchOperation::FailureFor(CURLcode res) const {
 
 void FetchOperation::SetReason(Failure failure) {
   const std::string_view text = FailureText(failure);
-  m_job.failureReason =
-      failure == Failure::ErrorStatus ? core::FormatInt(text, m_job.httpStatus) : std::string(text);
+  if (failure == Failure::ErrorStatus)
+    m_job.failureReason = core::FormatInt(text, m_job.httpStatus);
+  else if (failure == Failure::Certificate)
+    m_job.failureReason = core::FormatString(text, PartOf(m_url, CURLUPART_HOST));
+  else
+    m_job.failureReason = std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {

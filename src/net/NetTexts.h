@@ -70,8 +70,8 @@ inline constexpr std::string_view FailureText(Failure failure) {
       return "Could not connect to the server: check the network or the proxy settings.";
     case Failure::Proxy: return "The proxy refused the connection: check the proxy settings.";
     case Failure::Timeout: return "The server did not answer in time: try again later.";
-    case Failure::Certificate:
-      return "The server's certificate is not trusted, so no secure connection was made.";
+    case Failure::Certificate:  // the text holds %s for the server's name
+      return "The certificate of %s could not be verified, so no secure connection was made.";
     case Failure::Secure: return "No secure connection could be made with the server.";
     case Failure::Lost:
       return "The connection to the server was lost before the page arrived: try again.";

@@ -97,7 +97,9 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsRefusedAndNothingIsAsked) {
     JobRef job = Job("https://duckduckgo.com/ac/?q=x");
     EXPECT_EQ(RunFetch(job), 2);
     EXPECT_EQ(job->status, "The certificate of duckduckgo.com could not be verified");
-    EXPECT_EQ(job->failureReason, FailureText(Failure::Certificate));
+    EXPECT_EQ(job->failureReason,
+              "The certificate of duckduckgo.com could not be verified, so no secure connection "
+              "was made.");
     EXPECT_EQ(job->content, "");
     EXPECT_EQ(job->httpStatus, 0);
   }

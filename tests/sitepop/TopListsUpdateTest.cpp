@@ -170,7 +170,7 @@ TEST_F(UpdateLists, AServerWhoseCertificateDoesNotVerifyIsNotTrusted) {
   RunToEnd();
   ASSERT_EQ(m_seen.failed.size(), 1u);
   EXPECT_EQ(m_seen.failed[0].rfind(
-                "The Tranco list could not be downloaded: The server's certificate", 0),
+                "The Tranco list could not be downloaded: The certificate of tranco-list.eu", 0),
             0u)
       << m_seen.failed[0];
   EXPECT_EQ(m_seen.installed, std::vector<TopList>{TopList::Majestic});

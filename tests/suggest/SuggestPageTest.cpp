@@ -341,7 +341,8 @@ TEST_F(SuggestPageTest, ACertificateFromAnUnknownCaIsRefused) {
   ASSERT_TRUE(Finish(*page));
   EXPECT_EQ(page->ShownPhrases(), Strings{"coffee mug"});
   // The download engine says why; the tab says which service.
-  EXPECT_THAT(Status(*page), HasSubstr("DuckDuckGo: The server's certificate is not trusted"));
+  EXPECT_THAT(Status(*page),
+              HasSubstr("DuckDuckGo: The certificate of duckduckgo.com could not be verified"));
   // Refused in the handshake: no request reached the page behind it.
   for (const std::string& request : m_web.Requests())
     EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));

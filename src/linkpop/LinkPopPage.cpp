@@ -311,9 +311,9 @@ void LinkPopPage::StartRetrieval(int engine) {
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
   connect(
       job.get(), &LinkCountJob::finished, this,
-      [this, search, engine](const std::vector<FoundCount>& counts) {
+      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason) {
         if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-          OnFinished(engine, counts);
+          OnFinished(engine, counts, reason);
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
@@ -351,11 +351,11 @@ void LinkPopPage::ShowStatusText(const std::string& text) {
   WriteForm();
 }
 
-void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) {
+void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
+                             std::string reason) {
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->keyword;
-  std::string reason = m_jobs[k]->failureReason;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
   // A page's word is shown and stored only when it is a number: anything else could be made

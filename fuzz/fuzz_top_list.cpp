@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QBuffer file;
   file.open(QIODevice::WriteOnly);
   std::size_t distinct = 0;
-  if (!builder.WriteTo(file, 0, &distinct) || distinct > builder.Rows()) __builtin_trap();
+  if (!builder.WriteTo(file, 0, {}, &distinct) || distinct > builder.Rows()) __builtin_trap();
   return 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The rows a benchmark hands to the final table (scripts/bench-table): one JSON object per
-// line on standard output, marked so the collector can find them among other output. A row
-// that measured why it may not hold says so in cause (no double quotes or backslashes).
+// line on standard output, marked so the collector can find them among other output.
 //   kind "ratio":  holds when value / baseline <= target
 //   kind "growth": holds when value - baseline <= target
 //   kind "max":    holds when value <= target (the baseline is shown for comparison)
+// A cause, measured in the same run, is shown where the row does not hold (no double quotes
+// or backslashes in it).
 #include <cstdio>
 #include <string>
 

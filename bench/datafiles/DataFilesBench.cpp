@@ -13,26 +13,17 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "keywords/KeywordCache.h"
 #include "sitepop/SiteList.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ts::bench::Median;
+using ts::bench::Milliseconds;
 constexpr int kRuns = 15;
 constexpr int kPhrases = 200;
 constexpr int kSiteRows = 65535;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto begin = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void WriteStrings(const QString& path, const std::vector<std::string>& strings) {
   QSaveFile file(path);

@@ -26,6 +26,7 @@
 #include "../common/CurlAlone.h"
 #include "../common/Report.h"
 #include "../common/ResultPages.h"
+#include "../common/Timing.h"
 #include "controls/MessageBox.h"
 #include "controls/PageTabs.h"
 #include "controls/ReportList.h"
@@ -45,6 +46,7 @@
 namespace {
 
 using namespace ts;
+using bench::Median;
 
 constexpr int kRounds = 15;
 constexpr qint64 kGiveUpMs = 20000;
@@ -52,11 +54,6 @@ constexpr qint64 kGiveUpMs = 20000;
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-double Median(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
   char text[512];

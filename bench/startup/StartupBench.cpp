@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "FirstPaint.h"
 
 extern char** environ;
 
 namespace {
+
+using ts::bench::Median;
 
 struct Start {
   double ms = 0;
@@ -81,11 +84,6 @@ bool RunOnce(const std::string& program, const std::string& home, Start& start) 
   start.ms = static_cast<double>(painted - begin) / 1e6;
   start.peakMb = static_cast<double>(peakKib) / 1024.0;
   return peakKib > 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "core/ProfileStore.h"
 #include "net/DownloadJob.h"
 #include "suggest/SuggestPage.h"
@@ -25,16 +26,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ts::bench::Median;
 using namespace ts::suggest;
 
 constexpr int kRuns = 3;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The plan's floor for an expanded search over every service: the slowest host's pauses.
 double FloorSeconds(ts::ProfileStore& store) {

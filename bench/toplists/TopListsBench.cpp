@@ -1,9 +1,13 @@
 // The top-site lists at their real size, a million rows each, generated in their own forms:
 // - building the lookup file (read, check, write to disk, read back) against reading the
 //   list once line by line (std::getline), which for Tranco includes inflating top-1m.csv
-//   out of its zip; the time to read its bytes alone is printed beside it;
+//   out of its zip; the time to read its bytes alone is printed beside it, and where the
+//   build's time goes is timed part by part for the table's cause column;
 // - one lookup of a typed site (own domain, subdomain or absent), against std::unordered_map;
-// - the resident memory the two opened lists add after a thousand lookups.
+// - the resident memory the two opened lists add after a thousand lookups, their files on
+//   disk and out of the page cache as at a later start.
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QFile>
@@ -21,28 +25,20 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
+#include "core/FileIo.h"
 #include "sitepop/TopListDomain.h"
 #include "sitepop/TopListFixtures.h"
 #include "sitepop/TopLists.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ts::bench::Median;
+using ts::bench::Milliseconds;
 using namespace ts::sitepop;
 constexpr int kRuns = 5;
 constexpr std::size_t kRows = 1'000'000;
 constexpr std::size_t kPiece = 1 << 20;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto begin = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Reading the list once, as a program that reads it line by line does.
 std::size_t ReadLinesOnce(std::istream& in) {
@@ -115,6 +111,55 @@ long ResidentKilobytes() {
   return 0;
 }
 
+// Where a build's time goes, each part timed alone: the list's text, already in memory,
+// turned into rows; their lookup file written.
+struct BuildParts {
+  double rows = 0;
+  double write = 0;
+  double megabytes = 0;
+};
+
+BuildParts TimeParts(TopList list, const std::string& text, const std::string& scratch) {
+  BuildParts parts;
+  IndexBuilder builder(kRows);
+  parts.rows = Milliseconds([&] {
+    ListReader reader(list, builder);
+    reader.Feed(text);
+    reader.Finish(kRows);
+  });
+  parts.write = Milliseconds([&] {
+    QFile file(QString::fromStdString(scratch));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) builder.WriteTo(file, 0);
+    parts.megabytes = file.size() / 1048576.0;
+  });
+  return parts;
+}
+
+std::string CauseOf(const std::vector<BuildParts>& runs, double build, double readOnce) {
+  std::vector<double> rows, write;
+  for (const BuildParts& p : runs) {
+    rows.push_back(p.rows);
+    write.push_back(p.write);
+  }
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "turning the text's million lines into rows (fields split, numbers read, domain "
+                "checked, hashed, stored) takes %.0f ms alone, %.1fx the whole read; writing the "
+                "%.0f MB lookup file %.0f ms; the other %.0f ms map the list and put the file in "
+                "place, where the file system writes it out on a rename over the previous one",
+                Median(rows), Median(rows) / readOnce, runs.front().megabytes, Median(write),
+                build - Median(rows) - Median(write));
+  return text;
+}
+
+void DropFromCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 bool Build(TopList list, const std::string& download, const std::string& index) {
   std::string error;
   if (InstallList({list, "", kRows}, download, index, 0, error)) return true;
@@ -128,8 +173,9 @@ int main() {
   QTemporaryDir dir;
   const std::string base = dir.path().toStdString() + "/";
   const std::vector<test::Site> sites = test::GeneratedSites(kRows, 3);
-  const std::string trancoZip = base + "tranco.zip";
-  const std::string majesticCsv = base + "majestic.csv";
+  // Named as the program keeps them, so each build reads the list in place.
+  const std::string trancoZip = base + ListFileName(TopList::Tranco);
+  const std::string majesticCsv = base + ListFileName(TopList::Majestic);
   {
     const std::string zip = test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), base + "scratch.zip");
     QFile tranco(QString::fromStdString(trancoZip));
@@ -152,11 +198,17 @@ int main() {
     std::string download;
     std::function<std::size_t()> readOnce;
     std::function<std::size_t()> readBytes;
+    std::function<std::string()> text;
   } builds[] = {
       {TopList::Tranco, trancoZip, [&] { return ReadTrancoOnce(trancoZip); },
-       [&] { return ReadZipBytesOnce(trancoZip); }},
+       [&] { return ReadZipBytesOnce(trancoZip); }, [&] { return ReadZipEntry(trancoZip); }},
       {TopList::Majestic, majesticCsv, [&] { return ReadMajesticOnce(majesticCsv); },
-       [&] { return ReadBytesOnce(majesticCsv); }},
+       [&] { return ReadBytesOnce(majesticCsv); },
+       [&] {
+         std::string text;
+         ts::ReadWholeFile(majesticCsv, text);
+         return text;
+       }},
   };
   for (const auto& b : builds) {
     const std::string index = base + IndexFileName(b.list);
@@ -170,8 +222,11 @@ int main() {
     const std::string figure = ListName(b.list) + " list, 1,000,000 rows: lookup file built";
     std::printf("%s: %.1f ms, read once line by line %.1f ms, its bytes alone %.1f ms\n",
                 figure.c_str(), Median(ours), Median(once), Median(bytes));
+    const std::string text = b.text();
+    std::vector<BuildParts> parts;
+    for (int i = 0; i < kRuns; ++i) parts.push_back(TimeParts(b.list, text, base + "parts.idx"));
     ts::bench::ReportRow(figure, Median(ours), Median(once), "the list read once, line by line",
-                         "ratio", 3.0, "ms");
+                         "ratio", 3.0, "ms", CauseOf(parts, Median(ours), Median(once)));
   }
 
   // Typed sites: a third listed, a third subdomains of listed ones, a third absent.
@@ -185,6 +240,10 @@ int main() {
       default: typed.push_back("x" + domain); break;
     }
   }
+  // The lists as a later start finds them: on disk, not in the page cache. Pages in the cache
+  // would be mapped 64 KB at a time (the kernel's fault-around) and counted as resident.
+  for (TopList list : {TopList::Tranco, TopList::Majestic})
+    DropFromCache(base + IndexFileName(list));
   const long before = ResidentKilobytes();
   TopLists lists(base);
   if (!lists.Has(TopList::Tranco) || !lists.Has(TopList::Majestic)) return 1;

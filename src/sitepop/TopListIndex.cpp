@@ -15,7 +15,7 @@ namespace {
 // The file is written and read in the machine's order, which must be little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr char kMagic[8] = {'T', 'S', 'L', 'I', 'D', 'X', '3', '\n'};
+constexpr char kMagic[8] = {'T', 'S', 'L', 'I', 'D', 'X', '4', '\n'};
 constexpr std::uint64_t kHeaderSize = 64;
 constexpr std::uint64_t kSlotSize = 8;
 constexpr std::size_t kRecordHead = 9;  // rank, links, name length
@@ -28,7 +28,10 @@ struct Header {
   std::int64_t downloadedAtMs;
   std::uint64_t recordsSize;
   std::uint32_t lastRank;
-  char unused[28];
+  std::uint32_t padding;
+  std::uint64_t sourceSize;
+  std::int64_t sourceModifiedNs;
+  char unused[8];
 };
 static_assert(sizeof(Header) == kHeaderSize);
 
@@ -80,7 +83,7 @@ void IndexBuilder::Add(std::string_view domain, ListRow row) {
 }
 
 bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
-                           std::size_t* distinct) const {
+                           const ListIdentity& source, std::size_t* distinct) const {
   const std::uint32_t slotCount = SlotCountFor(starts_.size());
   std::vector<std::uint32_t> table(std::size_t{slotCount} * 2, 0);
   // Rows go in by the order of their home slots, so the part of the table being filled stays
@@ -127,6 +130,8 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   header.downloadedAtMs = downloadedAtMs;
   header.recordsSize = records_.size();
   header.lastRank = lastRank_;
+  header.sourceSize = source.size;
+  header.sourceModifiedNs = source.modifiedNs;
   if (distinct) *distinct = used;
 
   auto write = [&device](const void* data, std::uint64_t size) {
@@ -159,7 +164,8 @@ bool TopListIndex::Open(const QString& path, QString* error) {
     return fail(QStringLiteral("the file is not a list index"));
   const std::uint64_t expected =
       kHeaderSize + std::uint64_t{header.slotCount} * kSlotSize + header.recordsSize;
-  if (header.slotCount == 0 || header.distinct >= header.slotCount || expected != size)
+  if (header.slotCount == 0 || header.distinct >= header.slotCount || expected != size ||
+      header.recordsSize < std::uint64_t{header.distinct} * kRecordHead)
     return fail(QStringLiteral("the file is damaged"));
   return true;
 }
@@ -176,6 +182,15 @@ std::int64_t TopListIndex::DownloadedAtMs() const {
   std::int64_t value;
   std::memcpy(&value, data_ + offsetof(Header, downloadedAtMs), sizeof value);
   return value;
+}
+
+ListIdentity TopListIndex::Source() const {
+  if (!data_) return {};
+  ListIdentity source;
+  std::memcpy(&source.size, data_ + offsetof(Header, sourceSize), sizeof source.size);
+  std::memcpy(&source.modifiedNs, data_ + offsetof(Header, sourceModifiedNs),
+              sizeof source.modifiedNs);
+  return source;
 }
 
 std::uint32_t TopListIndex::Domains() const {

@@ -2,6 +2,10 @@
 // The lookup file of one top-site list: built once per download, then memory-mapped, so a
 // lookup reads a few pages of it and a start reads none.
 //
+// The file is derived from the list kept beside it and is not synced to disk: its header
+// names the list it was built from (size and modification time), so a file cut short by a
+// crash, damaged, or left from another list is found on opening and built again.
+//
 // Layout (little-endian): a 64-byte header; a hash table of slots, each the upper half of
 // the domain's 64-bit XXH3 hash and where its record starts + 1 (0: empty), probed
 // linearly; the records in list order, each rank and links (32 bits each), the name's length
@@ -23,6 +27,13 @@ struct ListRow {
   std::uint32_t links = 0;  // Majestic's referring subnets; 0 in the Tranco list
 };
 
+// Which list file a lookup file was built from.
+struct ListIdentity {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const ListIdentity&) const = default;
+};
+
 // Collects a list's rows, then writes its lookup file.
 class IndexBuilder {
  public:
@@ -33,7 +44,7 @@ class IndexBuilder {
   void Add(std::string_view domain, ListRow row);
   // Writes the file; the number of distinct domains goes to distinct. False when the
   // device fails.
-  bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
+  bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, const ListIdentity& source = {},
                std::size_t* distinct = nullptr) const;
 
   std::size_t Rows() const { return starts_.size(); }
@@ -58,6 +69,8 @@ class TopListIndex {
   bool IsOpen() const { return data_ != nullptr; }
 
   std::int64_t DownloadedAtMs() const;
+  // The list file this one was built from.
+  ListIdentity Source() const;
   std::uint32_t Domains() const;
   // The largest rank in the list: a site outside it ranks below this.
   std::uint32_t LastRank() const;

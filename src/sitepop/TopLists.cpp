@@ -1,12 +1,13 @@
 #include "sitepop/TopLists.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <QFile>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "sitepop/TopListDomain.h"
 
@@ -57,6 +58,15 @@ bool ReadZipEntry(const std::string& path, ListReader& reader, std::string& erro
   return true;
 }
 
+std::optional<ListIdentity> IdentityOf(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return ListIdentity{static_cast<std::uint64_t>(status.st_size),
+                      status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
+}
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
 bool ReadPlainFile(const std::string& path, ListReader& reader, std::string& error) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -75,22 +85,20 @@ bool ReadPlainFile(const std::string& path, ListReader& reader, std::string& err
   return read;
 }
 
-// Writes the file, makes sure it is on disk and opens it as the program will.
+// Writes the file and opens it as the program will. It is not synced: it can be built again
+// from the list, and a crash that cuts it short is found when it is opened.
 bool WriteAndCheck(const IndexBuilder& builder, const std::string& path,
-                   std::int64_t downloadedAtMs, std::string& error) {
+                   std::int64_t downloadedAtMs, const ListIdentity& source, std::string& error) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     error = "its lookup file cannot be written (" + file.errorString().toStdString() + ")";
     return false;
   }
   std::size_t distinct = 0;
-  if (!builder.WriteTo(file, downloadedAtMs, &distinct) || !file.flush() ||
-      ::fsync(file.handle()) != 0) {
+  if (!builder.WriteTo(file, downloadedAtMs, source, &distinct) || !file.flush()) {
     error = "its lookup file cannot be written (" + file.errorString().toStdString() + ")";
     return false;
   }
-  // The program reads it a page at a time from now on; the cache need not keep it whole.
-  ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
   file.close();
   TopListIndex check;
   QString why;
@@ -113,6 +121,10 @@ std::string IndexFileName(TopList list) {
   return list == TopList::Tranco ? "tranco.idx" : "majestic.idx";
 }
 
+std::string ListFileName(TopList list) {
+  return list == TopList::Tranco ? "tranco.zip" : "majestic.csv";
+}
+
 std::string DownloadFileName(TopList list) {
   return list == TopList::Tranco ? "tranco.zip.part" : "majestic.csv.part";
 }
@@ -131,8 +143,17 @@ bool InstallList(const ListSource& source, const std::string& downloadPath,
     return false;
   }
   if (stopped()) return false;
+  const std::optional<ListIdentity> identity = IdentityOf(downloadPath);
+  if (!identity) {
+    error = "it cannot be read";
+    return false;
+  }
+  const std::string listPath = DirectoryOf(indexPath) + ListFileName(source.list);
   const std::string fresh = indexPath + ".new";
-  if (!WriteAndCheck(builder, fresh, downloadedAtMs, error) || stopped() ||
+  // The list goes in place first: a crash between the two leaves a lookup file from the
+  // other list, which the next opening finds and builds again.
+  if (!WriteAndCheck(builder, fresh, downloadedAtMs, *identity, error) || stopped() ||
+      (downloadPath != listPath && std::rename(downloadPath.c_str(), listPath.c_str()) != 0) ||
       std::rename(fresh.c_str(), indexPath.c_str()) != 0) {
     if (error.empty() && !stopped()) error = "its lookup file cannot be put in place";
     std::remove(fresh.c_str());
@@ -145,14 +166,32 @@ bool ListIsStale(std::int64_t downloadedAtMs, std::int64_t nowMs) {
   return nowMs - downloadedAtMs >= kRefreshAfterMs || downloadedAtMs - nowMs > kClockSlackMs;
 }
 
-TopLists::TopLists(std::string dataDir) : dir_(std::move(dataDir)) { Reload(); }
+TopLists::TopLists(std::string dataDir, std::size_t minimumRows)
+    : dir_(std::move(dataDir)), minimumRows_(minimumRows) {
+  Reload();
+}
 
 void TopLists::Reload() {
-  tranco_.Open(QString::fromStdString(dir_ + IndexFileName(TopList::Tranco)));
-  majestic_.Open(QString::fromStdString(dir_ + IndexFileName(TopList::Majestic)));
+  for (TopList list : {TopList::Tranco, TopList::Majestic}) {
+    TopListIndex& index = Index(list);
+    const std::string indexPath = dir_ + IndexFileName(list);
+    const std::string listPath = dir_ + ListFileName(list);
+    const bool opened = index.Open(QString::fromStdString(indexPath));
+    const std::optional<ListIdentity> kept = IdentityOf(listPath);
+    if (!kept || (opened && index.Source() == *kept)) continue;
+    // Dated when it was downloaded, which is when it was last written.
+    std::string error;
+    if (InstallList({list, "", minimumRows_}, listPath, indexPath, kept->modifiedNs / 1'000'000,
+                    error))
+      index.Open(QString::fromStdString(indexPath));
+  }
 }
 
 const TopListIndex& TopLists::Index(TopList list) const {
+  return list == TopList::Tranco ? tranco_ : majestic_;
+}
+
+TopListIndex& TopLists::Index(TopList list) {
   return list == TopList::Tranco ? tranco_ : majestic_;
 }
 

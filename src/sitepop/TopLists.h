@@ -1,7 +1,10 @@
 #pragma once
-// The top-site lists as the program keeps them: one lookup file per list in the data
-// directory ("tranco.idx", "majestic.idx"), holding the list's rows and its download date.
-// A download is read and checked beside the file in use and replaces it only when sound.
+// The top-site lists as the program keeps them, in the data directory: each list as it was
+// downloaded ("tranco.zip", "majestic.csv") and its lookup file ("tranco.idx",
+// "majestic.idx"), holding the list's rows and its download date. A download is read and
+// checked beside the files in use and replaces them only when sound. The download is synced
+// to disk, for only the network can bring it back; the lookup file is built from it, so one
+// that is missing or damaged is built again when the lists are opened.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +34,17 @@ ListSource DefaultSource(TopList list);
 // "Tranco", "Majestic": how messages name a list.
 std::string ListName(TopList list);
 std::string IndexFileName(TopList list);
+// The list as downloaded, kept beside its lookup file.
+std::string ListFileName(TopList list);
 // Where a download is written before it is read ("tranco.zip.part", "majestic.csv.part").
 std::string DownloadFileName(TopList list);
 
 // Reads a finished download (Tranco's zip, Majestic's CSV), builds its lookup file beside
-// indexPath, checks it and only then puts it in indexPath's place. False, with error saying
-// why, when the download is damaged or cut short or the file cannot be written; indexPath
-// is then untouched. Once stop is set the list is not put in place (error stays empty).
+// indexPath, checks it and only then puts both in place: the download as ListFileName(list)
+// in indexPath's directory (it may already be that file), the lookup file at indexPath.
+// False, with error saying why, when the download is damaged or cut short or the file
+// cannot be written; the files in use are then untouched. Once stop is set the list is not
+// put in place (error stays empty).
 bool InstallList(const ListSource& source, const std::string& downloadPath,
                  const std::string& indexPath, std::int64_t downloadedAtMs, std::string& error,
                  const std::atomic<bool>* stop = nullptr);
@@ -62,10 +69,12 @@ struct SiteFigures {
 // Both lists, opened from the data directory. User-interface thread.
 class TopLists {
  public:
-  // dataDir ends with "/".
-  explicit TopLists(std::string dataDir);
+  // dataDir ends with "/". A kept list with fewer than minimumRows rows is not built again.
+  explicit TopLists(std::string dataDir, std::size_t minimumRows = kMinimumListRows);
 
-  // Opens the lists installed now (after an update); a damaged file counts as absent.
+  // Opens the lists installed now (after an update). A lookup file that is missing, damaged
+  // or built from another list than the one kept is built again from the kept list (a
+  // fraction of a second, here); without a sound one the list counts as absent.
   void Reload();
   bool Has(TopList list) const { return Index(list).IsOpen(); }
   std::int64_t DownloadedAtMs(TopList list) const { return Index(list).DownloadedAtMs(); }
@@ -82,8 +91,10 @@ class TopLists {
 
  private:
   const TopListIndex& Index(TopList list) const;
+  TopListIndex& Index(TopList list);
 
   std::string dir_;
+  std::size_t minimumRows_;
   TopListIndex tranco_;
   TopListIndex majestic_;
 };

@@ -1,10 +1,12 @@
 #include "sitepop/TopListsUpdate.h"
 
-#include <QCoreApplication>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
-#include <QPointer>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "net/DownloadJob.h"
@@ -21,11 +23,26 @@ QString Megabytes(long long bytes) { return QString::number(bytes / 1048576.0, '
 
 }  // namespace
 
+// A run's reports, emitted on its worker and delivered to the update on the user-interface
+// thread by queued connections: Qt copies each argument on the worker, so the update reads
+// only its own copies.
+class TopListsReports : public QObject {
+  Q_OBJECT
+
+ signals:
+  void progress(int percent, const QString& text);
+  void installed(ts::sitepop::TopList list);
+  void failed(const QString& message);
+  void finished();
+};
+
 struct TopListsUpdate::Run {
   std::atomic<bool> aborted{false};
   std::mutex mutex;
-  net::JobRef job;                 // the running fetch, under mutex
-  QPointer<TopListsUpdate> owner;  // read on the user-interface thread only
+  net::JobRef job;  // the running fetch, under mutex
+  // Sends only; made on the user-interface thread and receives no events, so it may end
+  // with the worker.
+  TopListsReports reports;
 };
 
 TopListsUpdate::TopListsUpdate(std::string dataDir, QObject* parent)
@@ -42,7 +59,34 @@ bool TopListsUpdate::isRunning() const { return m_run != nullptr; }
 void TopListsUpdate::start() {
   if (m_run) return;
   m_run = std::make_shared<Run>();
-  m_run->owner = this;
+  const int generation = ++m_generation;
+  const TopListsReports* reports = &m_run->reports;
+  connect(
+      reports, &TopListsReports::progress, this,
+      [this, generation](int percent, const QString& text) {
+        if (IsCurrent(generation)) emit progress(percent, text);
+      },
+      Qt::QueuedConnection);
+  connect(
+      reports, &TopListsReports::installed, this,
+      [this, generation](TopList list) {
+        if (IsCurrent(generation)) emit installed(list);
+      },
+      Qt::QueuedConnection);
+  connect(
+      reports, &TopListsReports::failed, this,
+      [this, generation](const QString& message) {
+        if (IsCurrent(generation)) emit failed(message);
+      },
+      Qt::QueuedConnection);
+  connect(
+      reports, &TopListsReports::finished, this,
+      [this, generation] {
+        if (!IsCurrent(generation)) return;
+        m_run.reset();
+        emit finished();
+      },
+      Qt::QueuedConnection);
   net::StartWorker(
       [run = m_run, dataDir = m_dataDir, sources = m_sources] { Work(run, dataDir, sources); });
 }
@@ -57,37 +101,18 @@ void TopListsUpdate::abort() {
   m_run.reset();
 }
 
-void TopListsUpdate::Post(const std::shared_ptr<Run>& run,
-                          std::function<void(TopListsUpdate& owner)> report) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;  // the program has ended
-  QMetaObject::invokeMethod(
-      app,
-      [run, report = std::move(report)] {
-        if (run->aborted.load()) return;
-        if (TopListsUpdate* owner = run->owner.data()) report(*owner);
-      },
-      Qt::QueuedConnection);
-}
-
 void TopListsUpdate::Work(const std::shared_ptr<Run>& run, const std::string& dataDir,
                           const std::vector<ListSource>& sources) {
   for (const ListSource& source : sources) {
     if (run->aborted.load()) return;
     std::string problem;
     const TopList list = source.list;
-    if (UpdateList(run, dataDir, source, problem)) {
-      Post(run, [list](TopListsUpdate& owner) { emit owner.installed(list); });
-    } else if (!problem.empty()) {
-      Post(run, [message = QString::fromStdString(problem)](TopListsUpdate& owner) {
-        emit owner.failed(message);
-      });
-    }
+    if (UpdateList(run, dataDir, source, problem))
+      emit run->reports.installed(list);
+    else if (!problem.empty())
+      emit run->reports.failed(QString::fromStdString(problem));
   }
-  Post(run, [run](TopListsUpdate& owner) {
-    if (owner.m_run == run) owner.m_run.reset();
-    emit owner.finished();
-  });
+  emit run->reports.finished();
 }
 
 bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::string& dataDir,
@@ -131,8 +156,7 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
       shownAt = received;
       QString text = QString::fromStdString(name) + " list: " + Megabytes(received);
       if (total > 0) text += " of " + Megabytes(total);
-      Post(run,
-           [percent, text](TopListsUpdate& owner) { emit owner.progress(percent, text + " MB"); });
+      emit run->reports.progress(percent, text + " MB");
     }
     return true;
   };
@@ -146,6 +170,11 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     std::lock_guard<std::mutex> guard(run->mutex);
     run->job.reset();
   }
+  // The list is kept as it was downloaded, and only the network could bring it back.
+  std::string syncFailed;
+  if (!run->aborted.load() && !writeFailed && job->status == net::kDownloadComplete &&
+      file.flush() && ::fdatasync(file.handle()) != 0)
+    syncFailed = std::strerror(errno);
   file.close();
   if (file.error() != QFileDevice::NoError) writeFailed = true;
 
@@ -156,9 +185,9 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     return false;
   };
   if (run->aborted.load()) return refuse({});
-  if (writeFailed)
-    return refuse("The " + name + " list cannot be saved: " + file.errorString().toStdString() +
-                  ".");
+  if (writeFailed || !syncFailed.empty())
+    return refuse("The " + name + " list cannot be saved: " +
+                  (writeFailed ? file.errorString().toStdString() : syncFailed) + ".");
   if (tooLarge)
     return refuse("The " + name + " list was refused: it is larger than " +
                   std::to_string(kMaxDownloadBytes >> 20) + " MB.");
@@ -170,16 +199,16 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     return refuse("The " + name + " list was refused: it arrived incomplete (" +
                   std::to_string(received) + " of " + std::to_string(announced) + " bytes).");
 
-  Post(run, [text = QString::fromStdString("Checking the " + name + " list")](
-                TopListsUpdate& owner) { emit owner.progress(-1, text); });
+  emit run->reports.progress(-1, QString::fromStdString("Checking the " + name + " list"));
   std::string why;
   if (!InstallList(source, downloadPath, indexPath, QDateTime::currentMSecsSinceEpoch(), why,
                    &run->aborted)) {
     if (run->aborted.load()) return refuse({});
     return refuse("The " + name + " list was refused: " + why + ".");
   }
-  QFile::remove(QString::fromStdString(downloadPath));
   return true;
 }
 
 }  // namespace ts::sitepop
+
+#include "TopListsUpdate.moc"

@@ -13,7 +13,6 @@
 //   update->abort();  // nothing more is reported; what was half-fetched is removed
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,13 +55,13 @@ class TopListsUpdate : public QObject {
                    const std::vector<ListSource>& sources);
   static bool UpdateList(const std::shared_ptr<Run>& run, const std::string& dataDir,
                          const ListSource& source, std::string& problem);
-  // Runs report on the owner in the user-interface thread, unless the run was aborted.
-  static void Post(const std::shared_ptr<Run>& run,
-                   std::function<void(TopListsUpdate& owner)> report);
+  // A run's reports reach the page only while it is the current run.
+  bool IsCurrent(int generation) const { return m_run && generation == m_generation; }
 
   std::string m_dataDir;
   std::vector<ListSource> m_sources;
   std::shared_ptr<Run> m_run;
+  int m_generation = 0;
 };
 
 }  // namespace ts::sitepop

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -290,6 +292,71 @@ TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
   EXPECT_EQ(lists.DownloadedAtMs(TopList::Tranco), kNow + kDay);
   EXPECT_EQ(lists.Find(TopList::Tranco, fresh[29].domain).row.rank, 30u);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
+  // The download is kept as the list, beside its lookup file.
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Download(TopList::Tranco))));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir_.file(ListFileName(TopList::Tranco)))));
+}
+
+TEST_F(Install, ALookupFileNotBuiltFromTheKeptListIsBuiltAgain) {
+  const std::vector<Site> sites = GeneratedSites(40, 1);
+  const std::vector<Site> newer = GeneratedSites(40, 2);
+  const std::string index = IndexPath(TopList::Majestic);
+  const std::string kept = dir_.file(ListFileName(TopList::Majestic));
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const std::vector<Site>* expected;  // whose rows the lists hold after opening; none: absent
+  } cases[] = {
+      {"missing", [&] { RemoveFile(index); }, &sites},
+      {"empty", [&] { ASSERT_TRUE(SaveWholeFile(index, "")); }, &sites},
+      {"cut short",
+       [&] {
+         std::string bytes;
+         ASSERT_TRUE(ReadWholeFile(index, bytes));
+         ASSERT_TRUE(SaveWholeFile(index, bytes.substr(0, bytes.size() / 2)));
+       },
+       &sites},
+      {"another format",
+       [&] {
+         std::string bytes;
+         ASSERT_TRUE(ReadWholeFile(index, bytes));
+         ASSERT_TRUE(SaveWholeFile(index, "PK\x03\x04" + bytes.substr(4)));
+       },
+       &sites},
+      // A crash after the newer list was put in place and before its lookup file was.
+      {"from the list before", [&] { ASSERT_TRUE(SaveWholeFile(kept, MajesticCsv(newer))); },
+       &newer},
+      {"the kept list damaged as well",
+       [&] {
+         ASSERT_TRUE(SaveWholeFile(index, ""));
+         ASSERT_TRUE(SaveWholeFile(kept, "<html>"));
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ASSERT_TRUE(InstallBytes(TopList::Majestic, MajesticCsv(sites), error)) << error;
+    c.damage();
+    const TopLists lists(Dir(), 10);
+    if (!c.expected) {
+      EXPECT_FALSE(lists.Has(TopList::Majestic)) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(lists.Has(TopList::Majestic)) << c.what;
+    EXPECT_EQ(lists.Domains(TopList::Majestic), 40u) << c.what;
+    for (const std::size_t i : {0, 17, 39}) {
+      const SiteLookup found = lists.Find(TopList::Majestic, (*c.expected)[i].domain);
+      EXPECT_TRUE(found.found) << c.what << " " << i;
+      EXPECT_EQ(found.row.links, (*c.expected)[i].links) << c.what << " " << i;
+    }
+    // Dated by the kept list, which was written when it was downloaded.
+    EXPECT_EQ(lists.DownloadedAtMs(TopList::Majestic),
+              QFileInfo(QString::fromStdString(kept)).lastModified().toMSecsSinceEpoch())
+        << c.what;
+    TopListIndex rebuilt;
+    EXPECT_TRUE(rebuilt.Open(QString::fromStdString(index))) << c.what;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(index + ".new"))) << c.what;
+  }
 }
 
 TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {

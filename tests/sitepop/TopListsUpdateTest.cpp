@@ -93,6 +93,8 @@ TEST_F(UpdateLists, BothListsAreFetchedAndInstalled) {
   EXPECT_FALSE(lists.NeedsUpdate(QDateTime::currentMSecsSinceEpoch()));
   EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));
   EXPECT_FALSE(Exists(DownloadFileName(TopList::Majestic)));
+  EXPECT_TRUE(Exists(ListFileName(TopList::Tranco)));
+  EXPECT_TRUE(Exists(ListFileName(TopList::Majestic)));
 }
 
 TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {

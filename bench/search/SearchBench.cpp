@@ -169,10 +169,8 @@ struct Rounds {
   template <typename Job, typename Fetch>
   bool Run(Fetch& curlAlone, const std::vector<std::string>& addresses, int byteLimit,
            ResultWatch& watch, const std::function<void()>& enter) {
-    QElapsedTimer timer;
-    timer.start();
-    const long long bytes = curlAlone.Fetch();
-    const double curlMs = Ms(timer);
+    long long bytes = 0;
+    const double curlMs = bench::Milliseconds([&] { bytes = curlAlone.Fetch(); });
     // Each first in turn, so that neither always meets what the fetch before it left.
     const bool textsFirst = listed.size() % 2 == 1;
     const double jobsWithTexts = textsFirst ? JobsAlone<Job>(addresses, byteLimit, true) : 0;
@@ -197,7 +195,7 @@ std::string Cause(const Rounds& r, const char* jobs, const std::string& extra, b
   std::string cause =
       Format("medians: libcurl alone %.2f ms; ", Median(r.curl)) + jobs +
       Format(
-          " without a page %.2f ms, %.2f ms with their progress texts taken as a page takes "
+          " without a page %.2f ms, %.2f ms with the progress texts taken as a page takes "
           "them; on the page the result is listed after %.2f ms, %.2f ms of which the window "
           "spent painting what Enter changed while the fetch ran",
           Median(r.alone), Median(r.texts), Median(r.listed), Median(r.paintsBefore));
@@ -295,15 +293,14 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir, MemoryProfileSt
         std::fprintf(stderr, "search: the rows of round %d did not come\n", round);
         return false;
       }
-      QElapsedTimer timer;
-      timer.start();
-      KeywordResults results;
-      ReadSuggestionPage(address, net::kDownloadComplete, s.page, results);
-      rule.push_back(Ms(timer));
+      rule.push_back(bench::Milliseconds([&] {
+        KeywordResults results;
+        ReadSuggestionPage(address, net::kDownloadComplete, s.page, results);
+      }));
     }
     const std::string name = std::string("keyword page, ") + p.size + " page";
-    Report("Enter to rows shown, " + name, "Enter to rows listed (paint excluded), " + name, rounds,
-           "libcurl alone, same page", "the search job (its thread, Fetch and rule)",
+    Report("Enter to rows shown, " + name, "Enter to rows listed (before their paint), " + name,
+           rounds, "libcurl alone, same page", "the search job (its thread, Fetch and rule)",
            Format(" The rule alone on that page takes %.2f ms of the job's time.", Median(rule)));
   }
   return true;
@@ -376,7 +373,7 @@ bool LinkPopCounts(test::FakeWeb& web, const std::string& dataDir, MemoryProfile
     }
   }
   Report("Enter to counts shown, Link Pop search (four engines)",
-         "Enter to counts listed (paint excluded), Link Pop search (four engines)", rounds,
+         "Enter to counts listed (before their paint), Link Pop search (four engines)", rounds,
          "libcurl alone, the four pages at once",
          "the four count jobs (their threads, Fetch and parsers, side by side)", "");
   return true;
@@ -430,14 +427,11 @@ bool SitePopRow(test::FakeWeb& web, const std::string& dataDir, MemoryProfileSto
       return false;
     }
     // The page saves its list after every change, before the row is painted.
-    QElapsedTimer timer;
-    timer.start();
-    page.SaveSiteList();
-    save.push_back(Ms(timer));
+    save.push_back(bench::Milliseconds([&] { page.SaveSiteList(); }));
   }
   Report("Enter to row shown, Site Pop fetch",
-         "Enter to row listed (paint excluded), Site Pop fetch", rounds, "libcurl alone, same page",
-         "the statistics job (its thread, Fetch and the page read)",
+         "Enter to row listed (before its paint), Site Pop fetch", rounds,
+         "libcurl alone, same page", "the statistics job (its thread, Fetch and the page read)",
          Format(" Of the page's part, saving the site list, as after every change, takes %.2f ms.",
                 Median(save)));
   return true;

@@ -2,6 +2,8 @@
 # controls, net -> core. Checked when the build is configured, so a breach fails it.
 #
 # Every *_logic library, ts_core and ts_net link Qt Core at most, never Qt Gui or Widgets.
+# A *_logic library includes no job or worker header: it parses what a job fetched, it does
+# not fetch.
 # A folder's sources (and the header beside each) include nothing from the folders it may not
 # use: a feature never includes app/, controls/ and net/ include no feature and no app/.
 
@@ -74,6 +76,27 @@ function(ts_check_includes folder)
   endforeach()
 endfunction()
 
+# The job and worker headers included by a source of target or the header beside it.
+function(ts_check_no_jobs target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(base ${source} NAME_WE)
+    foreach(file ${source} ${base}.h)
+      if(NOT EXISTS ${dir}/${file})
+        continue()
+      endif()
+      file(STRINGS ${dir}/${file} jobs REGEX "^#include \"(net/Workers|[a-z]+/[A-Za-z]*Job)\\.h\"")
+      if(jobs)
+        message(FATAL_ERROR "${target}: ${file} includes a job header: ${jobs}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 function(ts_check_layering)
   get_property(all_dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
   foreach(dir ${all_dirs})
@@ -81,6 +104,7 @@ function(ts_check_layering)
     foreach(target ${targets})
       if(target MATCHES "_logic$")
         ts_check_no_widgets(${target})
+        ts_check_no_jobs(${target})
       endif()
     endforeach()
   endforeach()

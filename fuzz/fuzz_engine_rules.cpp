@@ -7,7 +7,7 @@
 #include "keywords/Constants.h"
 #include "keywords/Engines.h"
 #include "keywords/SuggestionRules.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 
 #include "../tests/support/PlainRules.h"
 

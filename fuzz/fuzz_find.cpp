@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = rest.substr(needleSize);
   for (std::string_view to :
        {std::string_view(), std::string_view("|"), needle, std::string_view("|-|-|-|")}) {
-    if (ts::ReplaceAll(text, needle, to) != ts::plain::ReplaceAll(std::string(text), needle, to))
+    if (ts::core::ReplaceAll(text, needle, to) !=
+        ts::plain::ReplaceAll(std::string(text), needle, to))
       __builtin_trap();
   }
   return 0;

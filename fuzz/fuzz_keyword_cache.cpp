@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cache.Initialise(ts::keywords::kCacheSlots);
   try {
     cache.Parse(bytes);
-  } catch (const ts::ArchiveError&) {
+  } catch (const ts::core::ArchiveError&) {
     return 0;
   }
   const std::string saved = cache.Serialize();

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cache.Initialise(100);
   try {
     cache.ReadFrom(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const ts::ArchiveError&) {
+  } catch (const ts::core::ArchiveError&) {
     if (cache.Count() != 0) __builtin_trap();
     return 0;
   }

@@ -14,6 +14,7 @@
 
 #include "net/DownloadJob.h"
 #include "net/Fetch.h"
+#include "net/NetTexts.h"
 
 // Fetch against a loopback server whose first answer is the input and whose later answers
 // are a plain page, so every redirect the input asks for is followed (or refused) for real.
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
                            "NO_PROXY", "HTTP_PROXY"})
     unsetenv(name);
-  ts::SetFetchTimeoutsForTesting(2000, 2);
+  ts::net::SetFetchTimeoutsForTesting(2000, 2);
   std::thread(Serve).detach();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "keywords/Engines.h"
 #include "keywords/SuggestionRules.h"
 #include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 
 namespace {

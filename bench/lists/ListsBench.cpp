@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string base = dir.path().toStdString() + "/";
-  ts::MemoryProfileStore profile;
+  ts::core::MemoryProfileStore profile;
   std::unique_ptr<ts::pad::PadPage> pad;
   std::unique_ptr<ts::sitepop::SitePopPage> sites;
 
   const auto openPad = [&](int phrases) {
     std::string file;
     for (int i = 0; i < phrases; ++i) file += "keyword phrase " + std::to_string(i) + "\r\n";
-    ts::SaveWholeFile(base + "mywords.txt", file);
+    ts::core::SaveWholeFile(base + "mywords.txt", file);
     pad = std::make_unique<ts::pad::PadPage>(profile, base);
     pad->EnsureBuilt();
     pad->resize(500, 400);

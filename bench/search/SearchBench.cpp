@@ -37,6 +37,7 @@
 #include "linkpop/LinkPopPage.h"
 #include "linkpop/LinkPopRules.h"
 #include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "net/StatusThrottle.h"
 #include "sitepop/SitePopPage.h"
 #include "sitepop/TrafficStats.h"
@@ -258,7 +259,8 @@ Served ServeKeywords(test::FakeWeb& web, const std::string& prefix, std::size_t 
   return {prefix, page, results.words.size()};
 }
 
-bool KeywordRows(test::FakeWeb& web, const std::string& dataDir, MemoryProfileStore& profile) {
+bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
+                 core::MemoryProfileStore& profile) {
   using namespace keywords;
   Shown<KeywordPage> shown(new KeywordPage(profile, dataDir, kOverture));
   if (!shown.Exposed()) return false;
@@ -323,7 +325,8 @@ std::string LinkPage(int engine, const std::string& count) {
   return page + "</body></html>";
 }
 
-bool LinkPopCounts(test::FakeWeb& web, const std::string& dataDir, MemoryProfileStore& profile) {
+bool LinkPopCounts(test::FakeWeb& web, const std::string& dataDir,
+                   core::MemoryProfileStore& profile) {
   using namespace linkpop;
   Shown<LinkPopPage> shown(new LinkPopPage(profile, dataDir));
   if (!shown.Exposed()) return false;
@@ -392,7 +395,7 @@ std::string DetailsPage(int rank, int links) {
   return page + "</body></html>";
 }
 
-bool SitePopRow(test::FakeWeb& web, const std::string& dataDir, MemoryProfileStore& profile) {
+bool SitePopRow(test::FakeWeb& web, const std::string& dataDir, core::MemoryProfileStore& profile) {
   using namespace sitepop;
   Shown<SitePopPage> shown(new SitePopPage(profile, dataDir));
   if (!shown.Exposed()) return false;
@@ -447,7 +450,7 @@ int main(int argc, char** argv) {
 
   test::FakeWeb web;
   test::ScopedProxy proxy(web.ProxyUrl());
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   const bool ok = KeywordRows(web, dir.path(), profile) &&
                   LinkPopCounts(web, dir.path(), profile) && SitePopRow(web, dir.path(), profile);

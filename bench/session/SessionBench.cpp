@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
                       LinkList() + "<a>Show All Refinements</a></div><table>"});
   test::ScopedProxy proxy(web.ProxyUrl());
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   QTabWidget window;
   std::vector<KeywordPage*> pages;

@@ -1,13 +1,15 @@
 #pragma once
 // Benchmark-only hook: when the first top-level window has been painted, prints the
-// monotonic clock and the peak resident memory, then ends the process at once. Asked to wait
-// for libcurl, it reads the memory once libcurl is loaded, as it is in a user's process.
+// monotonic clock and the peak resident memory, then closes that window as its user would, so
+// the program ends as it normally does (its lock file gone) and the next start is an ordinary
+// one. Asked to wait for libcurl, it reads the memory once libcurl is loaded, as it is in a
+// user's process.
 #include <link.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -57,6 +59,7 @@ class FirstPaint : public QObject {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget && widget->isWindow()) {
         m_seen = true;
+        m_window = widget;
         // The rest of the window is painted in the same pass; report right after it.
         QTimer::singleShot(0, [this] {
           m_painted = MonotonicNs();
@@ -78,11 +81,12 @@ class FirstPaint : public QObject {
     std::printf("painted %lld %ld\n", m_painted,
                 m_waitForCurl && !CurlLoaded() ? -1L : PeakResidentKib());
     std::fflush(stdout);
-    _exit(0);
+    if (m_window) m_window->close();
   }
 
   const bool m_waitForCurl;
   bool m_seen = false;
+  QPointer<QWidget> m_window;
   long long m_painted = 0;
 };
 

@@ -1,6 +1,7 @@
-// Starts the program and the ten-tab yardstick dialog in turn, each from exec to its first
-// painted window on the offscreen platform, and reports the medians and the peak memory (the
-// program's once libcurl is loaded).
+// Starts the program, the ten-tab yardstick dialog and the same dialog with libcurl in turn,
+// each from exec to its first painted window on the offscreen platform, and reports the
+// program's medians and peak memory (once libcurl is loaded) against the dialog's. The dialog
+// with libcurl is no baseline: it says how much of the difference libcurl alone brings.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -86,16 +88,27 @@ bool RunOnce(const std::string& program, const std::string& home, Start& start) 
   return peakKib > 0;
 }
 
+// The rest, as profiles of the start (callgrind, perf) show it.
+constexpr const char* kOwnStart =
+    "the rest is the program's own window: the first tab built and painted (its two group "
+    "boxes, whose Fusion frame image has Qt load its image plugins, and the result list's bold "
+    "font matched through fontconfig), the icon's six sizes decoded, the lock file written "
+    "and synced and the single-instance socket opened, and Qt Network loaded for it";
+constexpr const char* kOwnMemory =
+    "the rest is the program's own code and Qt Network, the first tab's widgets, its bold "
+    "font and Qt's image plugins";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <program> <yardstick dialog> [runs]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <program> <yardstick dialog> <dialog with libcurl> [runs]\n",
+                 argv[0]);
     return 2;
   }
-  const std::string program = argv[1];
-  const std::string dialog = argv[2];
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 31;
+  const std::vector<std::string> programs = {argv[1], argv[2], argv[3]};
+  enum { kProgram, kDialog, kDialogWithCurl };
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 31;
   QTemporaryDir home;
   for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
   QFile::setPermissions(home.path() + "/runtime",
@@ -103,37 +116,58 @@ int main(int argc, char** argv) {
   const std::string homePath = home.path().toStdString();
 
   // The first start writes the settings; later ones are ordinary starts.
-  Start warm;
-  if (!RunOnce(program, homePath, warm) || !RunOnce(dialog, homePath, warm)) {
-    std::fprintf(stderr, "start-up: a program did not report its first paint\n");
-    return 1;
-  }
-  std::vector<double> programMs, dialogMs, programMb, dialogMb;
-  for (int i = 0; i < runs; ++i) {
-    Start a, b;
-    // Which starts first changes every round, so neither always follows the other.
-    const bool programFirst = i % 2 == 0;
-    const bool started = programFirst
-                             ? RunOnce(program, homePath, a) && RunOnce(dialog, homePath, b)
-                             : RunOnce(dialog, homePath, b) && RunOnce(program, homePath, a);
-    if (!started) {
-      std::fprintf(stderr, "start-up: a program did not report its first paint (or libcurl)\n");
+  for (const std::string& program : programs) {
+    Start warm;
+    if (!RunOnce(program, homePath, warm)) {
+      std::fprintf(stderr, "start-up: %s did not report its first paint\n", program.c_str());
       return 1;
     }
-    programMs.push_back(a.ms);
-    programMb.push_back(a.peakMb);
-    dialogMs.push_back(b.ms);
-    dialogMb.push_back(b.peakMb);
   }
-  const double peak = *std::max_element(programMb.begin(), programMb.end());
-  const double dialogPeak = *std::max_element(dialogMb.begin(), dialogMb.end());
+  std::vector<std::vector<double>> ms(programs.size()), mb(programs.size());
+  std::vector<std::size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (int i = 0; i < runs; ++i) {
+    // The order turns every round, so none always follows the same one.
+    std::rotate(order.begin(), order.begin() + 1, order.end());
+    for (std::size_t which : order) {
+      Start start;
+      if (!RunOnce(programs[which], homePath, start)) {
+        std::fprintf(stderr, "start-up: %s did not report its first paint (or libcurl)\n",
+                     programs[which].c_str());
+        return 1;
+      }
+      ms[which].push_back(start.ms);
+      mb[which].push_back(start.peakMb);
+    }
+  }
+  std::vector<double> medianMs, peakMb;
+  for (std::size_t which = 0; which < programs.size(); ++which) {
+    medianMs.push_back(Median(ms[which]));
+    peakMb.push_back(*std::max_element(mb[which].begin(), mb[which].end()));
+  }
   std::printf(
       "start-up over %d runs: program %.1f ms (peak %.1f MB), ten-tab dialog %.1f ms (peak %.1f "
-      "MB)\n",
-      runs, Median(programMs), peak, Median(dialogMs), dialogPeak);
-  ts::bench::ReportRow("Start-up, exec to first paint (median)", Median(programMs),
-                       Median(dialogMs), "ten-tab dialog", "ratio", 2, "ms");
-  ts::bench::ReportRow("Peak resident memory after start-up, libcurl loaded", peak, dialogPeak,
-                       "ten-tab dialog", "ratio", 1.5, "MB");
+      "MB), the dialog with libcurl %.1f ms (peak %.1f MB)\n",
+      runs, medianMs[kProgram], peakMb[kProgram], medianMs[kDialog], peakMb[kDialog],
+      medianMs[kDialogWithCurl], peakMb[kDialogWithCurl]);
+
+  // What libcurl brings, and the program against a dialog that has it too.
+  const auto cause = [&](const std::vector<double>& figure, const char* unit, const char* what) {
+    char text[1000];
+    std::snprintf(text, sizeof text,
+                  "libcurl and the libraries it loads (OpenSSL, GnuTLS, Kerberos, LDAP, "
+                  "libssh2 and more), linked and set up as main does, add %.1f %s to the dialog "
+                  "itself (%.1f %s with them), so the program is %.2fx a dialog that has them; "
+                  "%s",
+                  figure[kDialogWithCurl] - figure[kDialog], unit, figure[kDialogWithCurl], unit,
+                  figure[kProgram] / figure[kDialogWithCurl], what);
+    return std::string(text);
+  };
+  ts::bench::ReportRow("Start-up, exec to first paint (median)", medianMs[kProgram],
+                       medianMs[kDialog], "ten-tab dialog", "ratio", 2, "ms",
+                       cause(medianMs, "ms", kOwnStart));
+  ts::bench::ReportRow("Peak resident memory after start-up, libcurl loaded", peakMb[kProgram],
+                       peakMb[kDialog], "ten-tab dialog", "ratio", 1.5, "MB",
+                       cause(peakMb, "MB", kOwnMemory));
   return 0;
 }

@@ -1,4 +1,6 @@
-// The yardstick: a trivial dialog with ten tabs (a label, an edit and a button each).
+// The yardstick: a trivial dialog with ten tabs (a label, an edit and a button each). Built
+// a second time with TS_DIALOG_WITH_LIBCURL, it links libcurl and sets it up first as the
+// program's main does, which shows what libcurl alone adds to a start.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -9,7 +11,14 @@
 
 #include "FirstPaint.h"
 
+#ifdef TS_DIALOG_WITH_LIBCURL
+#include <curl/curl.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef TS_DIALOG_WITH_LIBCURL
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
+#endif
   QApplication app(argc, argv);
   ts::bench::FirstPaint probe;
   QDialog dialog;

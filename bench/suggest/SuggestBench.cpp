@@ -34,7 +34,7 @@ constexpr int kRuns = 3;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The plan's floor for an expanded search over every service: the slowest host's pauses.
-double FloorSeconds(ts::ProfileStore& store) {
+double FloorSeconds(ts::core::ProfileStore& store) {
   std::map<std::string, std::pair<int, int>> hosts;  // requests, pause of its first service
   for (const Service& s : LoadServices(store).services) {
     auto [it, added] =
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   // sample, which is fine for timing.
   // HTTPS through the fake web's proxy, trusting its test CA.
   ts::test::ScopedProxy proxy(web);
-  ts::MemoryProfileStore store;
+  ts::core::MemoryProfileStore store;
   store.WriteProfileString("Suggest", "Market", "en-US");
   const double floor = FloorSeconds(store);
 

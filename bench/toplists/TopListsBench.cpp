@@ -206,7 +206,7 @@ int main() {
        [&] { return ReadBytesOnce(majesticCsv); },
        [&] {
          std::string text;
-         ts::ReadWholeFile(majesticCsv, text);
+         ts::core::ReadWholeFile(majesticCsv, text);
          return text;
        }},
   };

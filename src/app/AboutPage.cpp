@@ -44,7 +44,7 @@ AboutPage::AboutPage() : TabPage(kAboutCaption) {
 }
 
 std::string AboutPage::ButtonAddress(Button button) {
-  return MakerPageAddress(kMakerButtons[button].page);
+  return core::MakerPageAddress(kMakerButtons[button].page);
 }
 
 void AboutPage::Build() {
@@ -54,7 +54,7 @@ void AboutPage::Build() {
   auto* upperLayout = new QGridLayout(upper);
   auto* icon = new QLabel(upper);
   // A size the icon has a render of, so it is shown as drawn rather than rescaled.
-  icon->setPixmap(ProgramIcon().pixmap(48, 48));
+  icon->setPixmap(res::ProgramIcon().pixmap(48, 48));
   m_version = RightAligned(upper, kVersionLine);
   m_maker = RightAligned(upper, kMakerName);
   m_maker->setFont(m_pageFont);
@@ -83,7 +83,7 @@ void AboutPage::Build() {
     button->setFont(m_pageFont);
     lowerLayout->addWidget(button, spec.row, spec.column, 1, spec.span);
     connect(button, &QPushButton::clicked, this,
-            [address = ButtonAddress(static_cast<Button>(i))] { OpenAddress(address, SW_SHOW); });
+            [address = ButtonAddress(static_cast<Button>(i))] { net::OpenAddress(address); });
     m_buttons[i] = button;
   }
   layout->addWidget(lower, 1);

@@ -10,7 +10,7 @@
 
 namespace ts::app {
 
-HelpPage::HelpPage() : HelpPage(kHelpDocumentPath) {}
+HelpPage::HelpPage() : HelpPage(res::kHelpDocumentPath) {}
 
 HelpPage::HelpPage(std::string documentPath)
     : TabPage(kHelpCaption), m_documentPath(std::move(documentPath)) {}
@@ -28,7 +28,7 @@ void HelpPage::Build() {
   layout->addWidget(frame);
 
   m_text->document()->setDocumentMargin(kTextMargin);
-  InitResources();
+  res::InitResources();
   QFile file(QString::fromStdString(m_documentPath));
   // A missing document leaves the view empty, without a message.
   if (file.open(QIODevice::ReadOnly)) m_text->setHtml(QString::fromUtf8(file.readAll()));

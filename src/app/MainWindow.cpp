@@ -31,6 +31,8 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 // The first edit, combo box or spin box of the page; failing that its first other focusable
@@ -52,13 +54,13 @@ QWidget* FirstInputControl(QWidget* page, QWidget* fallback) {
 
 }  // namespace
 
-MainWindow::MainWindow(ProfileStore& profile, std::string dataDir)
+MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir)
     : MainWindow(profile, std::move(dataDir), static_cast<TrayIcon*>(nullptr)) {}
 
-MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon& tray)
+MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon& tray)
     : MainWindow(profile, std::move(dataDir), &tray) {}
 
-MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray)
+MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon* tray)
     : m_profile(profile),
       m_dataDir(std::move(dataDir)),
       m_ownTray(tray ? nullptr : std::make_unique<TrayIcon>()),
@@ -85,7 +87,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tra
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
-  m_icon = ProgramIcon();
+  m_icon = res::ProgramIcon();
   m_minimize = settings::Read(m_profile, settings::kMinimize);
   // Every start goes back to the normal Overture address.
   settings::Write(m_profile, settings::kGoToBackupURL, 0);

@@ -49,9 +49,9 @@ class MainWindow : public QWidget {
 
  public:
   // Uses a tray icon of its own on the desktop's notification area.
-  MainWindow(ProfileStore& profile, std::string dataDir);
+  MainWindow(core::ProfileStore& profile, std::string dataDir);
   // Uses the program-wide tray icon, which it does not own.
-  MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon& tray);
+  MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon& tray);
   ~MainWindow() override;
 
   // Shows the first tab and installs the tray icon; Run does it when it has not been done.
@@ -98,7 +98,7 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  MainWindow(ProfileStore& profile, std::string dataDir, TrayIcon* tray);
+  MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
   void InstallTray();
   // Puts the icon in the notification area (concealed until the window goes to the tray)
@@ -111,7 +111,7 @@ class MainWindow : public QWidget {
   // Ctrl+Tab / Ctrl+PgDn: +1, Ctrl+Shift+Tab / Ctrl+PgUp: -1, wrapping round.
   void StepTab(int delta);
 
-  ProfileStore& m_profile;
+  core::ProfileStore& m_profile;
   std::string m_dataDir;
   std::unique_ptr<TrayIcon> m_ownTray;
   TrayIcon* m_tray;

@@ -20,10 +20,13 @@
 
 namespace ts::app {
 
-OptionsPage::OptionsPage(ProfileStore& profile, QWidget* parent, sitepop::TopListsService* lists)
+namespace settings = core::settings;
+
+OptionsPage::OptionsPage(core::ProfileStore& profile, QWidget* parent,
+                         sitepop::TopListsService* lists)
     : TabPage(kOptionsCaption, parent), m_lists(lists), m_profile(profile) {
   if (!m_lists) {
-    m_ownLists = std::make_unique<sitepop::TopListsService>(GetDataDir());
+    m_ownLists = std::make_unique<sitepop::TopListsService>(core::GetDataDir());
     m_lists = m_ownLists.get();
   }
   sitepop::TopListsUpdate& update = m_lists->Update();
@@ -127,7 +130,7 @@ void OptionsPage::Build() {
   });
   connect(m_updateButton, &QPushButton::clicked, this, &OptionsPage::UpdateLists);
   connect(m_proButton, &QPushButton::clicked, this,
-          [] { OpenAddress(MakerPageAddress(kProPage), SW_SHOW); });
+          [] { net::OpenAddress(core::MakerPageAddress(kProPage)); });
 
   m_historySize = settings::Read(m_profile, settings::kHistorySize);
   m_clearCacheAtStart = settings::Read(m_profile, settings::kClearCacheAtStart);

@@ -30,7 +30,7 @@ class OptionsPage : public controls::TabPage {
 
  public:
   // Without lists of the window's, the page keeps its own.
-  explicit OptionsPage(ProfileStore& profile, QWidget* parent = nullptr,
+  explicit OptionsPage(core::ProfileStore& profile, QWidget* parent = nullptr,
                        sitepop::TopListsService* lists = nullptr);
 
   void Enter() override;
@@ -76,7 +76,7 @@ class OptionsPage : public controls::TabPage {
   bool m_updating = false;
   std::vector<std::string> m_listProblems;
 
-  ProfileStore& m_profile;
+  core::ProfileStore& m_profile;
   QLineEdit* m_historyEdit = nullptr;
   controls::UpDownButtons* m_spin = nullptr;
   QCheckBox* m_sharedBox = nullptr;

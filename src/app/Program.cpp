@@ -26,20 +26,20 @@ void Program::Run() {
   // threads for that and waited on them ten times, the longer the busier the machine; one
   // pool thread is enough. Nothing of ours uses the pool.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
-  InitResources();
+  res::InitResources();
   // A second start shows the running program's window instead of writing the same files.
-  const std::string dataDir = GetDataDir();
-  SingleInstance instance(dataDir);
-  if (instance.TryClaim() == SingleInstance::Claim::HeldElsewhere) {
+  const std::string dataDir = core::GetDataDir();
+  core::SingleInstance instance(dataDir);
+  if (instance.TryClaim() == core::SingleInstance::Claim::HeldElsewhere) {
     if (instance.AskRunningToShow()) return;
-    controls::ShowWarning(kAlreadyRunningMessage);
+    controls::ShowWarning(core::kAlreadyRunningMessage);
     m_exitCode = 1;
     return;
   }
-  MoveEarlierDataFiles(GetProgramDir(), dataDir,
-                       {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
-                        sitepop::kSiteListFile, pad::kPadFileName});
-  IniProfileStore profile(kOrganisation, GetApplicationName());
+  core::MoveEarlierDataFiles(core::GetProgramDir(), dataDir,
+                             {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
+                              sitepop::kSiteListFile, pad::kPadFileName});
+  core::IniProfileStore profile(core::kOrganisation, core::GetApplicationName());
   auto window = std::make_unique<MainWindow>(profile, dataDir, m_tray);
   instance.OnShowRequested([&window] {
     if (window) window->ShowFromTray();
@@ -52,7 +52,7 @@ void Program::Run() {
   m_tray.Conceal();
   profile.Sync();
   // Told once: which files kept their previous contents because a save failed.
-  if (const std::string failed = FailedSavesMessage(); !failed.empty()) {
+  if (const std::string failed = core::FailedSavesMessage(); !failed.empty()) {
     controls::ShowWarning(failed);
     m_exitCode = 1;
   }

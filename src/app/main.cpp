@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   QApplication app(argc, argv);
   // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::kDesktopAppId));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::core::kDesktopAppId));
   if (!curlReady) {
     // Before the window, which writes settings as it is built.
     ts::controls::ShowMessage(ts::app::kSocketsFailed);

@@ -13,11 +13,11 @@ void SetHistoryEntries(QComboBox* box, const std::vector<std::string>& entries) 
 }
 
 std::optional<std::vector<std::string>> PutTextFirst(QComboBox* box, int historySize) {
-  const std::string text = Trim(box->currentText().toStdString());
+  const std::string text = core::Trim(box->currentText().toStdString());
   if (text.empty()) return std::nullopt;
   std::vector<std::string> entries;
   for (int i = 0; i < box->count(); ++i) entries.push_back(box->itemText(i).toStdString());
-  settings::AddToHistory(entries, text, historySize);
+  core::settings::AddToHistory(entries, text, historySize);
   SetHistoryEntries(box, entries);
   box->setCurrentIndex(0);
   return entries;

@@ -119,12 +119,12 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LinkLabel::OnClicked() {
-  const int outcome = OpenAddress(m_address, SW_SHOW);
-  m_opened = outcome > 32;
+  const net::OpenResult outcome = net::OpenAddress(m_address);
+  m_opened = outcome == net::OpenResult::Opened;
   if (!m_opened) {
     UpdateColor();
     QApplication::beep();
-    ReportOpenError(outcome);
+    net::ReportOpenError(outcome);
   } else {
     SetOpened(true);
   }

@@ -21,7 +21,7 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
   if (Hook()) return Hook()(MessageRequest{text, buttons, icon});
   QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(QString::fromLatin1(kProductName));
+  box.setWindowTitle(QString::fromLatin1(core::kProductName));
   box.setText(QString::fromStdString(text));
   box.setIcon(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information);
   if (buttons == Buttons::YesNoCancel) {

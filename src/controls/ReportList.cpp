@@ -142,8 +142,8 @@ class ReportListDelegate : public QStyledItemDelegate {
     } else if (!text.empty()) {
       rect.adjust(offset, 0, -offset, 0);
       const QColor remembered = painter->pen().color();
-      if (EqualsNoCase(text, kAvailableMarker)) painter->setPen(QColor(255, 0, 0));
-      if (EqualsNoCase(text, kDnsErrorMarker)) {
+      if (core::EqualsNoCase(text, kAvailableMarker)) painter->setPen(QColor(255, 0, 0));
+      if (core::EqualsNoCase(text, kDnsErrorMarker)) {
         rect.setLeft(rect.left() + DrawPiece(painter, metrics, rect, kDnsErrorHead, flags));
         painter->setPen(QColor(255, 0, 0));
         rect.setLeft(rect.left() + DrawPiece(painter, metrics, rect, kDnsErrorRed, flags));
@@ -303,7 +303,7 @@ int ReportList::GetSelectedWords(std::vector<std::string>& words) const {
 
 void ReportList::DeleteRowByWord(const std::string& word) {
   for (int row = GetItemCount() - 1; row >= 0; --row) {
-    if (EqualsNoCase(GetItemText(row, 1), word)) {
+    if (core::EqualsNoCase(GetItemText(row, 1), word)) {
       DeleteItem(row);
       return;
     }
@@ -313,10 +313,11 @@ void ReportList::DeleteRowByWord(const std::string& word) {
 int ReportList::SelectWords(const std::vector<std::string>& words) {
   // The first row of each folded text, found in one pass over the rows.
   std::unordered_map<std::string, int> firstRow;
-  for (int row = GetItemCount() - 1; row >= 0; --row) firstRow[FoldCase(GetItemText(row, 1))] = row;
+  for (int row = GetItemCount() - 1; row >= 0; --row)
+    firstRow[core::FoldCase(GetItemText(row, 1))] = row;
   std::vector<int> rows;
   for (const std::string& word : words)
-    if (auto found = firstRow.find(FoldCase(word)); found != firstRow.end())
+    if (auto found = firstRow.find(core::FoldCase(word)); found != firstRow.end())
       rows.push_back(found->second);
   if (rows.empty()) return 0;
   EnsureVisible(rows.front());

@@ -19,7 +19,7 @@ void TabPage::EnsureBuilt() {
 
 bool ReadIntegerField(QLineEdit* edit, int& value) {
   int parsed = 0;
-  if (!ParseInt(edit->text().toStdString(), parsed)) {
+  if (!core::ParseInt(edit->text().toStdString(), parsed)) {
     ShowWarning(kEnterIntegerMessage);
     edit->setFocus();
     return false;

@@ -42,7 +42,7 @@ void UpDownButtons::SetRange(int lower, int upper) {
 
 int UpDownButtons::GetPos() const {
   int value = 0;
-  if (m_buddy && ParseInt(m_buddy->text().toStdString(), value)) return value;
+  if (m_buddy && core::ParseInt(m_buddy->text().toStdString(), value)) return value;
   return m_pos;
 }
 

@@ -2,7 +2,7 @@
 // Names and addresses of the program that more than one subsystem shows or uses.
 #include <string>
 
-namespace ts {
+namespace ts::core {
 
 inline constexpr const char* kProductName = "Termscout";
 inline constexpr const char* kOrganisation = "Quillmere Technologies";
@@ -17,4 +17,4 @@ inline std::string MakerPageAddress(const std::string& pageName) {
   return std::string(kMakerBaseAddress) + kProductCode + "&page=" + pageName;
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace ts {
+namespace ts::core {
 
 void ArchiveWriter::WriteU16(std::uint16_t value) {
-  bytes_.push_back(static_cast<char>(value & 0xFF));
-  bytes_.push_back(static_cast<char>(value >> 8));
+  m_bytes.push_back(static_cast<char>(value & 0xFF));
+  m_bytes.push_back(static_cast<char>(value >> 8));
 }
 
 void ArchiveWriter::WriteU32(std::uint32_t value) {
@@ -17,28 +17,28 @@ void ArchiveWriter::WriteU32(std::uint32_t value) {
 void ArchiveWriter::WriteString(std::string_view text) {
   const std::size_t n = text.size();
   if (n < 255) {
-    bytes_.push_back(static_cast<char>(n));
+    m_bytes.push_back(static_cast<char>(n));
   } else if (n < 0xFFFE) {
-    bytes_.push_back(static_cast<char>(0xFF));
+    m_bytes.push_back(static_cast<char>(0xFF));
     WriteU16(static_cast<std::uint16_t>(n));
   } else {
-    bytes_.push_back(static_cast<char>(0xFF));
+    m_bytes.push_back(static_cast<char>(0xFF));
     WriteU16(0xFFFF);
     WriteU32(static_cast<std::uint32_t>(n));
   }
-  bytes_.append(text);
+  m_bytes.append(text);
 }
 
 std::uint8_t ArchiveReader::ReadU8() {
   if (Remaining() < 1) throw ArchiveError();
-  return static_cast<std::uint8_t>(bytes_[pos_++]);
+  return static_cast<std::uint8_t>(m_bytes[m_pos++]);
 }
 
 std::uint16_t ArchiveReader::ReadU16() {
   if (Remaining() < 2) throw ArchiveError();
-  std::uint16_t lo = static_cast<std::uint8_t>(bytes_[pos_]);
-  std::uint16_t hi = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
-  pos_ += 2;
+  std::uint16_t lo = static_cast<std::uint8_t>(m_bytes[m_pos]);
+  std::uint16_t hi = static_cast<std::uint8_t>(m_bytes[m_pos + 1]);
+  m_pos += 2;
   return static_cast<std::uint16_t>(lo | (hi << 8));
 }
 
@@ -68,9 +68,9 @@ std::string ArchiveReader::ReadString() {
   }
   const std::uint64_t bytes = wide ? std::uint64_t(n) * 2 : n;
   if (bytes > Remaining()) throw ArchiveError();
-  if (!budget_.Take(static_cast<std::size_t>(bytes))) throw ArchiveError(kArchiveTooLargeMessage);
-  std::string_view raw = bytes_.substr(pos_, static_cast<std::size_t>(bytes));
-  pos_ += static_cast<std::size_t>(bytes);
+  if (!m_budget.Take(static_cast<std::size_t>(bytes))) throw ArchiveError(kArchiveTooLargeMessage);
+  std::string_view raw = m_bytes.substr(m_pos, static_cast<std::size_t>(bytes));
+  m_pos += static_cast<std::size_t>(bytes);
   if (!wide) return std::string(raw);
   QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -81,4 +81,4 @@ std::string ArchiveReader::ReadString() {
   return text.toStdString();
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -9,7 +9,7 @@
 
 #include "core/FileIo.h"
 
-namespace ts {
+namespace ts::core {
 
 // The message the user sees when a data file ends before what it announces.
 inline constexpr const char* kArchiveEndOfFileMessage =
@@ -29,11 +29,11 @@ class ArchiveWriter {
   void WriteU16(std::uint16_t value);
   void WriteU32(std::uint32_t value);
   void WriteString(std::string_view text);
-  const std::string& Bytes() const { return bytes_; }
-  std::string Take() { return std::move(bytes_); }
+  const std::string& Bytes() const { return m_bytes; }
+  std::string Take() { return std::move(m_bytes); }
 
  private:
-  std::string bytes_;
+  std::string m_bytes;
 };
 
 // Reads from a byte buffer; every read past the end throws ArchiveError, and a length that
@@ -41,19 +41,19 @@ class ArchiveWriter {
 // take at most a LoadBudget of the buffer's size; one more throws.
 class ArchiveReader {
  public:
-  explicit ArchiveReader(std::string_view bytes) : bytes_(bytes), budget_(bytes.size()) {}
+  explicit ArchiveReader(std::string_view bytes) : m_bytes(bytes), m_budget(bytes.size()) {}
   std::uint8_t ReadU8();
   std::uint16_t ReadU16();
   std::uint32_t ReadU32();
   std::string ReadString();
-  bool AtEnd() const { return pos_ == bytes_.size(); }
-  std::size_t Remaining() const { return bytes_.size() - pos_; }
+  bool AtEnd() const { return m_pos == m_bytes.size(); }
+  std::size_t Remaining() const { return m_bytes.size() - m_pos; }
 
  private:
   std::uint32_t ReadLength();
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-  LoadBudget budget_;
+  std::string_view m_bytes;
+  std::size_t m_pos = 0;
+  LoadBudget m_budget;
 };
 
-}  // namespace ts
+}  // namespace ts::core

@@ -1,6 +1,6 @@
 #include "core/Csv.h"
 
-namespace ts {
+namespace ts::core {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::string CsvText(const CsvRecord& header, const std::vector<CsvRecord>& recor
   return out;
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ts {
+namespace ts::core {
 
 using CsvRecord = std::vector<std::string>;
 
@@ -14,4 +14,4 @@ std::string CsvLine(const CsvRecord& fields);
 // The header, then every record.
 std::string CsvText(const CsvRecord& header, const std::vector<CsvRecord>& records);
 
-}  // namespace ts
+}  // namespace ts::core

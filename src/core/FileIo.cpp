@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <map>
 
-namespace ts {
+namespace ts::core {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool LoadBudget::Take(std::size_t stringBytes) {
   return true;
 }
 
-}  // namespace ts
+}  // namespace ts::core

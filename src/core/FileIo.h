@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace ts {
+namespace ts::core {
 
 // Reads the whole file. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
@@ -37,4 +37,4 @@ class LoadBudget {
   std::size_t m_left;
 };
 
-}  // namespace ts
+}  // namespace ts::core

@@ -10,7 +10,7 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 
-namespace ts {
+namespace ts::core {
 
 static QString Key(const std::string& section, const std::string& key) {
   return QString::fromStdString(section) + "/" + QString::fromStdString(key);
@@ -113,31 +113,31 @@ bool IniProfileStore::Sync(std::string* error) {
   return reason.empty();
 }
 int MemoryProfileStore::GetProfileInt(const std::string& section, const std::string& key, int def) {
-  auto it = values_.find({section, key});
+  auto it = m_values.find({section, key});
   int value = 0;
-  return it != values_.end() && ParseInt(it->second, value) ? value : def;
+  return it != m_values.end() && ParseInt(it->second, value) ? value : def;
 }
 
 void MemoryProfileStore::WriteProfileInt(const std::string& section, const std::string& key,
                                          int value) {
-  values_[{section, key}] = std::to_string(value);
+  m_values[{section, key}] = std::to_string(value);
   ++writes;
 }
 
 std::string MemoryProfileStore::GetProfileString(const std::string& section, const std::string& key,
                                                  const std::string& def) {
-  auto it = values_.find({section, key});
-  return it != values_.end() ? it->second : def;
+  auto it = m_values.find({section, key});
+  return it != m_values.end() ? it->second : def;
 }
 
 void MemoryProfileStore::WriteProfileString(const std::string& section, const std::string& key,
                                             const std::string& value) {
-  values_[{section, key}] = value;
+  m_values[{section, key}] = value;
   ++writes;
 }
 
 bool MemoryProfileStore::Has(const std::string& section, const std::string& key) const {
-  return values_.count({section, key}) != 0;
+  return m_values.count({section, key}) != 0;
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -10,7 +10,7 @@
 
 class QTimer;
 
-namespace ts {
+namespace ts::core {
 
 class ProfileStore {
  public:
@@ -64,7 +64,7 @@ class MemoryProfileStore : public ProfileStore {
   int writes = 0;
 
  private:
-  std::map<std::pair<std::string, std::string>, std::string> values_;
+  std::map<std::pair<std::string, std::string>, std::string> m_values;
 };
 
-}  // namespace ts
+}  // namespace ts::core

@@ -9,7 +9,7 @@
 
 #include "core/AppInfo.h"
 
-namespace ts {
+namespace ts::core {
 
 static std::string ExecutablePath() {
   char buffer[4096];
@@ -53,6 +53,9 @@ std::vector<std::string> MoveEarlierDataFiles(const std::string& fromDir, const 
   const QDir to(QString::fromStdString(toDir));
   std::vector<std::string> moved;
   if (from.canonicalPath() == to.canonicalPath()) return moved;
+  // Nothing can move out of a directory the user cannot write, and an installed program's
+  // (/usr/bin) holds thousands of names that would cost every start a few milliseconds.
+  if (!QFileInfo(from.path()).isWritable()) return moved;
   QStringList filters;
   for (const std::string& pattern : patterns) filters << QString::fromStdString(pattern);
   for (const QString& name : from.entryList(filters, QDir::Files | QDir::Hidden)) {
@@ -63,4 +66,4 @@ std::vector<std::string> MoveEarlierDataFiles(const std::string& fromDir, const 
   return moved;
 }
 
-}  // namespace ts
+}  // namespace ts::core

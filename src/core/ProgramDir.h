@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace ts {
+namespace ts::core {
 
 // Directory of the running executable with a trailing "/"; "/" when the path has none.
 std::string GetProgramDir();
@@ -24,4 +24,4 @@ std::string UserDataDir();
 std::vector<std::string> MoveEarlierDataFiles(const std::string& fromDir, const std::string& toDir,
                                               const std::vector<std::string>& patterns);
 
-}  // namespace ts
+}  // namespace ts::core

@@ -4,7 +4,7 @@
 
 #include "core/Text.h"
 
-namespace ts::settings {
+namespace ts::core::settings {
 
 int Read(ProfileStore& store, const IntSetting& setting) {
   return store.GetProfileInt(setting.section, setting.key, setting.defaultValue);
@@ -67,4 +67,4 @@ void AddToHistory(std::vector<std::string>& entries, const std::string& text, in
   entries.insert(entries.begin(), text);
 }
 
-}  // namespace ts::settings
+}  // namespace ts::core::settings

@@ -6,7 +6,7 @@
 
 #include "core/ProfileStore.h"
 
-namespace ts::settings {
+namespace ts::core::settings {
 
 struct IntSetting {
   const char* section;
@@ -83,4 +83,4 @@ void SaveHistoryList(ProfileStore& store, const std::string& section,
 // So the list holds at most historySize + 1 entries.
 void AddToHistory(std::vector<std::string>& entries, const std::string& text, int historySize);
 
-}  // namespace ts::settings
+}  // namespace ts::core::settings

@@ -5,7 +5,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
-namespace ts {
+namespace ts::core {
 
 namespace {
 
@@ -67,4 +67,4 @@ void SingleInstance::OnShowRequested(std::function<void()> show) {
       });
 }
 
-}  // namespace ts
+}  // namespace ts::core

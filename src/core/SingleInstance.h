@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace ts {
+namespace ts::core {
 
 class SingleInstance {
  public:
@@ -41,4 +41,4 @@ class SingleInstance {
 inline constexpr const char* kAlreadyRunningMessage =
     "Termscout is already running.\n\nUse the window that is open, or close it first.";
 
-}  // namespace ts
+}  // namespace ts::core

@@ -8,7 +8,7 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 
-namespace ts {
+namespace ts::core {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool SlotCache::SaveCache(const std::string& path, std::string* error) const {
   return SaveWholeFile(path, Serialize(), error);
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ts {
+namespace ts::core {
 
 class SlotCache {
  public:
@@ -65,4 +65,4 @@ class SlotCache {
   int m_nextSlot = 0;
 };
 
-}  // namespace ts
+}  // namespace ts::core

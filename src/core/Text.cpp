@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace ts {
+namespace ts::core {
 
 std::string TrimLeft(std::string_view text) {
   std::size_t i = 0;
@@ -149,4 +149,4 @@ std::string FormatString(std::string_view format, std::string_view value) {
   return out;
 }
 
-}  // namespace ts
+}  // namespace ts::core

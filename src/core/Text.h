@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ts {
+namespace ts::core {
 
 // White space: space, tab, line feed, vertical tab, form feed, carriage return.
 inline bool IsSpace(char c) {
@@ -56,4 +56,4 @@ std::string FormatInt(std::string_view format, long long value);
 // Replaces the first "%s" by the value.
 std::string FormatString(std::string_view format, std::string_view value);
 
-}  // namespace ts
+}  // namespace ts::core

@@ -6,24 +6,24 @@ namespace ts::keywords {
 
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value) {
   // Shield the template's own "%" signs while the value goes in, then put them back.
-  std::string text = ReplaceAll(addressTemplate, "%s", "^&^&");
-  text = ReplaceAll(text, "%", "~!@#");
-  text = ReplaceAll(text, "^&^&", "%s");
-  text = ReplaceAll(text, "%s", EncodeQueryValue(value));
-  return ReplaceAll(text, "~!@#", "%");
+  std::string text = core::ReplaceAll(addressTemplate, "%s", "^&^&");
+  text = core::ReplaceAll(text, "%", "~!@#");
+  text = core::ReplaceAll(text, "^&^&", "%s");
+  text = core::ReplaceAll(text, "%s", core::EncodeQueryValue(value));
+  return core::ReplaceAll(text, "~!@#", "%");
 }
 
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
                               std::string_view keyword) {
   std::string address;
-  if (EqualsNoCase(engine, kOverture) || EqualsNoCase(engine, kOvertureUk)) {
+  if (core::EqualsNoCase(engine, kOverture) || core::EqualsNoCase(engine, kOvertureUk)) {
     if (backupUrl) {
       address = std::string(kHttps) + kOvertureSecureHost + kOvertureSecurePath;
     } else {
       address = std::string(kHttp) + (ukOverture ? kOvertureUkSuggestHost : kOvertureSuggestHost) +
                 kOvertureSuggestPath;
     }
-  } else if (EqualsNoCase(engine, kTeoma)) {
+  } else if (core::EqualsNoCase(engine, kTeoma)) {
     address = std::string(kHttp) + kTeomaSearchHost + kTeomaSuggestPath;
   } else {
     address = std::string(kHttp) + kLycosSearchHost + kLycosSuggestPath;

@@ -11,8 +11,8 @@ namespace ts::keywords {
 
 class KeywordCache {
  public:
-  using Slot = SlotCache::Entry;
-  using LoadResult = SlotCache::LoadResult;
+  using Slot = core::SlotCache::Entry;
+  using LoadResult = core::SlotCache::LoadResult;
 
   // Until Initialise the cache is "never shown": nothing is loaded or saved.
   // "History Size" may be up to 1000; at most kCacheSlots slots are used.
@@ -50,7 +50,7 @@ class KeywordCache {
 
  private:
   // Every pair of an entry is written: up to 65,535, the file's limit.
-  SlotCache m_slots{SlotCache::Rules{kCacheSlots, 0}};
+  core::SlotCache m_slots{core::SlotCache::Rules{kCacheSlots, 0}};
 };
 
 }  // namespace ts::keywords

@@ -30,6 +30,8 @@
 
 namespace ts::keywords {
 
+namespace settings = core::settings;
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -42,7 +44,7 @@ QLabel* PlainLabel(QWidget* parent) {
 
 }  // namespace
 
-KeywordPage::KeywordPage(ProfileStore& profile, std::string dataDir, std::string engine,
+KeywordPage::KeywordPage(core::ProfileStore& profile, std::string dataDir, std::string engine,
                          QWidget* parent)
     : TabPage(kOverture, parent),
       m_profile(profile),
@@ -76,7 +78,7 @@ void KeywordPage::Build() {
   controls::BoundDropDown(m_keywordBox);
   m_goButton = new QPushButton(kGoText, input);
   m_goButton->setAutoDefault(false);
-  m_tips = new controls::LinkLabel(Q(ReplaceAll(kTipsText, "&&", "&")), input);
+  m_tips = new controls::LinkLabel(Q(core::ReplaceAll(kTipsText, "&&", "&")), input);
   // Kept from the original layout but never shown.
   m_useLocalBox = new QCheckBox(kUseLocalText, input);
   m_logToDbBox = new QCheckBox(kLogToDbText, input);
@@ -128,13 +130,13 @@ void KeywordPage::Build() {
   m_historySize = settings::KeywordHistorySize(m_profile);
   m_cache.Initialise(m_historySize);
   if (settings::Read(m_profile, settings::kClearCacheAtStart) == 0) LoadCache();
-  m_tips->SetAddress(MakerPageAddress(kTipsPage));
+  m_tips->SetAddress(core::MakerPageAddress(kTipsPage));
 
   FitColumns();
   m_list->viewport()->installEventFilter(this);
 
   LoadHistory();
-  m_caption->setText(Q(FormatString(kCaptionFormat, m_engine)));
+  m_caption->setText(Q(core::FormatString(kCaptionFormat, m_engine)));
   m_ukOvertureBox->setChecked(m_engine == kOvertureUk);
   QMetaObject::invokeMethod(this, &KeywordPage::LookupDropDownText, Qt::QueuedConnection);
 }
@@ -156,7 +158,7 @@ void KeywordPage::FitColumns() {
 void KeywordPage::Enter() { LoadHistory(); }
 
 bool KeywordPage::Searching() const {
-  return m_goButton && !EqualsNoCase(m_goButton->text().toStdString(), kGoText);
+  return m_goButton && !core::EqualsNoCase(m_goButton->text().toStdString(), kGoText);
 }
 
 // ---- searching ------------------------------------------------------------------------------
@@ -165,7 +167,7 @@ void KeywordPage::Go() {
   if (Searching()) {
     Abort();
   } else {
-    const std::string keyword = Trim(m_keywordBox->currentText().toStdString());
+    const std::string keyword = core::Trim(m_keywordBox->currentText().toStdString());
     std::vector<std::string> words, counts;
     if (m_cache.LookupCache(keyword, words, counts)) {
       QMetaObject::invokeMethod(
@@ -220,7 +222,7 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keywo
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: {
       // The reason tells a user who is offline that the engine is not to blame.
-      std::string text = FormatString(kToolDownFormat, m_engine);
+      std::string text = core::FormatString(kToolDownFormat, m_engine);
       if (!failureReason.empty()) text += " " + failureReason;
       ShowStatus(text);
       break;
@@ -233,7 +235,7 @@ void KeywordPage::ShowStatus(const std::string& text) { m_status->setText(Q(text
 
 std::string KeywordPage::NoResultsText() const {
   if (m_useLocal != 0 && (m_engine == kOverture || m_engine == kOvertureUk)) return kNoLocalResults;
-  return FormatString(kNoResultsFormat, m_engine);
+  return core::FormatString(kNoResultsFormat, m_engine);
 }
 
 void KeywordPage::ShowResults(const std::string& keyword, const std::vector<std::string>& words,
@@ -242,7 +244,7 @@ void KeywordPage::ShowResults(const std::string& keyword, const std::vector<std:
     m_list->Fill(words, counts);
     FitColumns();
     ShowStatus(kResultsShown);
-    const std::string trimmed = Trim(keyword);
+    const std::string trimmed = core::Trim(keyword);
     m_cache.StoreInCache(trimmed, words, counts);
     m_shownKeyword->setText(Q(trimmed));
   } else {
@@ -255,7 +257,7 @@ void KeywordPage::ShowResults(const std::string& keyword, const std::vector<std:
 
 void KeywordPage::ShowNoSuggestions(const std::string& keyword) {
   ShowStatus(NoResultsText());
-  m_shownKeyword->setText(Q(Trim(keyword)));
+  m_shownKeyword->setText(Q(core::Trim(keyword)));
   m_list->Empty();
 }
 
@@ -265,7 +267,7 @@ std::string KeywordPage::CacheFileName() const { return m_dataDir + m_engine + k
 
 void KeywordPage::LoadCache() {
   if (m_cache.LoadCache(CacheFileName()) == KeywordCache::LoadResult::Damaged)
-    controls::ShowMessage(kArchiveEndOfFileMessage);
+    controls::ShowMessage(core::kArchiveEndOfFileMessage);
 }
 
 void KeywordPage::SaveCache() { m_cache.SaveCache(CacheFileName()); }
@@ -295,7 +297,7 @@ void KeywordPage::SaveHistory() {
 }
 
 void KeywordPage::LookupDropDownText() {
-  const std::string text = Trim(m_keywordBox->currentText().toStdString());
+  const std::string text = core::Trim(m_keywordBox->currentText().toStdString());
   std::vector<std::string> words, counts;
   if (m_cache.LookupCache(text, words, counts) && !words.empty() && words.size() == counts.size())
     QMetaObject::invokeMethod(this, &KeywordPage::Go, Qt::QueuedConnection);
@@ -351,7 +353,7 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
     case ListCommand::ExportCsv: ExportCsv(); break;
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
-        OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase), SW_SHOW);
+        net::OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase));
       break;
   }
 }
@@ -363,12 +365,12 @@ void KeywordPage::ExportCsv() {
                                              this, QStringLiteral("Export CSV"), suggested,
                                              QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  std::vector<CsvRecord> records;
+  std::vector<core::CsvRecord> records;
   const std::size_t rows = std::min(m_list->Words().size(), m_list->Counts().size());
   for (std::size_t i = 0; i < rows; ++i)
     records.push_back({m_list->Words()[i], m_list->Counts()[i]});
   std::string error;
-  if (!SaveWholeFile(path.toStdString(), CsvText({"Words", "Count"}, records), &error))
+  if (!core::SaveWholeFile(path.toStdString(), core::CsvText({"Words", "Count"}, records), &error))
     controls::ShowWarning("The list could not be saved as " + path.toStdString() + ": " + error);
 }
 

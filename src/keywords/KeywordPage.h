@@ -30,7 +30,7 @@ class KeywordPage : public controls::TabPage {
 
  public:
   // engine: "Overture", "Overture UK", "Lycos" or "Teoma".
-  KeywordPage(ProfileStore& profile, std::string dataDir, std::string engine,
+  KeywordPage(core::ProfileStore& profile, std::string dataDir, std::string engine,
               QWidget* parent = nullptr);
   ~KeywordPage() override;
 
@@ -99,7 +99,7 @@ class KeywordPage : public controls::TabPage {
   void SaveHistory();
   void FitColumns();
 
-  ProfileStore& m_profile;
+  core::ProfileStore& m_profile;
   std::string m_dataDir;
   std::string m_engine;
   int m_useLocal = 0;

@@ -5,7 +5,7 @@
 
 #include "core/Text.h"
 #include "keywords/Constants.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 
 namespace ts::keywords {
 
@@ -40,8 +40,8 @@ std::optional<std::string_view> Before(std::string_view text, std::string_view m
 
 // "&amp;" becomes "&", then (for the rules that ask for it) "&nbsp;" a space.
 std::string DecodeEntities(std::string_view text, bool nbsp) {
-  std::string decoded = ReplaceAll(text, kAmp, "&");
-  return nbsp ? ReplaceAll(decoded, kNbsp, " ") : decoded;
+  std::string decoded = core::ReplaceAll(text, kAmp, "&");
+  return nbsp ? core::ReplaceAll(decoded, kNbsp, " ") : decoded;
 }
 
 // Everything up to and including the first "|" is not a pair.
@@ -90,10 +90,10 @@ std::string_view CutFieldView(std::string_view s) {
 void AddPair(std::string_view count, std::string_view phrase, std::vector<std::string>& words,
              std::vector<std::string>& counts) {
   if (count.empty() || phrase.empty()) return;
-  const std::string_view word = CutFieldView(TrimDotsAndNbsp(TrimView(phrase)));
+  const std::string_view word = CutFieldView(TrimDotsAndNbsp(core::TrimView(phrase)));
   if (word.empty() || word == "[" || word == "]") return;
   words.emplace_back(word);
-  counts.emplace_back(CutFieldView(TrimChars(TrimView(count), ".")));
+  counts.emplace_back(CutFieldView(core::TrimChars(core::TrimView(count), ".")));
 }
 
 // Each rule gives its text as it stands before the common last step, the dropping of the
@@ -101,14 +101,14 @@ void AddPair(std::string_view count, std::string_view phrase, std::vector<std::s
 std::optional<std::string> OverturePairText(std::string_view page, std::string_view url) {
   const std::size_t start = page.find(kOvertureStart);
   if (start == npos) return std::nullopt;
-  std::string text = ReplaceAll(page.substr(start + kOvertureKeepFrom), kNbsp, "|");
+  std::string text = core::ReplaceAll(page.substr(start + kOvertureKeepFrom), kNbsp, "|");
   const std::size_t end = text.find(kTableEnd);
   text.resize(end == npos ? 0 : end);  // no end: an empty block
-  if (Contains(url, kHttps)) {
-    text = ReplaceAll(text, kSecureCountCell, "|");
-    text = ReplaceAll(text, kSecureCell, "|");
+  if (core::Contains(url, kHttps)) {
+    text = core::ReplaceAll(text, kSecureCountCell, "|");
+    text = core::ReplaceAll(text, kSecureCell, "|");
   }
-  text = RemoveChars(StripTags(text), kWhitespace);
+  text = core::RemoveChars(core::StripTags(text), kWhitespace);
   return DecodeEntities(text, false);
 }
 
@@ -118,8 +118,8 @@ std::optional<std::string> LycosPairText(std::string_view page) {
     if ((block = After(page, marker))) break;
   if (block) block = Before(*block, kTableEnd);
   if (!block) return std::nullopt;
-  std::string text = ReplaceAll(*block, kLinkEnd, kNoCountPair);
-  text = RemoveChars(StripTags(text), kWhitespace);
+  std::string text = core::ReplaceAll(*block, kLinkEnd, kNoCountPair);
+  text = core::RemoveChars(core::StripTags(text), kWhitespace);
   return kNoCountPair + DecodeEntities(text, true);
 }
 
@@ -129,27 +129,29 @@ std::optional<std::string> TeomaPairText(std::string_view page) {
   if (!block) return std::nullopt;
   const std::size_t box = block->find(kTeomaBox);
   if (box == npos) return std::nullopt;
-  std::string text = ReplaceAll(block->substr(box), kTeomaShowAll, "");
-  text = ReplaceAll(text, kLinkEnd, kNoCountPair);
-  text = ReplaceAll(StripTags(text), kTeomaComment, "");
-  text = RemoveChars(text, kWhitespace);
+  std::string text = core::ReplaceAll(block->substr(box), kTeomaShowAll, "");
+  text = core::ReplaceAll(text, kLinkEnd, kNoCountPair);
+  text = core::ReplaceAll(core::StripTags(text), kTeomaComment, "");
+  text = core::RemoveChars(text, kWhitespace);
   return kNoCountPair + DecodeEntities(text, true);
 }
 
 }  // namespace
 
-bool IsUnavailablePage(std::string_view content) { return Contains(content, kUnavailableText); }
+bool IsUnavailablePage(std::string_view content) {
+  return core::Contains(content, kUnavailableText);
+}
 
 std::string CutField(std::string_view text) { return std::string(CutFieldView(text)); }
 
 EngineRule ChooseEngineRule(std::string_view url) {
   // Only the host decides, so a keyword that names an engine cannot pick the wrong rule.
   const std::string_view host = HostOf(url);
-  if (Contains(host, kLycosDomain)) return EngineRule::Lycos;
-  if (Contains(host, kOvertureSuggestLabel) || Contains(host, kOvertureDomain) ||
-      Contains(host, kOvertureUkDomain))
+  if (core::Contains(host, kLycosDomain)) return EngineRule::Lycos;
+  if (core::Contains(host, kOvertureSuggestLabel) || core::Contains(host, kOvertureDomain) ||
+      core::Contains(host, kOvertureUkDomain))
     return EngineRule::Overture;
-  if (Contains(host, kTeomaDomain)) return EngineRule::Teoma;
+  if (core::Contains(host, kTeomaDomain)) return EngineRule::Teoma;
   return EngineRule::None;
 }
 

@@ -7,7 +7,7 @@ namespace ts::linkpop {
 void LinkCache::ReadFrom(std::string_view bytes) {
   try {
     m_slots.Parse(bytes);
-  } catch (const ArchiveError&) {
+  } catch (const core::ArchiveError&) {
     m_slots.Clear();
     throw;
   }

@@ -12,9 +12,9 @@ namespace ts::linkpop {
 
 class LinkCache {
  public:
-  using Entry = SlotCache::Entry;
-  using Strings = SlotCache::Strings;
-  using LoadResult = SlotCache::LoadResult;
+  using Entry = core::SlotCache::Entry;
+  using Strings = core::SlotCache::Strings;
+  using LoadResult = core::SlotCache::LoadResult;
 
   // The page is initialised: empty, with room for historySize sites (0 to 100).
   void Initialise(int historySize) { m_slots.Initialise(historySize); }
@@ -29,7 +29,7 @@ class LinkCache {
   }
   static void FillCacheEntry(Entry& entry, const std::string& site, const Strings& names,
                              const Strings& counts) {
-    SlotCache::FillEntry(entry, site, names, counts);
+    core::SlotCache::FillEntry(entry, site, names, counts);
   }
   // Empties the cache in memory; the file is rewritten only by SaveCache.
   void ClearCache() { m_slots.Clear(); }
@@ -54,7 +54,7 @@ class LinkCache {
 
  private:
   // Only entries of 1 to kMaxSavedStrings strings are written, and only they are counted.
-  SlotCache m_slots{SlotCache::Rules{kCacheCapacity, kMaxSavedStrings}};
+  core::SlotCache m_slots{core::SlotCache::Rules{kCacheCapacity, kMaxSavedStrings}};
 };
 
 }  // namespace ts::linkpop

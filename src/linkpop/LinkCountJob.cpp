@@ -1,5 +1,7 @@
 #include "linkpop/LinkCountJob.h"
 
+#include "net/NetTexts.h"
+
 namespace ts::linkpop {
 
 void LinkCountJob::Run() {

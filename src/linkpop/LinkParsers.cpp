@@ -34,7 +34,7 @@ constexpr const char* kZero = "0";
 
 // Replaces text by what follows the first marker; false (text unchanged) when it is missing.
 bool CutAfter(std::string& text, std::string_view marker) {
-  const std::size_t at = Find(text, marker);
+  const std::size_t at = core::Find(text, marker);
   if (at == std::string::npos) return false;
   text.erase(0, at + marker.size());
   return true;
@@ -42,7 +42,7 @@ bool CutAfter(std::string& text, std::string_view marker) {
 
 // Replaces text by what precedes the first marker; false when it is missing.
 bool CutBefore(std::string& text, std::string_view marker) {
-  const std::size_t at = Find(text, marker);
+  const std::size_t at = core::Find(text, marker);
   if (at == std::string::npos) return false;
   text.erase(at);
   return true;
@@ -56,11 +56,11 @@ std::string NoResults(std::string& text) {
 // After the marker has been cut away: the text before " results", without commas, as a copy.
 // The count is one word; a " results" further on belongs to another sentence (and form).
 std::optional<std::string> CountBeforeResults(const std::string& text) {
-  const std::size_t end = Find(text, kAvResults);
+  const std::size_t end = core::Find(text, kAvResults);
   if (end == std::string::npos) return std::nullopt;
   const std::string_view count = std::string_view(text).substr(0, end);
   if (count.find(kBlank) != std::string_view::npos) return std::nullopt;
-  return RemoveChars(count, ",");
+  return core::RemoveChars(count, ",");
 }
 
 // Keeps the part after the last blank; false when there is no blank.
@@ -82,7 +82,7 @@ bool KeepFirstWord(std::string& text) {
 }  // namespace
 
 std::optional<std::string> ParseAltaVistaCount(std::string& text) {
-  if (Contains(text, kAvNoDocument)) return NoResults(text);
+  if (core::Contains(text, kAvNoDocument)) return NoResults(text);
   // Each form whose end is missing leaves its cut for the next form.
   for (std::string_view marker : {kAvFound, kAvWeFoundAbout}) {
     if (CutAfter(text, marker)) {
@@ -99,43 +99,44 @@ std::optional<std::string> ParseLycosCount(std::string& text) {
   if (CutAfter(text, kLycosShowing)) {
     CutAfter(text, kLycosOf);
     if (CutBefore(text, ")")) {
-      text = Trim(RemoveChars(text, "("));
+      text = core::Trim(core::RemoveChars(text, "("));
       return text;
     }
   }
   if (CutBefore(text, kLycosSitesFound)) {
-    text = ReplaceAll(text, kNoBreakSpace, " ");
+    text = core::ReplaceAll(text, kNoBreakSpace, " ");
     if (text.size() > kLycosTailLength) text.erase(0, text.size() - kLycosTailLength);
     if (!KeepLastWord(text)) return std::nullopt;
     return text;
   }
-  if (Contains(text, kLycosNoResults)) return NoResults(text);
+  if (core::Contains(text, kLycosNoResults)) return NoResults(text);
   return std::nullopt;
 }
 
 std::optional<std::string> ParseMSNCount(std::string& text) {
-  if (!Contains(text, kMsnGate)) return std::nullopt;
+  if (!core::Contains(text, kMsnGate)) return std::nullopt;
   if (CutAfter(text, kOfAbout)) {
-    text = TrimLeft(text);
+    text = core::TrimLeft(text);
     if (!KeepFirstWord(text)) return std::nullopt;
-    text = Trim(text);
+    text = core::Trim(text);
     return text;
   }
-  if (Contains(text, kMsnNoResults)) return NoResults(text);
+  if (core::Contains(text, kMsnNoResults)) return NoResults(text);
   return std::nullopt;
 }
 
 std::optional<std::string> ParseGoogleCount(std::string& text) {
-  if (!Contains(text, kGoogleGate)) return std::nullopt;
+  if (!core::Contains(text, kGoogleGate)) return std::nullopt;
   if (CutAfter(text, kOfAbout)) {
-    text = ReplaceAll(text, kNoBreakSpace, " ");
-    text = ReplaceAll(text, "\n", " ");
-    text = ReplaceAll(text, "\r", " ");
+    text = core::ReplaceAll(text, kNoBreakSpace, " ");
+    text = core::ReplaceAll(text, "\n", " ");
+    text = core::ReplaceAll(text, "\r", " ");
     if (!KeepFirstWord(text)) return std::nullopt;
-    text = RemoveChars(text, ".");
+    text = core::RemoveChars(text, ".");
     return text;
   }
-  if (Contains(text, kGoogleNoResults) || Contains(text, kGoogleNoMatch)) return NoResults(text);
+  if (core::Contains(text, kGoogleNoResults) || core::Contains(text, kGoogleNoMatch))
+    return NoResults(text);
   return std::nullopt;
 }
 
@@ -146,7 +147,7 @@ std::vector<FoundCount> ParseLinkCounts(std::string_view page) {
   };
   static constexpr Parser kOrder[] = {
       {0, ParseAltaVistaCount}, {1, ParseLycosCount}, {3, ParseGoogleCount}, {2, ParseMSNCount}};
-  std::string text = StripTags(page);
+  std::string text = core::StripTags(page);
   std::vector<FoundCount> found;
   for (const Parser& p : kOrder) {
     if (auto count = p.parse(text)) found.push_back({p.engine, std::move(*count)});

@@ -24,6 +24,8 @@
 
 namespace ts::linkpop {
 
+namespace settings = core::settings;
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -50,7 +52,7 @@ void SetBarValue(QProgressBar* bar, int value) {
 
 }  // namespace
 
-LinkPopPage::LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent,
+LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,
                          sitepop::TopListsService* lists)
     : TabPage(kPageCaption, parent),
       m_profile(profile),
@@ -256,14 +258,16 @@ void LinkPopPage::SetBarPosition(int engine, int count) {
   SetBarValue(Bar(engine), BarPosition(count, BarRange(m_chartRange)));
 }
 
-bool LinkPopPage::IsIdle() const { return EqualsNoCase(m_goButton->text().toStdString(), kGoText); }
+bool LinkPopPage::IsIdle() const {
+  return core::EqualsNoCase(m_goButton->text().toStdString(), kGoText);
+}
 
 bool LinkPopPage::AllSlotsEmpty() const {
   return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return !job; });
 }
 
 void LinkPopPage::ShowCount(int engine, const std::string& cached) {
-  m_counts[static_cast<std::size_t>(engine)] = RemoveChars(cached, ",");
+  m_counts[static_cast<std::size_t>(engine)] = core::RemoveChars(cached, ",");
   SetBarPosition(engine, CountValue(cached));
 }
 
@@ -377,8 +381,8 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
 
 void LinkPopPage::ShowLinkCount(int engine, const std::string& countText, const std::string& site) {
   ReadForm(true);
-  std::string count = RemoveChars(countText, ",");
-  int n = ReadLeadingInt(count);
+  std::string count = core::RemoveChars(countText, ",");
+  int n = core::ReadLeadingInt(count);
   if (n == -1) {
     count = kAbortedCount;
     n = 0;
@@ -472,7 +476,7 @@ void LinkPopPage::ShowDetailsMenu() {
 void LinkPopPage::OpenLinkQuery(int engine) {
   ReadForm(false);
   m_site = NormalizeSite(m_site);
-  OpenAddress(BuildLinkQuery(engine, m_site), SW_SHOW);  // failures are not reported here
+  net::OpenAddress(BuildLinkQuery(engine, m_site));  // failures are not reported here
 }
 
 void LinkPopPage::WipeCache() {

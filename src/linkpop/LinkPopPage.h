@@ -28,7 +28,7 @@ class LinkPopPage : public controls::TabPage {
 
  public:
   // Without lists of the window's, the page keeps its own.
-  LinkPopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
+  LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
               sitepop::TopListsService* lists = nullptr);
   ~LinkPopPage() override;
 
@@ -89,7 +89,7 @@ class LinkPopPage : public controls::TabPage {
   void ShowMajesticCount();
   void DownloadMajestic();
 
-  ProfileStore& m_profile;
+  core::ProfileStore& m_profile;
   std::string m_dataDir;
 
   std::array<std::shared_ptr<LinkCountJob>, kEngineCount> m_jobs;

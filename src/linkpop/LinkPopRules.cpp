@@ -8,14 +8,14 @@
 namespace ts::linkpop {
 
 std::string NormalizeSite(std::string_view site) {
-  std::string text = ToLower(Trim(site));
-  const std::size_t at = Find(text, kScheme);
+  std::string text = core::ToLower(core::Trim(site));
+  const std::size_t at = core::Find(text, kScheme);
   if (at != std::string::npos) text.erase(0, at + std::string_view(kScheme).size());
   return text;
 }
 
 bool IsUsableCount(std::string_view text) {
-  const std::string plain = RemoveChars(text, ",");
+  const std::string plain = core::RemoveChars(text, ",");
   std::string_view digits = plain;
   const bool negative = !digits.empty() && digits.front() == '-';
   if (negative) digits.remove_prefix(1);
@@ -26,14 +26,14 @@ bool IsUsableCount(std::string_view text) {
   return !(negative && digits == "0");  // "%d" never writes "-0"
 }
 
-int CountValue(std::string_view text) { return ReadLeadingInt(RemoveChars(text, ",")); }
+int CountValue(std::string_view text) { return core::ReadLeadingInt(core::RemoveChars(text, ",")); }
 
 std::optional<int> LeadingInt(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && core::IsSpace(text[i])) ++i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-  return ReadLeadingInt(text);
+  return core::ReadLeadingInt(text);
 }
 
 int BarRange(int chartRange) {
@@ -47,13 +47,14 @@ int BarPosition(int count, int range) {
 
 int EngineIndexIn(std::string_view text) {
   for (int i = 0; i < kEngineCount; ++i)
-    if (Contains(text, kEngines[static_cast<std::size_t>(i)].name)) return i;
+    if (core::Contains(text, kEngines[static_cast<std::size_t>(i)].name)) return i;
   return -1;
 }
 
 std::string BuildLinkQuery(int engine, std::string_view site) {
   const LinkEngine& e = kEngines.at(static_cast<std::size_t>(engine));
-  const std::string query = ReplaceAll(e.query, kSitePlaceholder, EncodeQueryValue(site));
+  const std::string query =
+      core::ReplaceAll(e.query, kSitePlaceholder, core::EncodeQueryValue(site));
   return std::string(kScheme) + e.host + e.path + "?" + query;
 }
 

@@ -15,12 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ts {
-class FetchOperation;
-}
-
 namespace ts::net {
 
+class FetchOperation;
 class DownloadJob;
 
 // Status texts of the connection phases, by phase code.
@@ -34,8 +31,6 @@ inline constexpr int kStatusReceiving = 40;
 inline constexpr int kStatusReceived = 41;
 inline constexpr int kStatusClosing = 50;
 inline constexpr int kStatusClosed = 51;
-
-inline constexpr const char* kDownloadComplete = "Download complete";
 
 // The session of one Fetch call: reports the connection phases through its job.
 class DownloadSession {
@@ -100,7 +95,7 @@ class DownloadJob : public QObject {
   void statusTextsWaiting();
 
  private:
-  friend class ts::FetchOperation;
+  friend class FetchOperation;
   mutable std::mutex m_lock;
   DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock
   std::mutex m_textsLock;

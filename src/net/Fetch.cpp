@@ -17,9 +17,7 @@
 #include "net/NetTexts.h"
 #include "net/Workers.h"
 
-namespace ts {
-
-using namespace net;
+namespace ts::net {
 
 namespace {
 
@@ -43,7 +41,7 @@ std::string PartOf(const std::string& url, CURLUPart part) {
           CURLUE_OK ||
       curl_url_get(parsed.get(), part, &value, 0) != CURLUE_OK)
     return {};
-  std::string result = ToLower(value);
+  std::string result = core::ToLower(value);
   curl_free(value);
   return result;
 }
@@ -51,7 +49,7 @@ std::string PartOf(const std::string& url, CURLUPart part) {
 // Resolves the Location value against the address that was asked for; false when the result
 // is no address.
 bool ResolveRedirect(const std::string& base, std::string_view location, std::string& target) {
-  const std::string value = EncodeAddress(TrimRight(location));
+  const std::string value = EncodeAddress(core::TrimRight(location));
   if (value.empty()) return false;
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
   if (!url) return false;
@@ -66,14 +64,14 @@ bool ResolveRedirect(const std::string& base, std::string_view location, std::st
   return true;
 }
 
-net::Failure FailureOf(CURLcode res) {
+Failure FailureOf(CURLcode res) {
   switch (res) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return net::Failure::Resolve;
-    case CURLE_COULDNT_CONNECT: return net::Failure::Connect;
-    case CURLE_PROXY: return net::Failure::Proxy;
-    case CURLE_OPERATION_TIMEDOUT: return net::Failure::Timeout;
-    case CURLE_PEER_FAILED_VERIFICATION: return net::Failure::Certificate;
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::Resolve;
+    case CURLE_COULDNT_CONNECT: return Failure::Connect;
+    case CURLE_PROXY: return Failure::Proxy;
+    case CURLE_OPERATION_TIMEDOUT: return Failure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION: return Failure::Certificate;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
@@ -85,17 +83,17 @@ net::Failure FailureOf(CURLcode res) {
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED: return net::Failure::Secure;
+    case CURLE_USE_SSL_FAILED: return Failure::Secure;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: return net::Failure::Lost;
+    case CURLE_HTTP2_STREAM: return Failure::Lost;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_TOO_MANY_REDIRECTS: return net::Failure::BadAnswer;
-    default: return net::Failure::Other;
+    case CURLE_TOO_MANY_REDIRECTS: return Failure::BadAnswer;
+    default: return Failure::Other;
   }
 }
 
@@ -103,8 +101,8 @@ net::Failure FailureOf(CURLcode res) {
 std::string HeaderValue(const std::vector<std::string>& lines, std::string_view name) {
   for (const std::string& line : lines) {
     if (line.size() > name.size() && line[name.size()] == ':' &&
-        EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
-      return Trim(std::string_view(line).substr(name.size() + 1));
+        core::EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
+      return core::Trim(std::string_view(line).substr(name.size() + 1));
   }
   return {};
 }
@@ -112,8 +110,8 @@ std::string HeaderValue(const std::vector<std::string>& lines, std::string_view 
 // The value of the first header line that starts "Location: " (exactly so), if any.
 bool FindLocation(const std::vector<std::string>& lines, std::string_view& value) {
   for (const std::string& line : lines) {
-    if (!line.starts_with(net::kLocationHeader)) continue;
-    value = std::string_view(line).substr(net::kLocationHeader.size());
+    if (!line.starts_with(kLocationHeader)) continue;
+    value = std::string_view(line).substr(kLocationHeader.size());
     value = value.substr(0, value.find('\r'));
     return true;
   }
@@ -122,7 +120,7 @@ bool FindLocation(const std::vector<std::string>& lines, std::string_view& value
 
 long StatusCodeOf(std::string_view statusLine) {
   const std::size_t blank = statusLine.find(' ');
-  return blank == std::string_view::npos ? 0 : ReadLeadingInt(statusLine.substr(blank + 1));
+  return blank == std::string_view::npos ? 0 : core::ReadLeadingInt(statusLine.substr(blank + 1));
 }
 
 }  // namespace
@@ -157,11 +155,11 @@ void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds) {
 
 void ResetFetchTimeouts() { SetFetchTimeoutsForTesting(kDefaultConnectMs, kDefaultStallSeconds); }
 
-net::DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
+DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
     : statusPrefix(std::move(statusPrefix)), m_job(job) {}
 
-void net::DownloadSession::OnStatusCallback(int code) {
-  const std::string_view text = net::PhaseText(code);
+void DownloadSession::OnStatusCallback(int code) {
+  const std::string_view text = PhaseText(code);
   if (!text.empty()) statusText = text;
   if (!silent.load()) {
     if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
@@ -173,7 +171,7 @@ void net::DownloadSession::OnStatusCallback(int code) {
 // One call of DownloadJob::Fetch: one easy handle, at most two requests on it.
 class FetchOperation {
  public:
-  explicit FetchOperation(DownloadJob& job) : job_(job) {}
+  explicit FetchOperation(DownloadJob& job) : m_job(job) {}
   ~FetchOperation();
   int Run();
 
@@ -184,17 +182,17 @@ class FetchOperation {
   CURLcode Perform(const std::string& url);
   // The page has aborted the job, or the program is ending.
   bool Cancelled() const;
-  int Fail(std::string_view text, int code, net::Failure failure);
+  int Fail(std::string_view text, int code, Failure failure);
   int Complete();
   std::string ErrorText(CURLcode res) const;
-  net::Failure FailureFor(CURLcode res) const;
-  void SetReason(net::Failure failure);
-  void Phase(int code) { session_->OnStatusCallback(code); }
+  Failure FailureFor(CURLcode res) const;
+  void SetReason(Failure failure);
+  void Phase(int code) { m_session->OnStatusCallback(code); }
   void ReportPendingCloses();
   void CloseHandle();
   template <typename Value>
   void Set(CURLoption option, Value value) {
-    curl_easy_setopt(curl_, option, value);
+    curl_easy_setopt(m_curl, option, value);
   }
 
   size_t OnHeader(std::string_view line);
@@ -212,74 +210,74 @@ class FetchOperation {
   static size_t Write(char* data, size_t size, size_t count, void* self);
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-  DownloadJob& job_;
-  std::unique_ptr<DownloadSession> session_;
-  CURLM* multi_ = nullptr;  // holds the connection between a redirect and its target
-  CURL* curl_ = nullptr;
-  curl_slist* headers_ = nullptr;
-  char error_[CURL_ERROR_SIZE] = {};
-  int generation_ = 0;
-  std::string format_;
-  std::string progress_;
-  std::string url_;  // of the request running
-  long code_ = 0;
-  bool inHeaders_ = false;
-  bool redirected_ = false;
-  bool body_ = false;
-  int pendingCloses_ = 0;
-  std::size_t total_ = 0;
-  long long announced_ = -1;
-  Stop stop_ = Stop::None;
+  DownloadJob& m_job;
+  std::unique_ptr<DownloadSession> m_session;
+  CURLM* m_multi = nullptr;  // holds the connection between a redirect and its target
+  CURL* m_curl = nullptr;
+  curl_slist* m_headers = nullptr;
+  char m_error[CURL_ERROR_SIZE] = {};
+  int m_generation = 0;
+  std::string m_format;
+  std::string m_progress;
+  std::string m_url;  // of the request running
+  long m_code = 0;
+  bool m_inHeaders = false;
+  bool m_redirected = false;
+  bool m_body = false;
+  int m_pendingCloses = 0;
+  std::size_t m_total = 0;
+  long long m_announced = -1;
+  Stop m_stop = Stop::None;
 };
 
 FetchOperation::~FetchOperation() {
   CloseHandle();
   std::unique_ptr<DownloadSession> session;
   {
-    std::lock_guard<std::mutex> guard(job_.m_lock);
-    job_.m_session = nullptr;
-    session = std::move(session_);
+    std::lock_guard<std::mutex> guard(m_job.m_lock);
+    m_job.m_session = nullptr;
+    session = std::move(m_session);
   }
 }
 
 void FetchOperation::CloseHandle() {
-  if (curl_) curl_easy_cleanup(curl_);
-  curl_ = nullptr;
-  if (multi_) curl_multi_cleanup(multi_);
-  multi_ = nullptr;
-  if (headers_) curl_slist_free_all(headers_);
-  headers_ = nullptr;
+  if (m_curl) curl_easy_cleanup(m_curl);
+  m_curl = nullptr;
+  if (m_multi) curl_multi_cleanup(m_multi);
+  m_multi = nullptr;
+  if (m_headers) curl_slist_free_all(m_headers);
+  m_headers = nullptr;
 }
 
 bool FetchOperation::Open() {
   {
-    std::lock_guard<std::mutex> guard(job_.m_lock);
-    session_ = std::make_unique<DownloadSession>(job_, StatusPrefixOf(job_.progressFormat));
+    std::lock_guard<std::mutex> guard(m_job.m_lock);
+    m_session = std::make_unique<DownloadSession>(m_job, StatusPrefixOf(m_job.progressFormat));
     // An abort that came before the session existed silences it all the same.
-    session_->silent.store(job_.abort.load());
-    job_.m_session = session_.get();
+    m_session->silent.store(m_job.abort.load());
+    m_job.m_session = m_session.get();
   }
-  generation_ = net::TransferGeneration();
-  format_ =
-      job_.progressFormat.empty() ? std::string(net::kDefaultProgressFormat) : job_.progressFormat;
-  multi_ = curl_multi_init();
-  curl_ = curl_easy_init();
-  if (!multi_ || !curl_) return false;
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderAccept).c_str());
-  headers_ = curl_slist_append(headers_, std::string(net::kHeaderUserAgent).c_str());
-  if (!headers_) return false;
+  m_generation = TransferGeneration();
+  m_format =
+      m_job.progressFormat.empty() ? std::string(kDefaultProgressFormat) : m_job.progressFormat;
+  m_multi = curl_multi_init();
+  m_curl = curl_easy_init();
+  if (!m_multi || !m_curl) return false;
+  m_headers = curl_slist_append(m_headers, std::string(kHeaderAccept).c_str());
+  m_headers = curl_slist_append(m_headers, std::string(kHeaderUserAgent).c_str());
+  if (!m_headers) return false;
 
   Set(CURLOPT_NOSIGNAL, 1L);
   Set(CURLOPT_PROTOCOLS_STR, "http,https");
   Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   Set(CURLOPT_HTTPGET, 1L);
   Set(CURLOPT_FOLLOWLOCATION, 0L);
-  Set(CURLOPT_HTTPHEADER, headers_);
+  Set(CURLOPT_HTTPHEADER, m_headers);
   Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connectMs.load()));
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
-  Set(CURLOPT_ERRORBUFFER, error_);
+  Set(CURLOPT_ERRORBUFFER, m_error);
   // Certificates are always checked. SSL_CERT_FILE and SSL_CERT_DIR each take the place of
   // the system's file or folder of trusted certificates, as in OpenSSL programs.
   Set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -287,7 +285,7 @@ bool FetchOperation::Open() {
   if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
   if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
-  Set(CURLOPT_BUFFERSIZE, net::kReceiveBufferSize);
+  Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
   Set(CURLOPT_RESOLVER_START_FUNCTION, &FetchOperation::ResolverStart);
   Set(CURLOPT_RESOLVER_START_DATA, this);
@@ -312,203 +310,205 @@ bool FetchOperation::Open() {
 }
 
 CURLcode FetchOperation::Perform(const std::string& url) {
-  url_ = url;
-  code_ = 0;
-  job_.httpStatus = 0;
-  job_.responseHeaders.clear();
-  inHeaders_ = false;
-  stop_ = Stop::None;
-  error_[0] = '\0';
+  m_url = url;
+  m_code = 0;
+  m_job.httpStatus = 0;
+  m_job.responseHeaders.clear();
+  m_inHeaders = false;
+  m_stop = Stop::None;
+  m_error[0] = '\0';
   Set(CURLOPT_URL, url.c_str());
-  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   // libcurl's own wait may last a second when nothing arrives; this one is short, so that an
   // abort ends the transfer at once whatever the server does.
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   int running = 1;
   while (running > 0 && !Cancelled()) {
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
-    if (running > 0) curl_multi_poll(multi_, nullptr, 0, kWaitMs, nullptr);
+    if (curl_multi_perform(m_multi, &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(m_multi, nullptr, 0, kWaitMs, nullptr);
   }
   int left = 0;
-  if (const CURLMsg* message = curl_multi_info_read(multi_, &left);
+  if (const CURLMsg* message = curl_multi_info_read(m_multi, &left);
       message && message->msg == CURLMSG_DONE)
     result = message->data.result;
-  curl_multi_remove_handle(multi_, curl_);
+  curl_multi_remove_handle(m_multi, m_curl);
   return result;
 }
 
 bool FetchOperation::Cancelled() const {
-  return job_.abort.load() || net::TransferCutShort(generation_);
+  return m_job.abort.load() || TransferCutShort(m_generation);
 }
 
 int FetchOperation::Run() {
-  job_.content.clear();
-  job_.failureReason.clear();
-  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, net::Failure::Other);
-  const std::string address = EncodeAddress(job_.url);
+  m_job.content.clear();
+  m_job.failureReason.clear();
+  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, Failure::Other);
+  const std::string address = EncodeAddress(m_job.url);
   CURLcode res = Perform(address);
-  if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
-  if (stop_ == Stop::Denied) return Fail(net::kAccessDenied, 1, net::Failure::Denied);
-  if (stop_ == Stop::Redirect) {
+  if (Cancelled()) return Fail(kAborted, 2, Failure::None);
+  if (m_stop == Stop::Denied) return Fail(kAccessDenied, 1, Failure::Denied);
+  if (m_stop == Stop::Redirect) {
     std::string_view location;
-    if (!FindLocation(job_.responseHeaders, location))
-      return Fail(net::kNoLocation, 2, net::Failure::Redirect);
+    if (!FindLocation(m_job.responseHeaders, location))
+      return Fail(kNoLocation, 2, Failure::Redirect);
     std::string target;
     if (!ResolveRedirect(address, location, target))
-      return Fail(net::kBadRedirectUrl, 2, net::Failure::Redirect);
+      return Fail(kBadRedirectUrl, 2, Failure::Redirect);
     // A redirect keeps to the scheme the fetch began with: a secure fetch is never
     // continued in the clear.
     const std::string scheme = PartOf(address, CURLUPART_SCHEME);
     if (PartOf(target, CURLUPART_SCHEME) != scheme)
-      return Fail(scheme == "https" ? net::kRedirectNotHttps : net::kRedirectNotHttp, 2,
-                  net::Failure::Redirect);
-    redirected_ = true;
+      return Fail(scheme == "https" ? kRedirectNotHttps : kRedirectNotHttp, 2, Failure::Redirect);
+    m_redirected = true;
     res = Perform(target);
-    if (Cancelled()) return Fail(net::kAborted, 2, net::Failure::None);
-    if (stop_ == Stop::BadStatus)
-      return Fail(net::kBadStatusCode, 2,
-                  code_ >= 400 ? net::Failure::ErrorStatus : net::Failure::Redirect);
+    if (Cancelled()) return Fail(kAborted, 2, Failure::None);
+    if (m_stop == Stop::BadStatus)
+      return Fail(kBadStatusCode, 2, m_code >= 400 ? Failure::ErrorStatus : Failure::Redirect);
   }
-  if (stop_ == Stop::TooLarge) return Fail(net::kTooLarge, 2, net::Failure::TooLarge);
-  if (stop_ == Stop::SinkStopped) return Fail(net::kSinkStopped, 2, net::Failure::Other);
-  if (res != CURLE_OK && stop_ != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
+  if (m_stop == Stop::TooLarge) return Fail(kTooLarge, 2, Failure::TooLarge);
+  if (m_stop == Stop::SinkStopped) return Fail(kSinkStopped, 2, Failure::Other);
+  if (res != CURLE_OK && m_stop != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
   return Complete();
 }
 
 int FetchOperation::Complete() {
   {
     // Under the lock, so that an abort arriving now keeps the session silent.
-    std::lock_guard<std::mutex> guard(job_.m_lock);
-    if (!job_.abort.load()) session_->silent.store(false);
+    std::lock_guard<std::mutex> guard(m_job.m_lock);
+    if (!m_job.abort.load()) m_session->silent.store(false);
   }
   // Closing the handle closes a connection the server kept alive; its phases count too.
   CloseHandle();
   ReportPendingCloses();
   // Decoded once, here: from now on every page is UTF-8.
-  job_.content = DecodePage(job_.content, HeaderValue(job_.responseHeaders, "Content-Type"),
-                            stop_ == Stop::Limit);
-  job_.status = kDownloadComplete;
-  if (job_.httpStatus >= 400) SetReason(net::Failure::ErrorStatus);
+  m_job.content = DecodePage(m_job.content, HeaderValue(m_job.responseHeaders, "Content-Type"),
+                             m_stop == Stop::Limit);
+  m_job.status = kDownloadComplete;
+  if (m_job.httpStatus >= 400) SetReason(Failure::ErrorStatus);
   return 0;
 }
 
-int FetchOperation::Fail(std::string_view text, int code, net::Failure failure) {
-  job_.status = std::string(text);
+int FetchOperation::Fail(std::string_view text, int code, Failure failure) {
+  m_job.status = std::string(text);
   SetReason(failure);
   ReportPendingCloses();
   return code;
 }
 
-net::Failure FetchOperation::FailureFor(CURLcode res) const {
+Failure FetchOperation::FailureFor(CURLcode res) const {
   // libcurl reports a proxy that refused the tunnel as a failed read.
   long tunnelStatus = 0;
-  curl_easy_getinfo(curl_, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
-  return tunnelStatus >= 300 ? net::Failure::Proxy : FailureOf(res);
+  curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+  return tunnelStatus >= 300 ? Failure::Proxy : FailureOf(res);
 }
 
-void FetchOperation::SetReason(net::Failure failure) {
-  const std::string_view text = net::FailureText(failure);
-  job_.failureReason =
-      failure == net::Failure::ErrorStatus ? FormatInt(text, job_.httpStatus) : std::string(text);
+void FetchOperation::SetReason(Failure failure) {
+  const std::string_view text = FailureText(failure);
+  if (failure == Failure::ErrorStatus)
+    m_job.failureReason = core::FormatInt(text, m_job.httpStatus);
+  else if (failure == Failure::Certificate)
+    m_job.failureReason = core::FormatString(text, PartOf(m_url, CURLUPART_HOST));
+  else
+    m_job.failureReason = std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
   if (res == CURLE_PEER_FAILED_VERIFICATION)
-    return FormatString(net::kCertificateNotVerified, PartOf(url_, CURLUPART_HOST));
-  std::string text = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(res);
-  if (text.size() > net::kMaxErrorText) text.resize(net::kMaxErrorText);
+    return core::FormatString(kCertificateNotVerified, PartOf(m_url, CURLUPART_HOST));
+  std::string text = m_error[0] != '\0' ? std::string(m_error) : curl_easy_strerror(res);
+  if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
   return text;
 }
 
 void FetchOperation::ReportPendingCloses() {
-  for (; pendingCloses_ > 0; --pendingCloses_) {
+  for (; m_pendingCloses > 0; --m_pendingCloses) {
     Phase(kStatusClosing);
     Phase(kStatusClosed);
   }
 }
 
 size_t FetchOperation::OnHeader(std::string_view line) {
-  if (body_) return line.size();  // trailers of a chunked body
-  if (!inHeaders_) {
+  if (m_body) return line.size();  // trailers of a chunked body
+  if (!m_inHeaders) {
     if (!line.starts_with("HTTP/")) return line.size();
-    inHeaders_ = true;
-    job_.responseHeaders.clear();
-    code_ = StatusCodeOf(line);
+    m_inHeaders = true;
+    m_job.responseHeaders.clear();
+    m_code = StatusCodeOf(line);
     Phase(kStatusReceiving);
   }
   std::string_view text = line;
   if (text.ends_with('\n')) text.remove_suffix(1);
   if (text.ends_with('\r')) text.remove_suffix(1);
   if (!text.empty()) {
-    job_.responseHeaders.emplace_back(text);
+    m_job.responseHeaders.emplace_back(text);
     return line.size();
   }
-  inHeaders_ = false;
-  if (code_ >= 100 && code_ < 200) return line.size();  // the real response follows
-  job_.httpStatus = code_;
+  m_inHeaders = false;
+  if (m_code >= 100 && m_code < 200) return line.size();  // the real response follows
+  m_job.httpStatus = m_code;
   Phase(kStatusReceived);
-  if (redirected_) {
-    if (code_ != 200) stop_ = Stop::BadStatus;
-  } else if (code_ == 401) {
-    stop_ = Stop::Denied;
-  } else if (code_ >= 301 && code_ <= 303) {
-    stop_ = Stop::Redirect;
+  if (m_redirected) {
+    if (m_code != 200) m_stop = Stop::BadStatus;
+  } else if (m_code == 401) {
+    m_stop = Stop::Denied;
+  } else if (m_code >= 301 && m_code <= 303) {
+    m_stop = Stop::Redirect;
   }
-  if (stop_ != Stop::None) return 0;  // ends the transfer before its body
-  job_.content.clear();
+  if (m_stop != Stop::None) return 0;  // ends the transfer before its body
+  m_job.content.clear();
   ReserveContent();
-  session_->silent.store(true);
-  body_ = true;
+  m_session->silent.store(true);
+  m_body = true;
   return line.size();
 }
 
 size_t FetchOperation::OnWrite(const char* data, size_t size) {
-  if (!body_ || stop_ != Stop::None) return 0;
-  for (size_t at = 0; at < size; at += net::kPieceSize) {
-    TakePiece(data + at, std::min(net::kPieceSize, size - at));
-    if (stop_ != Stop::None) return 0;
+  if (!m_body || m_stop != Stop::None) return 0;
+  for (size_t at = 0; at < size; at += kPieceSize) {
+    TakePiece(data + at, std::min(kPieceSize, size - at));
+    if (m_stop != Stop::None) return 0;
   }
   return size;
 }
 
 void FetchOperation::TakePiece(const char* data, size_t size) {
-  if (job_.bodySink) {
-    if (!job_.bodySink(std::string_view(data, size), announced_)) stop_ = Stop::SinkStopped;
+  if (m_job.bodySink) {
+    if (!m_job.bodySink(std::string_view(data, size), m_announced)) m_stop = Stop::SinkStopped;
   } else {
     const void* zero = std::memchr(data, '\0', size);
-    job_.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
+    m_job.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
   }
-  total_ += size;
-  if (!job_.abort.load()) {
-    progress_ = FormatInt(format_, static_cast<long long>(total_));
-    job_.ReportStatus(progress_);
+  m_total += size;
+  if (!m_job.abort.load()) {
+    m_progress = core::FormatInt(m_format, static_cast<long long>(m_total));
+    m_job.ReportStatus(m_progress);
   }
-  if (job_.byteLimit != 0) {
-    if (static_cast<long long>(total_) > job_.byteLimit) stop_ = Stop::Limit;
-  } else if (!job_.bodySink && total_ > net::kMaxContentBytes) {
-    stop_ = Stop::TooLarge;
+  if (m_job.byteLimit != 0) {
+    if (static_cast<long long>(m_total) > m_job.byteLimit) m_stop = Stop::Limit;
+  } else if (!m_job.bodySink && m_total > kMaxContentBytes) {
+    m_stop = Stop::TooLarge;
   }
 }
 
 void FetchOperation::ReserveContent() {
   curl_off_t announced = -1;
-  announced_ = -1;
-  if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+  m_announced = -1;
+  if (curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced < 0)
     return;
-  announced_ = announced;
-  if (announced == 0 || job_.bodySink) return;
+  m_announced = announced;
+  if (announced == 0 || m_job.bodySink) return;
   // Never more than the job can keep, whatever the server announces.
   const std::size_t most =
-      (job_.byteLimit > 0 ? static_cast<std::size_t>(job_.byteLimit) : net::kMaxContentBytes) +
-      net::kPieceSize;
-  job_.content.reserve(std::min(static_cast<std::size_t>(announced), most));
+      (m_job.byteLimit > 0 ? static_cast<std::size_t>(m_job.byteLimit) : kMaxContentBytes) +
+      kPieceSize;
+  m_job.content.reserve(std::min(static_cast<std::size_t>(announced), most));
 }
 
 void FetchOperation::OnClose() {
   // While the body flows the session is silent; the close is reported once reading is done.
-  if (body_) {
-    ++pendingCloses_;
+  if (m_body) {
+    ++m_pendingCloses;
     return;
   }
   Phase(kStatusClosing);
@@ -559,6 +559,6 @@ int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
   return static_cast<FetchOperation*>(self)->Cancelled() ? 1 : 0;
 }
 
-int net::DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
+int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
 
-}  // namespace ts
+}  // namespace ts::net

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace ts {
+namespace ts::net {
 
 // Percent-encodes what cannot stand in an address (blanks, control characters, bytes above
 // 127 and " < > \ ^ ` { | }); every other character, "%" included, stays as it is.
@@ -25,4 +25,4 @@ std::string DecodePage(std::string_view page, std::string_view contentType, bool
 void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds);
 void ResetFetchTimeouts();
 
-}  // namespace ts
+}  // namespace ts::net

@@ -5,14 +5,14 @@
 #include "core/Text.h"
 #include "net/Fetch.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
 // The charset parameter of a Content-Type value, as written; empty when it has none.
 std::string CharsetOf(std::string_view contentType) {
   constexpr std::string_view kName = "charset=";
-  const std::size_t at = Find(ToLower(contentType), kName);
+  const std::size_t at = core::Find(core::ToLower(contentType), kName);
   if (at == std::string_view::npos) return {};
   std::string_view value = contentType.substr(at + kName.size());
   if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);
@@ -50,4 +50,4 @@ std::string DecodePage(std::string_view page, std::string_view contentType, bool
   return text.toStdString();
 }
 
-}  // namespace ts
+}  // namespace ts::net

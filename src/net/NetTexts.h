@@ -24,6 +24,8 @@ inline constexpr long kReceiveBufferSize = 100 * 1024;
 inline constexpr std::size_t kMaxContentBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxErrorText = 1024;
 
+// The status of a fetch that got an answer, whatever its status code.
+inline constexpr std::string_view kDownloadComplete = "Download complete";
 inline constexpr std::string_view kAccessDenied = "Access denied: Invalid password";
 inline constexpr std::string_view kNoLocation = "Error: Site redirects with no new location";
 inline constexpr std::string_view kBadRedirectUrl =
@@ -68,8 +70,8 @@ inline constexpr std::string_view FailureText(Failure failure) {
       return "Could not connect to the server: check the network or the proxy settings.";
     case Failure::Proxy: return "The proxy refused the connection: check the proxy settings.";
     case Failure::Timeout: return "The server did not answer in time: try again later.";
-    case Failure::Certificate:
-      return "The server's certificate is not trusted, so no secure connection was made.";
+    case Failure::Certificate:  // the text holds %s for the server's name
+      return "The certificate of %s could not be verified, so no secure connection was made.";
     case Failure::Secure: return "No secure connection could be made with the server.";
     case Failure::Lost:
       return "The connection to the server was lost before the page arrived: try again.";

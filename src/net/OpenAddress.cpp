@@ -10,11 +10,10 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
-constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int kMimeQueryTimeoutMs = 5000;
 // xdg-open fails within milliseconds when nothing opens the address; one still running after
 // this has started a browser (some desktops keep it running as long as the browser is).
@@ -23,30 +22,19 @@ constexpr const char* kOpener = "xdg-open";
 constexpr const char* kMimeQuery = "xdg-mime";
 constexpr const char* kHtmlType = "text/html";
 constexpr const char* kOpenErrorPrefix = "Unable to open hyperlink:\n\n";
-constexpr const char* kUnknownOpenError = "Unknown Error (%d) occurred.";
 
-struct OpenErrorText {
-  int code;
-  const char* text;
-};
-
-constexpr OpenErrorText kOpenErrorTexts[] = {
-    {0, "The operating system is out\nof memory or resources."},
-    {2, "The specified file was not found."},
-    {3, "The specified path was not found."},
-    {5, "The operating system denied\naccess to the specified file."},
-    {8, "There was not enough memory to complete the operation."},
-    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-    {26, "A sharing violation occurred. "},
-    {27, "The filename association is\nincomplete or invalid."},
-    {28, "The DDE transaction could not\nbe completed because the request timed out."},
-    {29, "The DDE transaction failed."},
-    {30,
-     "The DDE transaction could not\nbe completed because other DDE transactions\nwere "
-     "being processed."},
-    {31, "There is no application associated\nwith the given filename extension."},
-    {32, "The specified dynamic-link library was not found."},
-};
+const char* FailureText(OpenResult result) {
+  switch (result) {
+    case OpenResult::Opened: return "";
+    case OpenResult::ProgramNotFound: return "The specified file was not found.";
+    case OpenResult::AccessDenied:
+      return "The operating system denied\naccess to the specified file.";
+    case OpenResult::HandlerRefused: return "The filename association is\nincomplete or invalid.";
+    case OpenResult::NoHandler:
+      return "There is no application associated\nwith the given filename extension.";
+  }
+  return "";
+}
 
 OpenAddressResponder& Responder() {
   static OpenAddressResponder responder;
@@ -56,14 +44,14 @@ OpenAddressResponder& Responder() {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Starts the program with the arguments, detached and without a shell.
-int StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+OpenResult StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
   QString path = Q(program);
   if (!path.contains('/')) path = QStandardPaths::findExecutable(path);
-  if (path.isEmpty() || !QFileInfo::exists(path)) return SE_ERR_FNF;
-  if (!QFileInfo(path).isExecutable()) return SE_ERR_ACCESSDENIED;
+  if (path.isEmpty() || !QFileInfo::exists(path)) return OpenResult::ProgramNotFound;
+  if (!QFileInfo(path).isExecutable()) return OpenResult::AccessDenied;
   QStringList args;
   for (const std::string& a : arguments) args << Q(a);
-  return QProcess::startDetached(path, args) ? kOpenSucceeded : SE_ERR_FNF;
+  return QProcess::startDetached(path, args) ? OpenResult::Opened : OpenResult::ProgramNotFound;
 }
 
 std::vector<QProcess*>& RunningOpeners() {
@@ -72,9 +60,9 @@ std::vector<QProcess*>& RunningOpeners() {
 }
 
 // What stood where the shell's "open" verb stood: xdg-open, whose failure counts as one.
-int ShellOpen(const std::string& address) {
+OpenResult ShellOpen(const std::string& address) {
   const QString opener = QStandardPaths::findExecutable(kOpener);
-  if (opener.isEmpty()) return SE_ERR_NOASSOC;
+  if (opener.isEmpty()) return OpenResult::NoHandler;
   auto* process = new QProcess;
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
@@ -82,7 +70,7 @@ int ShellOpen(const std::string& address) {
   process->start(opener, {Q(address)});
   if (!process->waitForStarted()) {
     delete process;
-    return SE_ERR_FNF;
+    return OpenResult::ProgramNotFound;
   }
   if (!process->waitForFinished(kOpenerWaitMs)) {
     // Left to run: deleting it would end it, and with it the browser it may hold. It is kept
@@ -92,11 +80,11 @@ int ShellOpen(const std::string& address) {
       std::erase(RunningOpeners(), process);
       process->deleteLater();
     });
-    return kOpenSucceeded;
+    return OpenResult::Opened;
   }
   const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
   delete process;
-  return opened ? kOpenSucceeded : SE_ERR_NOASSOC;
+  return opened ? OpenResult::Opened : OpenResult::NoHandler;
 }
 
 std::vector<std::string> DataDirs() {
@@ -162,7 +150,7 @@ bool ReadDesktopEntry(const std::string& text, HandlerEntry& entry) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = Trim(std::string_view(text).substr(start, end - start));
+    std::string line = core::Trim(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
@@ -171,8 +159,8 @@ bool ReadDesktopEntry(const std::string& text, HandlerEntry& entry) {
     }
     std::size_t eq = line.find('=');
     if (!inEntry || eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq));
-    const std::string value = Unescape(Trim(line.substr(eq + 1)));
+    const std::string key = core::Trim(line.substr(0, eq));
+    const std::string value = Unescape(core::Trim(line.substr(eq + 1)));
     if (key == "Exec" && entry.exec.empty()) entry.exec = value;
     if (key == "Icon" && entry.icon.empty()) entry.icon = value;
     if (key == "Name" && entry.name.empty()) entry.name = value;
@@ -221,7 +209,7 @@ bool SplitCommandLine(const std::string& line, std::vector<ExecWord>& words) {
 }
 
 bool IsAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
-bool IsDeprecatedCode(char code) { return Contains("dDnNvm", std::string_view(&code, 1)); }
+bool IsDeprecatedCode(char code) { return core::Contains("dDnNvm", std::string_view(&code, 1)); }
 
 // One argument with its field codes expanded into out (none, one or two arguments). False
 // when the argument is refused.
@@ -288,51 +276,51 @@ std::vector<std::string> BuildHandlerCommand(const HandlerEntry& entry,
   return command;
 }
 
-int ReadDefaultHtmlHandler(HandlerEntry& entry) {
+bool ReadDefaultHtmlHandler(HandlerEntry& entry) {
   const QString query = QStandardPaths::findExecutable(kMimeQuery);
-  if (query.isEmpty()) return SE_ERR_NOASSOC;
+  if (query.isEmpty()) return false;
   QProcess process;
   process.start(query, {"query", "default", kHtmlType});
   if (!process.waitForFinished(kMimeQueryTimeoutMs) ||
       process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     process.kill();
     process.waitForFinished(1000);
-    return SE_ERR_NOASSOC;
+    return false;
   }
-  std::string id = Trim(process.readAllStandardOutput().toStdString());
+  std::string id = core::Trim(process.readAllStandardOutput().toStdString());
   id = id.substr(0, id.find('\n'));
   // Only a plain entry name; anything else cannot name a desktop file.
-  if (id.empty() || Contains(id, "/") || Contains(id, "..")) return SE_ERR_NOASSOC;
+  if (id.empty() || core::Contains(id, "/") || core::Contains(id, "..")) return false;
   const std::string file = FindDesktopFile(id);
   std::string text;
   HandlerEntry read;
   read.file = file;
-  if (file.empty() || !ReadWholeFile(file, text) || !ReadDesktopEntry(text, read))
-    return SE_ERR_NOASSOC;
+  if (file.empty() || !core::ReadWholeFile(file, text) || !ReadDesktopEntry(text, read))
+    return false;
   entry = read;
-  return 0;
+  return true;
 }
 
-int OpenAddress(const std::string& address, int showCommand) {
-  if (Responder()) return Responder()(address, showCommand);
-  // The show state has no meaning to a desktop launcher.
-  const int outcome = ShellOpen(address);
-  if (outcome > 32) return outcome;
+OpenResult OpenAddress(const std::string& address) {
+  if (Responder()) return Responder()(address);
+  const OpenResult opened = ShellOpen(address);
+  if (opened == OpenResult::Opened) return opened;
   HandlerEntry entry;
-  if (ReadDefaultHtmlHandler(entry) != 0) return outcome;
+  if (!ReadDefaultHtmlHandler(entry)) return opened;
   std::vector<std::string> command = BuildHandlerCommand(entry, address);
-  if (command.empty()) return SE_ERR_ASSOCINCOMPLETE;
+  if (command.empty()) return OpenResult::HandlerRefused;
   const std::string program = command.front();
   command.erase(command.begin());
   return StartDetached(program, command);
 }
 
-std::string OpenErrorMessage(int code) {
-  for (const OpenErrorText& entry : kOpenErrorTexts)
-    if (entry.code == code) return std::string(kOpenErrorPrefix) + entry.text;
-  return kOpenErrorPrefix + FormatInt(kUnknownOpenError, code);
+std::string OpenErrorMessage(OpenResult result) {
+  if (result == OpenResult::Opened) return {};
+  return std::string(kOpenErrorPrefix) + FailureText(result);
 }
 
-void ReportOpenError(int code) { controls::ShowWarning(OpenErrorMessage(code)); }
+void ReportOpenError(OpenResult result) {
+  if (result != OpenResult::Opened) controls::ShowWarning(OpenErrorMessage(result));
+}
 
-}  // namespace ts
+}  // namespace ts::net

@@ -4,8 +4,7 @@
 // OpenAddress first hands the address to `xdg-open`; when that is missing or fails (it exits
 // non-zero within a short wait) it starts the desktop's default program for text/html
 // itself. Neither goes through a shell: the address is always one argument of its own,
-// whatever blanks or quotes it holds. The outcome keeps the meaning of the old shell codes:
-// above 32 success, otherwise one of the codes below.
+// whatever blanks or quotes it holds.
 //
 // Tests: SetOpenAddressResponder replaces the whole launcher, so a page test can record the
 // addresses it opens (and choose the outcome) without starting anything. Pass null to
@@ -14,25 +13,25 @@
 #include <string>
 #include <vector>
 
-namespace ts {
+namespace ts::net {
 
-inline constexpr int SW_SHOW = 5;
+enum class OpenResult {
+  Opened,
+  ProgramNotFound,  // the program to start is missing, or would not start
+  AccessDenied,     // the program is there but may not be run
+  HandlerRefused,   // the handler's desktop entry is refused
+  NoHandler,        // nothing on this desktop opens web addresses
+};
 
-// Outcome codes.
-inline constexpr int kOpenSucceeded = 33;
-inline constexpr int SE_ERR_FNF = 2;               // the program was not found
-inline constexpr int SE_ERR_ASSOCINCOMPLETE = 27;  // the handler's entry is refused
-inline constexpr int SE_ERR_NOASSOC = 31;          // nothing on this desktop opens web addresses
+OpenResult OpenAddress(const std::string& address);
 
-// Returns above 32 when the browser was started.
-int OpenAddress(const std::string& address, int showCommand);
-
-// Shows "Unable to open hyperlink:" and the text for the code in a message box.
-void ReportOpenError(int code);
+// Shows "Unable to open hyperlink:" and the text for the failure in a message box; nothing
+// for Opened.
+void ReportOpenError(OpenResult result);
 // The message ReportOpenError shows.
-std::string OpenErrorMessage(int code);
+std::string OpenErrorMessage(OpenResult result);
 
-using OpenAddressResponder = std::function<int(const std::string& address, int showCommand)>;
+using OpenAddressResponder = std::function<OpenResult(const std::string& address)>;
 // Returns the previous responder.
 OpenAddressResponder SetOpenAddressResponder(OpenAddressResponder responder);
 
@@ -46,8 +45,8 @@ struct HandlerEntry {
 };
 
 // The entry found through `xdg-mime query default text/html` and the XDG data directories.
-// 0 on success, otherwise SE_ERR_NOASSOC (entry is then unchanged).
-int ReadDefaultHtmlHandler(HandlerEntry& entry);
+// False when there is none (entry is then unchanged).
+bool ReadDefaultHtmlHandler(HandlerEntry& entry);
 
 // The program and arguments of the entry's Exec value for the address, its field codes
 // expanded as the desktop entry format says: %u %U %f %F (at most one of them) become the
@@ -57,4 +56,4 @@ int ReadDefaultHtmlHandler(HandlerEntry& entry);
 // a whole unquoted argument, any field code inside a quoted argument, or an unknown code.
 std::vector<std::string> BuildHandlerCommand(const HandlerEntry& entry, const std::string& address);
 
-}  // namespace ts
+}  // namespace ts::net

@@ -27,7 +27,7 @@ QPushButton* Button(QWidget* parent, const char* text) {
 
 }  // namespace
 
-PadPage::PadPage(ProfileStore& /*profile: the pad keeps no settings*/, std::string dataDir,
+PadPage::PadPage(core::ProfileStore& /*profile: the pad keeps no settings*/, std::string dataDir,
                  QWidget* parent)
     : TabPage(kPadCaption, parent), m_dataDir(std::move(dataDir)) {}
 

@@ -24,7 +24,7 @@ class PadPage : public controls::TabPage {
   Q_OBJECT
 
  public:
-  PadPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
+  PadPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr);
 
   // Adds one entry unless the pad holds it (ignoring case). Needs the page built; the main
   // window builds it first.

@@ -24,7 +24,7 @@ static void ForEachPiece(std::string_view bytes, Piece piece) {
 
 Entries ParsePadFile(std::string_view bytes, std::string* error) {
   // The entries that fit the budget are counted first, so the list is made once at its size.
-  LoadBudget budget(bytes.size());
+  core::LoadBudget budget(bytes.size());
   std::size_t count = 0;
   bool damaged = false;
   ForEachPiece(bytes, [&](std::size_t, std::size_t size) {
@@ -47,27 +47,27 @@ std::string FormatPadFile(const Entries& entries) { return CopyText(entries); }
 
 Entries LoadPadFile(const std::string& path, std::string* error) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
+  if (!core::ReadWholeFile(path, bytes)) return {};
   return ParsePadFile(bytes, error);
 }
 
 bool SavePadFile(const std::string& path, const Entries& entries, std::string* error) {
-  return SaveWholeFile(path, FormatPadFile(entries), error);
+  return core::SaveWholeFile(path, FormatPadFile(entries), error);
 }
 
 bool AddWord(Entries& entries, const std::string& word) {
   for (const std::string& entry : entries)
-    if (EqualsNoCase(entry, word)) return false;
+    if (core::EqualsNoCase(entry, word)) return false;
   entries.push_back(word);
   return true;
 }
 
 std::size_t AddWords(Entries& entries, const Entries& words) {
   std::unordered_set<std::string> held;
-  for (const std::string& entry : entries) held.insert(FoldCase(entry));
+  for (const std::string& entry : entries) held.insert(core::FoldCase(entry));
   const std::size_t before = entries.size();
   for (const std::string& word : words)
-    if (held.insert(FoldCase(word)).second) entries.push_back(word);
+    if (held.insert(core::FoldCase(word)).second) entries.push_back(word);
   return entries.size() - before;
 }
 
@@ -80,7 +80,7 @@ class EntryIndex {
   explicit EntryIndex(const Entries& entries) : m_keys(entries.size()) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto [it, added] =
-          m_ids.try_emplace(FoldCase(entries[i]), static_cast<int>(m_places.size()));
+          m_ids.try_emplace(core::FoldCase(entries[i]), static_cast<int>(m_places.size()));
       if (added) m_places.emplace_back();
       m_keys[i] = it->second;
       m_places[static_cast<std::size_t>(it->second)].push_back(i);
@@ -89,7 +89,7 @@ class EntryIndex {
 
   // The places of the entries equal to text, ascending; nullptr when there are none.
   std::vector<std::size_t>* Places(const std::string& text) {
-    const auto it = m_ids.find(FoldCase(text));
+    const auto it = m_ids.find(core::FoldCase(text));
     return it == m_ids.end() ? nullptr : &m_places[static_cast<std::size_t>(it->second)];
   }
 
@@ -143,7 +143,7 @@ void MoveUp(Entries& entries, const Entries& selected) {
 
 bool RemoveLastEqual(Entries& entries, std::string_view text) {
   for (std::size_t i = entries.size(); i-- > 0;) {
-    if (EqualsNoCase(entries[i], text)) {
+    if (core::EqualsNoCase(entries[i], text)) {
       entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -155,10 +155,10 @@ void RemoveLastEqualEach(Entries& entries, const Entries& texts) {
   // Removing the last equal entry once per text, in turn, takes away each folded text's last
   // entries, as many as it was named: one pass from the end does the same.
   std::unordered_map<std::string, std::size_t> wanted;
-  for (const std::string& text : texts) ++wanted[FoldCase(text)];
+  for (const std::string& text : texts) ++wanted[core::FoldCase(text)];
   std::vector<bool> removed(entries.size(), false);
   for (std::size_t i = entries.size(); i-- > 0 && !wanted.empty();) {
-    const auto it = wanted.find(FoldCase(entries[i]));
+    const auto it = wanted.find(core::FoldCase(entries[i]));
     if (it == wanted.end()) continue;
     removed[i] = true;
     if (--it->second == 0) wanted.erase(it);
@@ -185,7 +185,7 @@ std::string EscapeHtml(std::string_view text) {
 std::string MetaText(const Entries& entries) {
   std::string joined;
   for (const std::string& entry : entries) joined += EscapeHtml(entry) + kMetaSeparator;
-  return FormatString(kMetaFormat, joined);
+  return core::FormatString(kMetaFormat, joined);
 }
 
 std::string CopyText(const Entries& texts) {

@@ -3,7 +3,7 @@
 // Q_INIT_RESOURCE must be used outside a namespace.
 static void InitTermscoutResources() { Q_INIT_RESOURCE(termscout); }
 
-namespace ts {
+namespace ts::res {
 
 void InitResources() {
   static const bool done = (InitTermscoutResources(), true);
@@ -21,4 +21,4 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-}  // namespace ts
+}  // namespace ts::res

@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-namespace ts {
+namespace ts::res {
 
 inline constexpr const char* kHelpDocumentPath = ":/termscout/help.html";
 // The icon's renders (data/icons, made from termscout.svg), smallest first.
@@ -17,4 +17,4 @@ QString ProgramIconRender(int side);
 // The program icon from its renders, for the window, the tray and the About page.
 QIcon ProgramIcon();
 
-}  // namespace ts
+}  // namespace ts::res

@@ -13,7 +13,7 @@ namespace ts::sitepop {
 
 std::string RankText(int rank) {
   if (rank < 0) return kNoValue;
-  if (rank == NOT_RANKED) return FormatInt(kNotRankedFormat, NOT_RANKED);
+  if (rank == NOT_RANKED) return core::FormatInt(kNotRankedFormat, NOT_RANKED);
   return std::to_string(rank);
 }
 
@@ -27,7 +27,7 @@ std::string StripSchemePrefix(std::string_view address) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   });
-  const std::size_t p = Find(lower, kScheme);
+  const std::size_t p = core::Find(lower, kScheme);
   if (p == std::string::npos) return std::string(address);
   return std::string(address.substr(p + std::string_view(kScheme).size()));
 }
@@ -36,9 +36,9 @@ int FindSiteRow(const SiteRows& rows, std::string_view site, std::string_view ra
                 std::string_view linksText) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const SiteRow& row = rows[i];
-    if (EqualsNoCase(row.site, site)) return static_cast<int>(i);
-    if (EqualsNoCase(row.rank, rankText) && EqualsNoCase(row.links, linksText) &&
-        Contains(row.site, site))
+    if (core::EqualsNoCase(row.site, site)) return static_cast<int>(i);
+    if (core::EqualsNoCase(row.rank, rankText) && core::EqualsNoCase(row.links, linksText) &&
+        core::Contains(row.site, site))
       return static_cast<int>(i);
   }
   return -1;
@@ -74,8 +74,8 @@ RecordOutcome RecordSiteTexts(SiteRows& rows, const std::string& site, const std
 }
 
 int SortValue(std::string_view text) {
-  if (text.starts_with("> ")) return ReadLeadingInt(text.substr(2)) + 1;
-  return ReadLeadingInt(ReplaceAll(text, "< ", ""));
+  if (text.starts_with("> ")) return core::ReadLeadingInt(text.substr(2)) + 1;
+  return core::ReadLeadingInt(core::ReplaceAll(text, "< ", ""));
 }
 
 namespace {
@@ -120,7 +120,7 @@ void SortSites(SiteRows& rows, int key) {
 }
 
 std::string SerializeSiteList(const SiteRows& rows) {
-  ArchiveWriter out;
+  core::ArchiveWriter out;
   out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(rows.size(), kMaxSiteRows)));
   for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kMaxSiteRows); ++i) {
     out.WriteString(rows[i].site);
@@ -132,7 +132,7 @@ std::string SerializeSiteList(const SiteRows& rows) {
 
 SiteListLoad ParseSiteList(std::string_view bytes) {
   SiteListLoad load;
-  ArchiveReader in(bytes);
+  core::ArchiveReader in(bytes);
   try {
     const unsigned count = in.ReadU16();
     for (unsigned i = 0; i < count; ++i) {
@@ -142,7 +142,7 @@ SiteListLoad ParseSiteList(std::string_view bytes) {
       row.links = in.ReadString();
       load.rows.push_back(std::move(row));
     }
-  } catch (const ArchiveError& e) {
+  } catch (const core::ArchiveError& e) {
     load.damaged = true;
     load.error = e.what();
   }
@@ -151,9 +151,9 @@ SiteListLoad ParseSiteList(std::string_view bytes) {
 
 SiteListLoad LoadSiteList(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
+  if (!core::ReadWholeFile(path, bytes)) return {};
   SiteListLoad load = ParseSiteList(bytes);
-  if (load.damaged) RemoveFile(path);
+  if (load.damaged) core::RemoveFile(path);
   return load;
 }
 
@@ -162,7 +162,7 @@ bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* er
     if (error) *error = kListFullMessage;
     return false;
   }
-  return SaveWholeFile(path, SerializeSiteList(rows), error);
+  return core::SaveWholeFile(path, SerializeSiteList(rows), error);
 }
 
 std::string SiteAddress(const SiteRow& row) { return kScheme + row.site; }

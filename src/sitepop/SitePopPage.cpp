@@ -27,7 +27,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-SitePopPage::SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent,
+SitePopPage::SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,
                          TopListsService* lists)
     : TabPage(kCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)), m_lists(lists) {
   if (!m_lists) {
@@ -141,7 +141,8 @@ void SitePopPage::Build() {
 }
 
 bool SitePopPage::UsesTopLists() const {
-  return settings::Read(m_profile, settings::kSitePopSource) == settings::kSourceTopLists;
+  return core::settings::Read(m_profile, core::settings::kSitePopSource) ==
+         core::settings::kSourceTopLists;
 }
 
 void SitePopPage::Enter() { ShowSource(); }
@@ -317,23 +318,23 @@ void SitePopPage::CopySelection() {
 
 void SitePopPage::BrowseWebsite() {
   if (CurrentRowValid())
-    OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]), SW_SHOW);
+    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]));
 }
 
 void SitePopPage::OpenAlexaData() {
-  OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()), SW_SHOW);
+  net::OpenAddress(BuildAlexaUrl(m_addressEdit->text().toStdString()));
 }
 
 // ---- fetching -----------------------------------------------------------------------------
 
 bool SitePopPage::IsFetching() const {
-  return m_goButton && !EqualsNoCase(m_goButton->text().toStdString(), kGoCaption);
+  return m_goButton && !core::EqualsNoCase(m_goButton->text().toStdString(), kGoCaption);
 }
 
 void SitePopPage::ShowStatus(const std::string& text) { m_statusLabel->setText(Q(text)); }
 
 void SitePopPage::ShowStatusText(const std::string& text) {
-  ShowStatus(ReplaceAll(text, "\r\n", ""));
+  ShowStatus(core::ReplaceAll(text, "\r\n", ""));
 }
 
 void SitePopPage::Go() {

@@ -31,7 +31,7 @@ class SitePopPage : public controls::TabPage {
 
  public:
   // Without lists of the window's, the page keeps its own.
-  SitePopPage(ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
+  SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
               TopListsService* lists = nullptr);
   ~SitePopPage() override;
 
@@ -101,7 +101,7 @@ class SitePopPage : public controls::TabPage {
   void OnListsFinished();
   void ShowSource();
 
-  ProfileStore& m_profile;
+  core::ProfileStore& m_profile;
   std::string m_dataDir;
   std::unique_ptr<TopListsService> m_ownLists;
   TopListsService* m_lists;

@@ -1,5 +1,7 @@
 #include "sitepop/SiteStatsJob.h"
 
+#include "net/NetTexts.h"
+
 namespace ts::sitepop {
 
 void SiteStatsJob::Run() {

@@ -64,27 +64,27 @@ std::string_view NameAt(const char* records, std::uint32_t start) {
 
 IndexBuilder::IndexBuilder(std::size_t expectedRows) {
   // A row takes its head and about twenty characters of name.
-  records_.reserve(expectedRows * (kRecordHead + 20));
-  starts_.reserve(expectedRows);
-  hashes_.reserve(expectedRows);
+  m_records.reserve(expectedRows * (kRecordHead + 20));
+  m_starts.reserve(expectedRows);
+  m_hashes.reserve(expectedRows);
 }
 
 void IndexBuilder::Add(std::string_view domain, ListRow row) {
   if (domain.size() > kMaxName) return;
-  starts_.push_back(static_cast<std::uint32_t>(records_.size()));
-  hashes_.push_back(HashOf(domain));
+  m_starts.push_back(static_cast<std::uint32_t>(m_records.size()));
+  m_hashes.push_back(HashOf(domain));
   char head[kRecordHead];
   std::memcpy(head, &row.rank, 4);
   std::memcpy(head + 4, &row.links, 4);
   head[8] = static_cast<char>(domain.size());
-  lastRank_ = std::max(lastRank_, row.rank);
-  records_.append(head, kRecordHead);
-  records_.append(domain);
+  m_lastRank = std::max(m_lastRank, row.rank);
+  m_records.append(head, kRecordHead);
+  m_records.append(domain);
 }
 
 bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
                            const ListIdentity& source, std::size_t* distinct) const {
-  const std::uint32_t slotCount = SlotCountFor(starts_.size());
+  const std::uint32_t slotCount = SlotCountFor(m_starts.size());
   std::vector<std::uint32_t> table(std::size_t{slotCount} * 2, 0);
   // Rows go in by the order of their home slots, so the part of the table being filled stays
   // in the cache: a counting sort on the top bits of the slot hash, stable, so that a domain's
@@ -96,23 +96,23 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   };
   constexpr int kBucketBits = 12;
   auto bucketOf = [this](std::size_t i) {
-    return static_cast<std::uint32_t>(hashes_[i]) >> (32 - kBucketBits);
+    return static_cast<std::uint32_t>(m_hashes[i]) >> (32 - kBucketBits);
   };
   std::vector<std::uint32_t> next((1u << kBucketBits) + 1, 0);
-  for (std::size_t i = 0; i < starts_.size(); ++i) ++next[bucketOf(i) + 1];
+  for (std::size_t i = 0; i < m_starts.size(); ++i) ++next[bucketOf(i) + 1];
   for (std::size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
-  std::vector<Entry> order(starts_.size());
-  for (std::size_t i = 0; i < starts_.size(); ++i)
-    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(hashes_[i]),
-                                  static_cast<std::uint32_t>(hashes_[i] >> 32), starts_[i]};
+  std::vector<Entry> order(m_starts.size());
+  for (std::size_t i = 0; i < m_starts.size(); ++i)
+    order[next[bucketOf(i)]++] = {static_cast<std::uint32_t>(m_hashes[i]),
+                                  static_cast<std::uint32_t>(m_hashes[i] >> 32), m_starts[i]};
 
   std::uint32_t used = 0;
   for (const Entry& entry : order) {
     std::uint32_t at = HomeSlot(entry.slotHash, slotCount);
     bool duplicate = false;
     for (; table[2 * at + 1] != 0; at = at + 1 == slotCount ? 0 : at + 1) {
-      if (table[2 * at] == entry.tag &&
-          NameAt(records_.data(), entry.start) == NameAt(records_.data(), table[2 * at + 1] - 1)) {
+      if (table[2 * at] == entry.tag && NameAt(m_records.data(), entry.start) ==
+                                            NameAt(m_records.data(), table[2 * at + 1] - 1)) {
         duplicate = true;
         break;
       }
@@ -128,8 +128,8 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
   header.slotCount = slotCount;
   header.distinct = used;
   header.downloadedAtMs = downloadedAtMs;
-  header.recordsSize = records_.size();
-  header.lastRank = lastRank_;
+  header.recordsSize = m_records.size();
+  header.lastRank = m_lastRank;
   header.sourceSize = source.size;
   header.sourceModifiedNs = source.modifiedNs;
   if (distinct) *distinct = used;
@@ -139,7 +139,7 @@ bool IndexBuilder::WriteTo(QIODevice& device, std::int64_t downloadedAtMs,
            static_cast<qint64>(size);
   };
   return write(&header, sizeof header) && write(table.data(), table.size() * 4) &&
-         write(records_.data(), records_.size());
+         write(m_records.data(), m_records.size());
 }
 
 bool TopListIndex::Open(const QString& path, QString* error) {
@@ -149,17 +149,17 @@ bool TopListIndex::Open(const QString& path, QString* error) {
     Close();
     return false;
   };
-  file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadOnly)) return fail(file_.errorString());
-  const auto size = static_cast<std::uint64_t>(file_.size());
+  m_file.setFileName(path);
+  if (!m_file.open(QIODevice::ReadOnly)) return fail(m_file.errorString());
+  const auto size = static_cast<std::uint64_t>(m_file.size());
   if (size < kHeaderSize) return fail(QStringLiteral("the file is too short"));
-  data_ = file_.map(0, file_.size());
-  if (!data_) return fail(file_.errorString());
-  size_ = size;
+  m_data = m_file.map(0, m_file.size());
+  if (!m_data) return fail(m_file.errorString());
+  m_size = size;
   // Lookups land anywhere in the file: read only the page asked for, not its neighbours.
-  ::madvise(const_cast<unsigned char*>(data_), size_, MADV_RANDOM);
+  ::madvise(const_cast<unsigned char*>(m_data), m_size, MADV_RANDOM);
   Header header;
-  std::memcpy(&header, data_, sizeof header);
+  std::memcpy(&header, m_data, sizeof header);
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
     return fail(QStringLiteral("the file is not a list index"));
   const std::uint64_t expected =
@@ -171,42 +171,42 @@ bool TopListIndex::Open(const QString& path, QString* error) {
 }
 
 void TopListIndex::Close() {
-  if (data_) file_.unmap(const_cast<unsigned char*>(data_));
-  data_ = nullptr;
-  size_ = 0;
-  file_.close();
+  if (m_data) m_file.unmap(const_cast<unsigned char*>(m_data));
+  m_data = nullptr;
+  m_size = 0;
+  m_file.close();
 }
 
 std::int64_t TopListIndex::DownloadedAtMs() const {
-  if (!data_) return 0;
+  if (!m_data) return 0;
   std::int64_t value;
-  std::memcpy(&value, data_ + offsetof(Header, downloadedAtMs), sizeof value);
+  std::memcpy(&value, m_data + offsetof(Header, downloadedAtMs), sizeof value);
   return value;
 }
 
 ListIdentity TopListIndex::Source() const {
-  if (!data_) return {};
+  if (!m_data) return {};
   ListIdentity source;
-  std::memcpy(&source.size, data_ + offsetof(Header, sourceSize), sizeof source.size);
-  std::memcpy(&source.modifiedNs, data_ + offsetof(Header, sourceModifiedNs),
+  std::memcpy(&source.size, m_data + offsetof(Header, sourceSize), sizeof source.size);
+  std::memcpy(&source.modifiedNs, m_data + offsetof(Header, sourceModifiedNs),
               sizeof source.modifiedNs);
   return source;
 }
 
 std::uint32_t TopListIndex::Domains() const {
-  return data_ ? ReadU32(data_ + offsetof(Header, distinct)) : 0;
+  return m_data ? ReadU32(m_data + offsetof(Header, distinct)) : 0;
 }
 
 std::uint32_t TopListIndex::LastRank() const {
-  return data_ ? ReadU32(data_ + offsetof(Header, lastRank)) : 0;
+  return m_data ? ReadU32(m_data + offsetof(Header, lastRank)) : 0;
 }
 
 std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
-  if (!data_) return std::nullopt;
-  const std::uint32_t slotCount = ReadU32(data_ + offsetof(Header, slotCount));
-  const unsigned char* table = data_ + kHeaderSize;
+  if (!m_data) return std::nullopt;
+  const std::uint32_t slotCount = ReadU32(m_data + offsetof(Header, slotCount));
+  const unsigned char* table = m_data + kHeaderSize;
   const char* records = reinterpret_cast<const char*>(table + std::uint64_t{slotCount} * kSlotSize);
-  const std::uint64_t recordsSize = size_ - kHeaderSize - std::uint64_t{slotCount} * kSlotSize;
+  const std::uint64_t recordsSize = m_size - kHeaderSize - std::uint64_t{slotCount} * kSlotSize;
 
   const std::uint64_t hash = HashOf(domain);
   const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);

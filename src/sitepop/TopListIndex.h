@@ -47,13 +47,13 @@ class IndexBuilder {
   bool WriteTo(QIODevice& device, std::int64_t downloadedAtMs, const ListIdentity& source = {},
                std::size_t* distinct = nullptr) const;
 
-  std::size_t Rows() const { return starts_.size(); }
+  std::size_t Rows() const { return m_starts.size(); }
 
  private:
-  std::string records_;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint64_t> hashes_;
-  std::uint32_t lastRank_ = 0;
+  std::string m_records;
+  std::vector<std::uint32_t> m_starts;
+  std::vector<std::uint64_t> m_hashes;
+  std::uint32_t m_lastRank = 0;
 };
 
 class TopListIndex {
@@ -66,7 +66,7 @@ class TopListIndex {
   // is missing, damaged or of another format (the index is then closed).
   bool Open(const QString& path, QString* error = nullptr);
   void Close();
-  bool IsOpen() const { return data_ != nullptr; }
+  bool IsOpen() const { return m_data != nullptr; }
 
   std::int64_t DownloadedAtMs() const;
   // The list file this one was built from.
@@ -78,9 +78,9 @@ class TopListIndex {
   std::optional<ListRow> Lookup(std::string_view domain) const;
 
  private:
-  QFile file_;
-  const unsigned char* data_ = nullptr;
-  std::uint64_t size_ = 0;
+  QFile m_file;
+  const unsigned char* m_data = nullptr;
+  std::uint64_t m_size = 0;
 };
 
 }  // namespace ts::sitepop

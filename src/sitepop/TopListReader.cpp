@@ -43,35 +43,35 @@ bool ReadNumber(std::string_view text, std::uint32_t& value) {
 
 }  // namespace
 
-ListReader::ListReader(TopList list, IndexBuilder& builder) : list_(list), builder_(builder) {
-  headerRead_ = list == TopList::Tranco;  // Tranco's file has no header row
+ListReader::ListReader(TopList list, IndexBuilder& builder) : m_list(list), m_builder(builder) {
+  m_headerRead = list == TopList::Tranco;  // Tranco's file has no header row
 }
 
 bool ListReader::Fail(std::string why) {
-  error_ = std::move(why);
+  m_error = std::move(why);
   return false;
 }
 
 bool ListReader::Feed(std::string_view piece) {
-  if (!error_.empty()) return false;
-  bytes_ += piece.size();
-  if (bytes_ > kMaxListBytes)
+  if (!m_error.empty()) return false;
+  m_bytes += piece.size();
+  if (m_bytes > kMaxListBytes)
     return Fail("it is larger than " + std::to_string(kMaxListBytes >> 20) + " MB");
   while (!piece.empty()) {
     const std::size_t end = piece.find('\n');
     if (end == std::string_view::npos) {
-      if (carry_.size() + piece.size() > kMaxListLine)
+      if (m_carry.size() + piece.size() > kMaxListLine)
         return Fail("it has a line longer than " + std::to_string(kMaxListLine) + " characters");
-      carry_.append(piece);
+      m_carry.append(piece);
       return true;
     }
     bool ok;
-    if (carry_.empty()) {
+    if (m_carry.empty()) {
       ok = Line(piece.substr(0, end));
     } else {
-      carry_.append(piece.substr(0, end));
-      ok = Line(carry_);
-      carry_.clear();
+      m_carry.append(piece.substr(0, end));
+      ok = Line(m_carry);
+      m_carry.clear();
     }
     if (!ok) return false;
     piece.remove_prefix(end + 1);
@@ -80,24 +80,24 @@ bool ListReader::Feed(std::string_view piece) {
 }
 
 bool ListReader::Finish(std::size_t minimumRows) {
-  if (!error_.empty()) return false;
-  if (!carry_.empty()) {
-    const std::string last = std::move(carry_);
-    carry_.clear();
+  if (!m_error.empty()) return false;
+  if (!m_carry.empty()) {
+    const std::string last = std::move(m_carry);
+    m_carry.clear();
     if (!Line(last)) return false;
   }
-  if (!headerRead_) return Fail("it is empty");
-  if (rows_ < minimumRows)
-    return Fail("it has only " + std::to_string(rows_) + " rows, a complete list at least " +
+  if (!m_headerRead) return Fail("it is empty");
+  if (m_rows < minimumRows)
+    return Fail("it has only " + std::to_string(m_rows) + " rows, a complete list at least " +
                 std::to_string(minimumRows));
-  if (badRows_ * 100 > rows_)
-    return Fail(std::to_string(badRows_) + " of its " + std::to_string(rows_) +
+  if (m_badRows * 100 > m_rows)
+    return Fail(std::to_string(m_badRows) + " of its " + std::to_string(m_rows) +
                 " rows cannot be read");
   return true;
 }
 
 bool ListReader::Header(std::string_view line) {
-  std::array<std::string_view, kMaxColumns>& fields = fields_;
+  std::array<std::string_view, kMaxColumns>& fields = m_fields;
   const std::size_t count = SplitFields(line, fields);
   auto column = [&](std::string_view name, std::size_t& index) {
     const auto found = std::find(fields.begin(), fields.begin() + count, name);
@@ -105,13 +105,13 @@ bool ListReader::Header(std::string_view line) {
     return found != fields.begin() + count;
   };
   for (auto [name, index] :
-       {std::pair{kRankColumn, &rankColumn_}, std::pair{kDomainColumn, &domainColumn_},
-        std::pair{kLinksColumn, &linksColumn_}}) {
+       {std::pair{kRankColumn, &m_rankColumn}, std::pair{kDomainColumn, &m_domainColumn},
+        std::pair{kLinksColumn, &m_linksColumn}}) {
     if (!column(name, *index))
       return Fail("its header row has no " + std::string(name) + " column");
   }
-  columns_ = std::max({rankColumn_, domainColumn_, linksColumn_}) + 1;
-  headerRead_ = true;
+  m_columns = std::max({m_rankColumn, m_domainColumn, m_linksColumn}) + 1;
+  m_headerRead = true;
   return true;
 }
 
@@ -119,33 +119,33 @@ bool ListReader::Line(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.size() > kMaxListLine)
     return Fail("it has a line longer than " + std::to_string(kMaxListLine) + " characters");
-  if (!headerRead_) {
+  if (!m_headerRead) {
     if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     return Header(line);
   }
   if (line.empty()) return true;
-  if (++rows_ > kMaxListRows)
+  if (++m_rows > kMaxListRows)
     return Fail("it has more than " + std::to_string(kMaxListRows) + " rows");
 
   ListRow row;
-  bool ok = SplitFields(line, fields_, columns_) == columns_ &&
-            ReadNumber(fields_[rankColumn_], row.rank) && row.rank != 0;
-  if (ok && list_ == TopList::Majestic) ok = ReadNumber(fields_[linksColumn_], row.links);
+  bool ok = SplitFields(line, m_fields, m_columns) == m_columns &&
+            ReadNumber(m_fields[m_rankColumn], row.rank) && row.rank != 0;
+  if (ok && m_list == TopList::Majestic) ok = ReadNumber(m_fields[m_linksColumn], row.links);
   if (!ok) {
-    ++badRows_;
+    ++m_badRows;
     return true;
   }
   // Nearly every row is in list form already; only the others need the full rule.
-  std::string_view name = fields_[domainColumn_];
+  std::string_view name = m_fields[m_domainColumn];
   if (!IsListDomain(name) || name.back() == '.' || name.starts_with(kWww)) {
-    ListDomainInto(name, domain_);
-    if (domain_.empty()) {
-      ++badRows_;
+    ListDomainInto(name, m_domain);
+    if (m_domain.empty()) {
+      ++m_badRows;
       return true;
     }
-    name = domain_;
+    name = m_domain;
   }
-  builder_.Add(name, row);
+  m_builder.Add(name, row);
   return true;
 }
 

@@ -34,30 +34,30 @@ class ListReader {
   // minimumRows rows were read and that at most one row in a hundred was bad.
   bool Finish(std::size_t minimumRows);
 
-  const std::string& Error() const { return error_; }
-  std::size_t Rows() const { return rows_; }
-  std::size_t BadRows() const { return badRows_; }
+  const std::string& Error() const { return m_error; }
+  std::size_t Rows() const { return m_rows; }
+  std::size_t BadRows() const { return m_badRows; }
 
  private:
   bool Line(std::string_view line);
   bool Header(std::string_view line);
   bool Fail(std::string why);
 
-  TopList list_;
-  IndexBuilder& builder_;
-  std::string carry_;  // a line cut by the end of a piece
-  bool headerRead_ = false;
+  TopList m_list;
+  IndexBuilder& m_builder;
+  std::string m_carry;  // a line cut by the end of a piece
+  bool m_headerRead = false;
   // Tranco's columns are rank and domain; Majestic's are found in its header.
-  std::size_t rankColumn_ = 0;
-  std::size_t domainColumn_ = 1;
-  std::size_t linksColumn_ = 0;
-  std::size_t columns_ = 2;  // how many a row needs
-  std::array<std::string_view, kMaxColumns> fields_;
-  std::string domain_;
-  std::size_t bytes_ = 0;
-  std::size_t rows_ = 0;
-  std::size_t badRows_ = 0;
-  std::string error_;
+  std::size_t m_rankColumn = 0;
+  std::size_t m_domainColumn = 1;
+  std::size_t m_linksColumn = 0;
+  std::size_t m_columns = 2;  // how many a row needs
+  std::array<std::string_view, kMaxColumns> m_fields;
+  std::string m_domain;
+  std::size_t m_bytes = 0;
+  std::size_t m_rows = 0;
+  std::size_t m_badRows = 0;
+  std::string m_error;
 };
 
 }  // namespace ts::sitepop

@@ -167,32 +167,32 @@ bool ListIsStale(std::int64_t downloadedAtMs, std::int64_t nowMs) {
 }
 
 TopLists::TopLists(std::string dataDir, std::size_t minimumRows)
-    : dir_(std::move(dataDir)), minimumRows_(minimumRows) {
+    : m_dir(std::move(dataDir)), m_minimumRows(minimumRows) {
   Reload();
 }
 
 void TopLists::Reload() {
   for (TopList list : {TopList::Tranco, TopList::Majestic}) {
     TopListIndex& index = Index(list);
-    const std::string indexPath = dir_ + IndexFileName(list);
-    const std::string listPath = dir_ + ListFileName(list);
+    const std::string indexPath = m_dir + IndexFileName(list);
+    const std::string listPath = m_dir + ListFileName(list);
     const bool opened = index.Open(QString::fromStdString(indexPath));
     const std::optional<ListIdentity> kept = IdentityOf(listPath);
     if (!kept || (opened && index.Source() == *kept)) continue;
     // Dated when it was downloaded, which is when it was last written.
     std::string error;
-    if (InstallList({list, "", minimumRows_}, listPath, indexPath, kept->modifiedNs / 1'000'000,
+    if (InstallList({list, "", m_minimumRows}, listPath, indexPath, kept->modifiedNs / 1'000'000,
                     error))
       index.Open(QString::fromStdString(indexPath));
   }
 }
 
 const TopListIndex& TopLists::Index(TopList list) const {
-  return list == TopList::Tranco ? tranco_ : majestic_;
+  return list == TopList::Tranco ? m_tranco : m_majestic;
 }
 
 TopListIndex& TopLists::Index(TopList list) {
-  return list == TopList::Tranco ? tranco_ : majestic_;
+  return list == TopList::Tranco ? m_tranco : m_majestic;
 }
 
 bool TopLists::NeedsUpdate(std::int64_t nowMs) const {

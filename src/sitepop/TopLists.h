@@ -93,10 +93,10 @@ class TopLists {
   const TopListIndex& Index(TopList list) const;
   TopListIndex& Index(TopList list);
 
-  std::string dir_;
-  std::size_t minimumRows_;
-  TopListIndex tranco_;
-  TopListIndex majestic_;
+  std::string m_dir;
+  std::size_t m_minimumRows;
+  TopListIndex m_tranco;
+  TopListIndex m_majestic;
 };
 
 }  // namespace ts::sitepop

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 
 namespace ts::sitepop {
 

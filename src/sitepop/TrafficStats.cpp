@@ -6,55 +6,55 @@ namespace ts::sitepop {
 
 std::string BuildAlexaUrl(std::string_view site) {
   return std::string(kScheme) + kAlexaHost +
-         ReplaceAll(kAlexaTemplate, kTermPlaceholder, EncodeQueryValue(site));
+         core::ReplaceAll(kAlexaTemplate, kTermPlaceholder, core::EncodeQueryValue(site));
 }
 
 namespace {
 
 // The text after the first ":", trimmed; the text itself when it holds none.
 std::string AfterColon(const std::string& text) {
-  const std::size_t colon = Find(text, ":");
-  return colon == std::string::npos ? text : Trim(std::string_view(text).substr(colon + 1));
+  const std::size_t colon = core::Find(text, ":");
+  return colon == std::string::npos ? text : core::Trim(std::string_view(text).substr(colon + 1));
 }
 
 // Tags, line-end pairs, thousands separators and "#" go; what is left is trimmed.
 std::string CleanNumber(std::string_view text) {
-  std::string t = StripTags(text);
-  t = ReplaceAll(t, "\n\r", "");
-  t = RemoveChars(t, ",#");
-  return Trim(t);
+  std::string t = core::StripTags(text);
+  t = core::ReplaceAll(t, "\n\r", "");
+  t = core::RemoveChars(t, ",#");
+  return core::Trim(t);
 }
 
 }  // namespace
 
 TrafficStats ParseTrafficPage(std::string_view page) {
   TrafficStats stats;
-  std::string text = ReplaceAll(page, "&nbsp;", " ");
-  text = ReplaceAll(text, "%2F", "/");
-  text = ReplaceAll(text, "%3F", "?");
+  std::string text = core::ReplaceAll(page, "&nbsp;", " ");
+  text = core::ReplaceAll(text, "%2F", "/");
+  text = core::ReplaceAll(text, "%3F", "?");
   const std::string_view all(text);
 
-  const std::size_t rankAt = Find(all, kRankMarker);
+  const std::size_t rankAt = core::Find(all, kRankMarker);
   if (rankAt != std::string::npos) {
-    std::string t = TrimLeft(all.substr(rankAt + std::string_view(kRankMarker).size()));
-    if (Contains(t, ":")) t = AfterColon(t);
-    const std::size_t end = Find(t, "</a>");
+    std::string t = core::TrimLeft(all.substr(rankAt + std::string_view(kRankMarker).size()));
+    if (core::Contains(t, ":")) t = AfterColon(t);
+    const std::size_t end = core::Find(t, "</a>");
     if (end != std::string::npos) {
-      t = CleanNumber(ReplaceAll(std::string_view(t).substr(0, end), "&nbsp;", " "));
-      if (Contains(t, ":")) t = AfterColon(t);
-      stats.rank = ReadLeadingInt(t);
+      t = CleanNumber(core::ReplaceAll(std::string_view(t).substr(0, end), "&nbsp;", " "));
+      if (core::Contains(t, ":")) t = AfterColon(t);
+      stats.rank = core::ReadLeadingInt(t);
       stats.found = true;
     }
   }
 
-  if (Contains(all, kOnlineSinceMarker)) stats.found = true;
+  if (core::Contains(all, kOnlineSinceMarker)) stats.found = true;
 
-  const std::size_t linksAt = Find(all, kLinksMarker);
+  const std::size_t linksAt = core::Find(all, kLinksMarker);
   if (linksAt != std::string::npos) {
     const std::string_view t = all.substr(linksAt + std::string_view(kLinksMarker).size());
-    const std::size_t end = Find(t, "</li>");
+    const std::size_t end = core::Find(t, "</li>");
     if (end != std::string::npos) {
-      stats.links = ReadLeadingInt(CleanNumber(t.substr(0, end)));
+      stats.links = core::ReadLeadingInt(CleanNumber(t.substr(0, end)));
       stats.found = true;
     }
   }
@@ -62,13 +62,13 @@ TrafficStats ParseTrafficPage(std::string_view page) {
 }
 
 SiteResult InterpretSiteResult(std::string_view content) {
-  const std::string text = RemoveChars(content, "\n\r\t");
+  const std::string text = core::RemoveChars(content, "\n\r\t");
   SiteResult result;
-  if (Contains(text, kTopMarker)) {
+  if (core::Contains(text, kTopMarker)) {
     result.kind = SiteResultKind::NotInTop;
     return result;
   }
-  if (Contains(text, kSoftwareErrorMarker)) {
+  if (core::Contains(text, kSoftwareErrorMarker)) {
     result.kind = SiteResultKind::ServiceError;
     return result;
   }

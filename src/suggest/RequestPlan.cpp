@@ -80,7 +80,7 @@ RequestPlan::Ms RequestPlan::SlowDown(int id, Ms now, std::optional<Ms> retryAft
 }
 
 std::optional<RequestPlan::Ms> ParseRetryAfter(std::string_view value, const QDateTime& now) {
-  const std::string text = Trim(value);
+  const std::string text = core::Trim(value);
   if (text.empty()) return std::nullopt;
   if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     // Anything longer than a day is simply long.
@@ -100,8 +100,8 @@ std::string RetryAfterHeader(const std::vector<std::string>& headerLines) {
   constexpr std::string_view kName = "retry-after:";
   for (const std::string& line : headerLines)
     if (line.size() >= kName.size() &&
-        EqualsNoCase(std::string_view(line).substr(0, kName.size()), kName))
-      return Trim(std::string_view(line).substr(kName.size()));
+        core::EqualsNoCase(std::string_view(line).substr(0, kName.size()), kName))
+      return core::Trim(std::string_view(line).substr(kName.size()));
   return {};
 }
 

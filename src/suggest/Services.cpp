@@ -35,8 +35,8 @@ const std::vector<Service>& BuiltInServices() {
 std::string AddressProblem(std::string_view addressTemplate) {
   if (!addressTemplate.starts_with("https://") && !addressTemplate.starts_with("http://"))
     return "its address does not start with https://";
-  if (!Contains(addressTemplate, "{q}")) return "its address has no {q} for the phrase";
-  if (HostOf(ReplaceAll(addressTemplate, "{lang}", "en")).empty())
+  if (!core::Contains(addressTemplate, "{q}")) return "its address has no {q} for the phrase";
+  if (HostOf(core::ReplaceAll(addressTemplate, "{lang}", "en")).empty())
     return "its address names no host";
   return {};
 }
@@ -44,20 +44,22 @@ std::string AddressProblem(std::string_view addressTemplate) {
 namespace {
 
 bool ValidName(const std::string& name) {
-  return !name.empty() && Trim(name) == name && std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == ',' || c == '/' || c == '\\';
-  });
+  return !name.empty() && core::Trim(name) == name &&
+         std::none_of(name.begin(), name.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 0x20 || c == ',' || c == '/' || c == '\\';
+         });
 }
 
 // Applies the section of the service, if the settings file has one; false when it makes the
 // row unusable (problem says why).
-bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) {
+bool ApplySettings(core::ProfileStore& store, Service& service, std::string& problem) {
   const std::string section = kServiceSectionPrefix + service.name;
   service.addressTemplate =
-      Trim(store.GetProfileString(section, "Address", service.addressTemplate));
+      core::Trim(store.GetProfileString(section, "Address", service.addressTemplate));
   service.perHost = store.GetProfileInt(section, "Per Host", service.perHost);
   service.pauseMs = store.GetProfileInt(section, "Pause", service.pauseMs);
-  service.searchTemplate = Trim(store.GetProfileString(section, "Search", service.searchTemplate));
+  service.searchTemplate =
+      core::Trim(store.GetProfileString(section, "Search", service.searchTemplate));
   if (std::string why = AddressProblem(service.addressTemplate); !why.empty()) {
     problem = why;
     return false;
@@ -68,7 +70,7 @@ bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) 
     return false;
   }
   const std::string form = store.GetProfileString(section, "Form", kOpenSearchForm);
-  if (!EqualsNoCase(Trim(form), kOpenSearchForm)) {
+  if (!core::EqualsNoCase(core::Trim(form), kOpenSearchForm)) {
     problem = "its \"Form\" is not " + std::string(kOpenSearchForm);
     return false;
   }
@@ -85,7 +87,7 @@ bool ApplySettings(ProfileStore& store, Service& service, std::string& problem) 
 
 }  // namespace
 
-ServiceTable LoadServices(ProfileStore& store) {
+ServiceTable LoadServices(core::ProfileStore& store) {
   ServiceTable table;
   auto take = [&](Service service) {
     std::string problem;
@@ -95,9 +97,10 @@ ServiceTable LoadServices(ProfileStore& store) {
       table.problems.push_back("The service " + service.name + " is left out: " + problem + ".");
   };
   for (const Service& builtIn : BuiltInServices()) take(builtIn);
-  for (const std::string& name : settings::LoadHistoryList(store, kAddedServicesSection)) {
-    const bool known = std::any_of(table.services.begin(), table.services.end(),
-                                   [&](const Service& s) { return EqualsNoCase(s.name, name); });
+  for (const std::string& name : core::settings::LoadHistoryList(store, kAddedServicesSection)) {
+    const bool known =
+        std::any_of(table.services.begin(), table.services.end(),
+                    [&](const Service& s) { return core::EqualsNoCase(s.name, name); });
     if (known) continue;  // a built-in row is changed in its own section
     if (!ValidName(name)) {
       table.problems.push_back("The added service \"" + name +
@@ -113,10 +116,11 @@ namespace {
 
 std::string Fill(const std::string& addressTemplate, std::string_view phrase,
                  const Market& market) {
-  std::string address = ReplaceAll(addressTemplate, "{q}", EncodeQueryValue(phrase));
-  address = ReplaceAll(address, "{lang}", EncodeQueryValue(market.language));
-  address = ReplaceAll(address, "{region_lc}", EncodeQueryValue(ToLower(market.region)));
-  return ReplaceAll(address, "{region}", EncodeQueryValue(market.region));
+  std::string address = core::ReplaceAll(addressTemplate, "{q}", core::EncodeQueryValue(phrase));
+  address = core::ReplaceAll(address, "{lang}", core::EncodeQueryValue(market.language));
+  address = core::ReplaceAll(address, "{region_lc}",
+                             core::EncodeQueryValue(core::ToLower(market.region)));
+  return core::ReplaceAll(address, "{region}", core::EncodeQueryValue(market.region));
 }
 
 }  // namespace
@@ -138,7 +142,7 @@ std::string HostOf(std::string_view address) {
 bool ParseMarket(std::string_view code, Market& market) {
   const std::size_t dash = code.find_first_of("-_");
   if (dash == std::string_view::npos) return false;
-  const std::string language = ToLower(code.substr(0, dash));
+  const std::string language = core::ToLower(code.substr(0, dash));
   std::string region(code.substr(dash + 1));
   auto letters = [](const std::string& s) {
     return s.size() >= 2 && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) {

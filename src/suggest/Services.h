@@ -56,7 +56,7 @@ struct ServiceTable {
 };
 
 // The built-in rows with the settings file's changes, then the added rows.
-ServiceTable LoadServices(ProfileStore& store);
+ServiceTable LoadServices(core::ProfileStore& store);
 
 // Why an address template cannot be used, or empty when it can.
 std::string AddressProblem(std::string_view addressTemplate);

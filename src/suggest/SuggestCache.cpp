@@ -64,7 +64,7 @@ std::vector<int> PositionsOf(const std::string& text) {
   std::size_t from = 0;
   while (from <= text.size() && !text.empty()) {
     const std::size_t comma = text.find(',', from);
-    positions.push_back(ReadLeadingInt(text.substr(from, comma - from)));
+    positions.push_back(core::ReadLeadingInt(text.substr(from, comma - from)));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
@@ -151,7 +151,7 @@ std::optional<SearchKey> SuggestCache::Newest() const {
 std::string SuggestCache::Serialize() const {
   QJsonArray searches;
   for (int i = 0; i < std::max(m_slots.Count(), 0); ++i) {
-    const SlotCache::Entry& entry = m_slots.EntryAt(i);
+    const core::SlotCache::Entry& entry = m_slots.EntryAt(i);
     if (entry.size() < 2) continue;
     QJsonObject search = KeyJson(KeyOfSlot(entry[0]));
     QJsonArray rows;
@@ -186,7 +186,7 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
   const QJsonValue searches = file.value("searches");
   if (!searches.isArray()) return fail("it has no list of searches");
 
-  SlotCache fresh{SlotCache::Rules{kSlots, 0}};
+  core::SlotCache fresh{core::SlotCache::Rules{kSlots, 0}};
   fresh.Initialise(m_slots.HistorySize());
   for (const QJsonValue& item : searches.toArray()) {
     SearchKey key;
@@ -217,13 +217,13 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
 
 SuggestCache::LoadResult SuggestCache::Load(const std::string& path, std::string* message) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return LoadResult::NoFile;
+  if (!core::ReadWholeFile(path, bytes)) return LoadResult::NoFile;
   std::string why;
   if (Parse(bytes, &why)) return LoadResult::Loaded;
   const std::string aside = path + ".damaged";
   QFile::remove(QString::fromStdString(aside));
   const bool moved = QFile::rename(QString::fromStdString(path), QString::fromStdString(aside));
-  if (!moved) RemoveFile(path);
+  if (!moved) core::RemoveFile(path);
   if (message)
     *message = "The Suggest cache " + path + " could not be read (" + why + ")" +
                (moved ? "; it was set aside as " + aside : "; it was deleted") +
@@ -233,7 +233,7 @@ SuggestCache::LoadResult SuggestCache::Load(const std::string& path, std::string
 
 bool SuggestCache::Save(const std::string& path, std::string* error) const {
   if (!Initialised()) return false;
-  return SaveWholeFile(path, Serialize(), error);
+  return core::SaveWholeFile(path, Serialize(), error);
 }
 
 }  // namespace ts::suggest

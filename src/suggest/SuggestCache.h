@@ -60,7 +60,7 @@ class SuggestCache {
   bool Save(const std::string& path, std::string* error = nullptr) const;
 
  private:
-  SlotCache m_slots{SlotCache::Rules{kSlots, 0}};
+  core::SlotCache m_slots{core::SlotCache::Rules{kSlots, 0}};
   std::optional<SearchKey> m_newest;
 };
 

@@ -38,15 +38,15 @@ const std::string& SuggestModel::PhraseAt(int row) const {
   return m_list.Rows().at(static_cast<std::size_t>(row)).phrase;
 }
 
-CsvRecord SuggestModel::HeaderTexts() const {
-  CsvRecord header{"Phrase", "Services"};
+core::CsvRecord SuggestModel::HeaderTexts() const {
+  core::CsvRecord header{"Phrase", "Services"};
   header.insert(header.end(), m_services.begin(), m_services.end());
   return header;
 }
 
-CsvRecord SuggestModel::RowTexts(int row) const {
+core::CsvRecord SuggestModel::RowTexts(int row) const {
   const MergedRow& r = m_list.Rows().at(static_cast<std::size_t>(row));
-  CsvRecord texts{r.phrase, std::to_string(r.Services())};
+  core::CsvRecord texts{r.phrase, std::to_string(r.Services())};
   for (int p : r.positions) texts.push_back(p > 0 ? std::to_string(p) : std::string());
   return texts;
 }

@@ -33,8 +33,8 @@ class SuggestModel : public QAbstractTableModel {
   const std::string& PhraseAt(int row) const;
 
   // Header and cell texts of the given rows, in that order, for the clipboard and CSV.
-  CsvRecord HeaderTexts() const;
-  CsvRecord RowTexts(int row) const;
+  core::CsvRecord HeaderTexts() const;
+  core::CsvRecord RowTexts(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -30,6 +30,8 @@
 
 namespace ts::suggest {
 
+namespace settings = core::settings;
+
 namespace {
 
 // The tab's own settings, beside the services' sections (Services.h).
@@ -52,11 +54,10 @@ std::string WaitText(const std::string& service, int waitMs) {
 
 }  // namespace
 
-SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent)
+SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget* parent)
     : TabPage(QString::fromLatin1(kCaption), parent),
       m_store(store),
       m_dataDir(std::move(dataDir)),
-      m_table(LoadServices(store)),
       m_model(new SuggestModel(this)),
       m_sorted(new SuggestSortModel(this)),
       m_search(new SuggestSearch(this)) {
@@ -64,7 +65,6 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
   };
-  m_sorted->SetSource(m_model);
   connect(m_search, &SuggestSearch::answered, this, &SuggestPage::OnAnswer);
   connect(m_search, &SuggestSearch::problem, this, &SuggestPage::OnProblem);
   connect(m_search, &SuggestSearch::slowedDown, this, &SuggestPage::OnSlowedDown);
@@ -75,7 +75,11 @@ SuggestPage::SuggestPage(ProfileStore& store, std::string dataDir, QWidget* pare
 // The search, a child, goes with the page: it aborts and waits for its workers.
 SuggestPage::~SuggestPage() = default;
 
+// The service table and the sorted view wait for the tab: nothing before it needs them, and the
+// start of the program is not kept waiting.
 void SuggestPage::Build() {
+  m_table = LoadServices(m_store);
+  m_sorted->SetSource(m_model);
   BuildWidgets();
   Initialise();
 }
@@ -266,7 +270,7 @@ Market SuggestPage::ChosenMarket() const {
 }
 
 SearchKey SuggestPage::KeyFromWidgets() const {
-  SearchKey key{Trim(m_keyword->currentText().toStdString()),
+  SearchKey key{core::Trim(m_keyword->currentText().toStdString()),
                 {},
                 ChosenMarket().Code(),
                 m_expand->isChecked()};
@@ -409,8 +413,8 @@ std::vector<std::string> SuggestPage::ShownPhrases() const {
 void SuggestPage::CopyList() {
   std::string text;
   for (int r = 0; r < m_sorted->rowCount(); ++r) {
-    const CsvRecord cells = m_model->RowTexts(m_sorted->SourceRow(r));
-    text += CsvLine({cells[0], cells[1]});
+    const core::CsvRecord cells = m_model->RowTexts(m_sorted->SourceRow(r));
+    text += core::CsvLine({cells[0], cells[1]});
   }
   controls::CopyTextToClipboard(text);
 }
@@ -430,8 +434,8 @@ void SuggestPage::CopyAllToPad() { emit addToPad(ShownPhrases()); }
 void SuggestPage::OpenIn(const Service& service) {
   const std::string phrase = CurrentPhrase();
   if (phrase.empty()) return;
-  const int code = OpenAddress(SearchAddress(service, phrase, ChosenMarket()), SW_SHOW);
-  if (code <= 32) ReportOpenError(code);
+  const net::OpenResult opened = net::OpenAddress(SearchAddress(service, phrase, ChosenMarket()));
+  if (opened != net::OpenResult::Opened) net::ReportOpenError(opened);
 }
 
 void SuggestPage::ExportCsv() {
@@ -441,11 +445,12 @@ void SuggestPage::ExportCsv() {
   if (name.isEmpty()) name = QStringLiteral("suggestions");
   const QString path = m_chooseCsvPath(QDir::home().filePath(name + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
-  std::vector<CsvRecord> records;
+  std::vector<core::CsvRecord> records;
   for (int r = 0; r < m_sorted->rowCount(); ++r)
     records.push_back(m_model->RowTexts(m_sorted->SourceRow(r)));
   std::string error;
-  if (!SaveWholeFile(path.toStdString(), CsvText(m_model->HeaderTexts(), records), &error))
+  if (!core::SaveWholeFile(path.toStdString(), core::CsvText(m_model->HeaderTexts(), records),
+                           &error))
     controls::ShowWarning("The list could not be saved as " + path.toStdString() + ": " + error);
 }
 

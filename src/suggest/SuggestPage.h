@@ -46,7 +46,7 @@ class SuggestPage : public controls::TabPage {
   Q_OBJECT
 
  public:
-  SuggestPage(ProfileStore& store, std::string dataDir, QWidget* parent = nullptr);
+  SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget* parent = nullptr);
   ~SuggestPage() override;
 
   void Enter() override;
@@ -105,9 +105,9 @@ class SuggestPage : public controls::TabPage {
   void OpenIn(const Service& service);
   void RememberChoices();
 
-  ProfileStore& m_store;
+  core::ProfileStore& m_store;
   std::string m_dataDir;
-  ServiceTable m_table;
+  ServiceTable m_table;  // read when the page is built
   SuggestCache m_cache;
   PathChooser m_chooseCsvPath;
 

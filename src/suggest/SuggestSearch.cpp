@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "suggest/OpenSearch.h"
 
 namespace ts::suggest {

@@ -60,7 +60,7 @@ struct MainWindowPagesTest : ::testing::Test {
   }
   std::vector<std::string> boxes;
   controls::MessageBoxHook previous;
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};

@@ -30,6 +30,8 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 // Every tab in its place when all pages are there.
@@ -58,13 +60,13 @@ std::vector<std::string> Present(const std::vector<std::string>& order,
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      return kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   void TearDown() override {
-    SetOpenAddressResponder(previousOpen_);
+    net::SetOpenAddressResponder(m_previousOpen);
     controls::SetMenuHook(nullptr);
   }
 
@@ -90,7 +92,7 @@ class MainWindowTest : public ::testing::Test {
     });
   }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};
@@ -99,7 +101,7 @@ class MainWindowTest : public ::testing::Test {
   std::string defaultText;
 
  private:
-  OpenAddressResponder previousOpen_;
+  net::OpenAddressResponder m_previousOpen;
 };
 
 }  // namespace

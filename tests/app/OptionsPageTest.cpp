@@ -22,19 +22,20 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 class OptionsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+    m_previousBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
       return controls::Answer::Ok;
     });
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      EXPECT_EQ(show, SW_SHOW);
-      return SE_ERR_NOASSOC;
+      return net::OpenResult::NoHandler;
     });
     settings::Write(profile, settings::kFirstTime, 0);
     sheet = std::make_unique<MainWindow>(profile, data.path(), tray);
@@ -43,14 +44,14 @@ class OptionsPageTest : public ::testing::Test {
   }
   void TearDown() override {
     sheet.reset();
-    controls::SetMessageBoxHook(previousBox_);
-    SetOpenAddressResponder(previousOpen_);
+    controls::SetMessageBoxHook(m_previousBox);
+    net::SetOpenAddressResponder(m_previousOpen);
   }
   OptionsPage& Page() { return sheet->Options(); }
   QLineEdit* Edit() { return Page().HistorySizeEdit(); }
   bool LeaveTab() { return sheet->SetActivePage(&sheet->Help()); }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};
@@ -59,8 +60,8 @@ class OptionsPageTest : public ::testing::Test {
   std::vector<std::string> opened;
 
  private:
-  controls::MessageBoxHook previousBox_;
-  OpenAddressResponder previousOpen_;
+  controls::MessageBoxHook m_previousBox;
+  net::OpenAddressResponder m_previousOpen;
 };
 
 }  // namespace
@@ -155,7 +156,7 @@ TEST_F(OptionsPageTest, AlternateAddressIsReadOnEachActivationAndWrittenBack) {
 
 TEST_F(OptionsPageTest, ProButtonOpensTheMakersPageAndIgnoresTheOutcome) {
   QTest::mouseClick(Page().ProButton(), Qt::LeftButton);
-  EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress("more")});
+  EXPECT_EQ(opened, std::vector<std::string>{core::MakerPageAddress("more")});
   EXPECT_TRUE(boxes.empty());
 }
 

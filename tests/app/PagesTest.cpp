@@ -48,15 +48,14 @@ TEST(HelpPage, MissingDocumentLeavesAnEmptyViewWithoutAMessage) {
 
 TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   std::vector<std::string> opened;
-  auto previous = SetOpenAddressResponder([&](const std::string& a, int show) {
-    EXPECT_EQ(show, SW_SHOW);
+  auto previous = net::SetOpenAddressResponder([&](const std::string& a) {
     opened.push_back(a);
-    return SE_ERR_NOASSOC;  // a failure is not reported here
+    return net::OpenResult::NoHandler;  // a failure is not reported here
   });
   int boxes = 0;
   auto previousBox = controls::SetMessageBoxHook(
       [&](const controls::MessageRequest&) { return ++boxes, controls::Answer::Ok; });
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray(shell);
@@ -88,11 +87,11 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
         Case{AboutPage::Product, "more"}, Case{AboutPage::MakerHome, "home"}}) {
     opened.clear();
     QTest::mouseClick(about.MakerButton(c.button), Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<std::string>{MakerPageAddress(c.page)}) << c.page;
+    EXPECT_EQ(opened, std::vector<std::string>{core::MakerPageAddress(c.page)}) << c.page;
   }
-  EXPECT_EQ(MakerPageAddress("home"), std::string(kMakerBaseAddress) + "tsw&page=home");
+  EXPECT_EQ(core::MakerPageAddress("home"), std::string(core::kMakerBaseAddress) + "tsw&page=home");
   EXPECT_EQ(boxes, 0);
-  SetOpenAddressResponder(previous);
+  net::SetOpenAddressResponder(previous);
   controls::SetMessageBoxHook(previousBox);
 }
 

@@ -21,6 +21,8 @@
 
 namespace ts::app {
 
+namespace settings = core::settings;
+
 namespace {
 
 const std::string kLongKeyword(249, 'k');
@@ -68,7 +70,7 @@ class WindowSizeTest : public ::testing::Test {
     EXPECT_LE(now.hint.width(), before.hint.width()) << when;
   }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir data;
   test::FakeTrayShell shell;
   TrayIcon tray{shell};
@@ -123,7 +125,7 @@ TEST_F(WindowSizeTest, LongTextsTypedOrSentLeaveTheWindowAsItWas) {
   cache.Initialise(100);
   cache.StoreInCache("site.example", {"Altavista", "Lycos", "MSN", "Google"},
                      {kLongCachedCount, kLongCachedCount, kLongCachedCount, kLongCachedCount});
-  ASSERT_TRUE(SaveWholeFile(data.file(linkpop::kCacheFileName), cache.Bytes()));
+  ASSERT_TRUE(core::SaveWholeFile(data.file(linkpop::kCacheFileName), cache.Bytes()));
   auto window = Start();
   auto* linkPop = PageOf<linkpop::LinkPopPage>(*window);
   ASSERT_TRUE(test::WaitUntil(

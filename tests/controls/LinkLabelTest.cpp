@@ -16,30 +16,29 @@ namespace {
 class LinkLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousOpen_ = SetOpenAddressResponder([this](const std::string& a, int show) {
+    m_previousOpen = net::SetOpenAddressResponder([this](const std::string& a) {
       opened.push_back(a);
-      EXPECT_EQ(show, SW_SHOW);
       return outcome;
     });
-    previousBox_ = SetMessageBoxHook([this](const MessageRequest& request) {
+    m_previousBox = SetMessageBoxHook([this](const MessageRequest& request) {
       boxes.push_back(request.text);
       return Answer::Ok;
     });
     parent.resize(400, 200);
   }
   void TearDown() override {
-    SetOpenAddressResponder(previousOpen_);
-    SetMessageBoxHook(previousBox_);
+    net::SetOpenAddressResponder(m_previousOpen);
+    SetMessageBoxHook(m_previousBox);
   }
 
   QWidget parent;
-  int outcome = kOpenSucceeded;
+  net::OpenResult outcome = net::OpenResult::Opened;
   std::vector<std::string> opened;
   std::vector<std::string> boxes;
 
  private:
-  OpenAddressResponder previousOpen_;
-  MessageBoxHook previousBox_;
+  net::OpenAddressResponder m_previousOpen;
+  MessageBoxHook m_previousBox;
 };
 
 }  // namespace
@@ -111,7 +110,7 @@ TEST_F(LinkLabelTest, ClickOpensAndColoursOrBeepsAndSaysWhy) {
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(85, 26, 139));
   EXPECT_TRUE(boxes.empty());
 
-  outcome = SE_ERR_NOASSOC;
+  outcome = net::OpenResult::NoHandler;
   QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_FALSE(label.IsOpened());
   EXPECT_EQ(label.TextColor(), QColor(0, 0, 238));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::core {
 
 static std::string Written(std::size_t length) {
   ArchiveWriter w;
@@ -50,4 +50,4 @@ TEST(Archive, TruncationAndHugeClaimsAreErrors) {
   EXPECT_THROW(empty.ReadU16(), ArchiveError);
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::core {
 namespace {
 
 TEST(Csv, FieldsQuotedOnlyWhenTheyMustBe) {
@@ -29,4 +29,4 @@ TEST(Csv, HeaderThenRecordsEachEndingInCrLf) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::core

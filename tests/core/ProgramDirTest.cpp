@@ -1,6 +1,7 @@
 #include "core/ProgramDir.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::core {
 
 TEST(ProgramDir, DirectoryOfTheExecutableWithTheTrailingSlash) {
   struct Case {
@@ -85,4 +86,42 @@ TEST(ProgramDir, EarlierDataFilesMoveWithoutReplacingAnything) {
   EXPECT_TRUE(MoveEarlierDataFiles(root.path().toStdString() + "/gone/", data, patterns).empty());
 }
 
-}  // namespace ts
+// An installed program's directory (/usr/bin) is the user's to read, not to write: nothing
+// can move out of it, so its files stay and the data directory gets no copy. Run as a user
+// who cannot write there (as root, a child that gives up root).
+TEST(ProgramDir, EarlierDataFilesStayInADirectoryTheUserCannotWrite) {
+  QTemporaryDir root;
+  const std::string program = root.path().toStdString() + "/bin/";
+  const std::string data = root.path().toStdString() + "/data/";
+  QDir().mkpath(QString::fromStdString(program));
+  QDir().mkpath(QString::fromStdString(data));
+  ASSERT_TRUE(SaveWholeFile(program + "Overture.qmk", "old cache"));
+  ASSERT_TRUE(SaveWholeFile(program + "mywords.txt", "old pad"));
+  chmod(root.path().toLocal8Bit().constData(), 0755);
+  chmod(program.c_str(), 0555);
+  chmod(data.c_str(), 0777);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(30);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    // The files must be there to see, or the test would show nothing.
+    if (access((program + "Overture.qmk").c_str(), R_OK) != 0) _exit(78);
+    _exit(MoveEarlierDataFiles(program, data, {"*.qmk", "mywords.txt"}).empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(program.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user to run as";
+  if (WEXITSTATUS(status) == 78) GTEST_SKIP() << "the other user cannot reach the directory";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child reported files as moved";
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(program + "Overture.qmk", bytes));
+  EXPECT_EQ(bytes, "old cache");
+  EXPECT_TRUE(ReadWholeFile(program + "mywords.txt", bytes));
+  EXPECT_EQ(bytes, "old pad");
+  EXPECT_TRUE(QDir(QString::fromStdString(data)).isEmpty());
+}
+
+}  // namespace ts::core

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace ts::settings {
+namespace ts::core::settings {
 
 TEST(Settings, EveryDefaultOnAnEmptyStore) {
   MemoryProfileStore store;
@@ -114,4 +114,4 @@ TEST(Settings, IniStoreLeavesTheFileAloneWhenAValueIsWrittenAgainUnchanged) {
   EXPECT_EQ(again.GetProfileString("Overture", "1", ""), "blue widgets");
 }
 
-}  // namespace ts::settings
+}  // namespace ts::core::settings

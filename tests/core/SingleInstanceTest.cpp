@@ -11,7 +11,7 @@
 #include "core/FileIo.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::core {
 
 TEST(SingleInstance, ALaterStartFindsTheLockAndAsksForTheWindow) {
   QTemporaryDir dir;
@@ -52,4 +52,4 @@ TEST(SingleInstance, ALockOfAProgramThatIsGoneIsTakenOverAndOnlyThat) {
   EXPECT_EQ(SingleInstance(data + "missing/").TryClaim(), SingleInstance::Claim::NoLock);
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ts {
+namespace ts::core {
 
 TEST(StripTags, RemovesTagsAndEverythingAfterAnUnclosedOne) {
   struct Case {
@@ -81,4 +81,4 @@ TEST(Text, RemoveChars) {
     EXPECT_EQ(RemoveChars(c.in, c.chars), c.out) << c.in;
 }
 
-}  // namespace ts
+}  // namespace ts::core

@@ -5,5 +5,5 @@
 #include "core/AppInfo.h"
 
 TEST(DesktopAppId, WindowIdMatchesInstalledLauncher) {
-  EXPECT_EQ(std::string(ts::kDesktopAppId), TS_INSTALLED_APP_ID);
+  EXPECT_EQ(std::string(ts::core::kDesktopAppId), TS_INSTALLED_APP_ID);
 }

@@ -71,7 +71,7 @@ TEST(KeywordCacheFile, EveryTruncationIsAnArchiveErrorAndChangesNothing) {
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     KeywordCache target = Fresh();
     target.StoreInCache("kept", {"k"}, {"1"});
-    EXPECT_THROW(target.Parse(bytes.substr(0, cut)), ArchiveError) << cut;
+    EXPECT_THROW(target.Parse(bytes.substr(0, cut)), core::ArchiveError) << cut;
     EXPECT_EQ(Found(target, "kept"), (Strings{"k"})) << cut;
   }
 }
@@ -80,12 +80,12 @@ TEST(KeywordCacheFile, DamagedFileIsDeletedAndCacheEmpty) {
   test::TempDataDir dir;
   for (const std::string& bytes : {std::string(), kExample.substr(0, 9)}) {
     const std::string path = dir.file("Lycos.qmk");
-    ASSERT_TRUE(SaveWholeFile(path, bytes));
+    ASSERT_TRUE(core::SaveWholeFile(path, bytes));
     KeywordCache cache = Fresh();
     EXPECT_EQ(cache.LoadCache(path), KeywordCache::LoadResult::Damaged);
     EXPECT_EQ(cache.Count(), 0);
     std::string left;
-    EXPECT_FALSE(ReadWholeFile(path, left));
+    EXPECT_FALSE(core::ReadWholeFile(path, left));
   }
 }
 
@@ -102,12 +102,12 @@ TEST(KeywordCacheFile, SaveLoadThroughFileAndNeverShownSavesNothing) {
   KeywordCache never;
   EXPECT_FALSE(never.SaveCache(path));
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(path, bytes));
+  EXPECT_FALSE(core::ReadWholeFile(path, bytes));
 
   KeywordCache cache = Fresh();
   cache.StoreInCache("ab", {"cd", "ef"}, {"12", "-"});
   ASSERT_TRUE(cache.SaveCache(path));
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, kExample);
   KeywordCache loaded = Fresh();
   EXPECT_EQ(loaded.LoadCache(path), KeywordCache::LoadResult::Loaded);
@@ -128,7 +128,7 @@ TEST(KeywordCacheFile, EntriesBeyondHistorySizeAreNotRead) {
 
   // Above 100, the file still yields at most the 100 slots there are.
   KeywordCache huge = Fresh(1000);
-  ArchiveWriter w;
+  core::ArchiveWriter w;
   w.WriteU16(150);
   for (int i = 0; i < 150; ++i) {
     w.WriteU16(1);

@@ -24,6 +24,8 @@
 #include "support/TestUtil.h"
 
 namespace ts::keywords {
+
+namespace settings = core::settings;
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -111,15 +113,15 @@ class KeywordPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    oldOpen = SetOpenAddressResponder([this](const std::string& address, int) {
+    oldOpen = net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      return kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   void TearDown() override {
     DestroyPage();
     controls::SetMessageBoxHook(oldBox);
-    SetOpenAddressResponder(oldOpen);
+    net::SetOpenAddressResponder(oldOpen);
     controls::SetMenuHook(nullptr);
   }
   KeywordPage& MakePage(const std::string& engine) {
@@ -172,7 +174,7 @@ class KeywordPageTest : public ::testing::Test {
     ASSERT_TRUE(test::WaitUntil([&] { return page->List()->CurrentRow() == row; }));
   }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   test::FakeWeb web;
   test::ScopedProxy proxy{web.ProxyUrl()};
@@ -183,7 +185,7 @@ class KeywordPageTest : public ::testing::Test {
   Strings opened;
   controls::Answer boxAnswer = controls::Answer::Yes;
   controls::MessageBoxHook oldBox;
-  OpenAddressResponder oldOpen;
+  net::OpenAddressResponder oldOpen;
 };
 
 class EveryTab : public KeywordPageTest, public ::testing::WithParamInterface<EngineCase> {};
@@ -224,7 +226,7 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   EXPECT_EQ(file, dir.path() + c.engine + ".qmk");
   DestroyPage();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(file, bytes));
   KeywordCache saved;
   saved.Initialise(20);
   saved.Parse(bytes);
@@ -385,13 +387,13 @@ TEST_F(KeywordPageTest, UseLocalChangesOnlyOvertureNoResultText) {
 
 TEST_F(KeywordPageTest, DamagedCacheFileGivesOneMessageAndIsDeleted) {
   const std::string file = dir.file("Lycos.qmk");
-  ASSERT_TRUE(SaveWholeFile(file, std::string("\x02\x00\x01\x00\x05"
-                                              "ab",
-                                              7)));
+  ASSERT_TRUE(core::SaveWholeFile(file, std::string("\x02\x00\x01\x00\x05"
+                                                    "ab",
+                                                    7)));
   MakePage(kLycos);
-  EXPECT_EQ(boxes, Strings{kArchiveEndOfFileMessage});
+  EXPECT_EQ(boxes, Strings{core::kArchiveEndOfFileMessage});
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(file, bytes));
+  EXPECT_FALSE(core::ReadWholeFile(file, bytes));
   EXPECT_EQ(page->Cache().Count(), 0);
 }
 
@@ -399,17 +401,17 @@ TEST_F(KeywordPageTest, ClearCacheAtStartSkipsTheFileAndNeverShownTabWritesNothi
   KeywordCache cache;
   cache.Initialise(20);
   cache.StoreInCache("ab", {"cd"}, {"1"});
-  ASSERT_TRUE(SaveWholeFile(dir.file("Teoma.qmk"), cache.Serialize()));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file("Teoma.qmk"), cache.Serialize()));
   settings::Write(profile, settings::kClearCacheAtStart, 1);
   MakePage(kTeoma);
   EXPECT_EQ(page->Cache().Count(), 0);
   DestroyPage();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(dir.file("Teoma.qmk"), bytes));
+  ASSERT_TRUE(core::ReadWholeFile(dir.file("Teoma.qmk"), bytes));
   EXPECT_EQ(bytes, std::string("\0\0", 2));
 
   { KeywordPage never(profile, dir.path(), kLycos); }
-  EXPECT_FALSE(ReadWholeFile(dir.file("Lycos.qmk"), bytes));
+  EXPECT_FALSE(core::ReadWholeFile(dir.file("Lycos.qmk"), bytes));
 }
 
 TEST_F(KeywordPageTest, HistoryRules) {
@@ -622,16 +624,16 @@ TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   ListCommand("Export CSV...");
   EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lycos.csv"))) << suggested.toStdString();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(file, bytes));
   EXPECT_EQ(bytes,
             "Words,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",-\r\n"
             "\"two\nlines\",7\r\n");
 
   // A cancelled dialog writes nothing.
   page->SetCsvPathChooser([](const QString&) { return QString(); });
-  ASSERT_TRUE(SaveWholeFile(file, "kept"));
+  ASSERT_TRUE(core::SaveWholeFile(file, "kept"));
   ListCommand("Export CSV...");
-  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(file, bytes));
   EXPECT_EQ(bytes, "kept");
 }
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "keywords/Engines.h"
-#include "net/DownloadJob.h"
+#include "net/NetTexts.h"
 #include "support/PlainRules.h"
 
 namespace ts::keywords {

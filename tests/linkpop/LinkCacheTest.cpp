@@ -61,7 +61,8 @@ TEST(LinkCache, EveryTruncationIsAnArchiveErrorAndEmptiesTheCache) {
     LinkCache cache;
     cache.Initialise(20);
     cache.StoreInCache("old.example", kNames, Counts("1"));
-    EXPECT_THROW(cache.ReadFrom(std::string_view(kExample).substr(0, cut)), ArchiveError) << cut;
+    EXPECT_THROW(cache.ReadFrom(std::string_view(kExample).substr(0, cut)), core::ArchiveError)
+        << cut;
     EXPECT_EQ(cache.Count(), 0) << cut;
   }
 }
@@ -69,15 +70,15 @@ TEST(LinkCache, EveryTruncationIsAnArchiveErrorAndEmptiesTheCache) {
 TEST(LinkCache, DamagedFileGivesTheMessageAndIsDeleted) {
   test::TempDataDir dir;
   const std::string path = dir.file("LinkPop.lnp");
-  ASSERT_TRUE(SaveWholeFile(path, kExample.substr(0, 20)));
+  ASSERT_TRUE(core::SaveWholeFile(path, kExample.substr(0, 20)));
   LinkCache cache;
   cache.Initialise(20);
   std::string message;
   EXPECT_EQ(cache.LoadCache(path, &message), LinkCache::LoadResult::Damaged);
-  EXPECT_EQ(message, kArchiveEndOfFileMessage);
+  EXPECT_EQ(message, core::kArchiveEndOfFileMessage);
   EXPECT_EQ(cache.Count(), 0);
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(path, bytes));
+  EXPECT_FALSE(core::ReadWholeFile(path, bytes));
 
   EXPECT_EQ(cache.LoadCache(path, &message), LinkCache::LoadResult::NoFile);
 }
@@ -136,7 +137,7 @@ TEST(LinkCache, LargerFileIsReadUpToHistorySize) {
 TEST(LinkCache, SaveRuleForEntrySizes) {
   // Entries as a file may bring them: no pairs, an odd string out, 100 and 101 pairs.
   auto entryBytes = [](int pairs, const std::string& site) {
-    ArchiveWriter w;
+    core::ArchiveWriter w;
     w.WriteU16(static_cast<std::uint16_t>(pairs));
     w.WriteString(site);
     for (int k = 0; k < pairs; ++k) {
@@ -145,7 +146,7 @@ TEST(LinkCache, SaveRuleForEntrySizes) {
     }
     return w.Take();
   };
-  ArchiveWriter head;
+  core::ArchiveWriter head;
   head.WriteU16(3);
   const std::string file =
       head.Take() + entryBytes(0, "bare") + entryBytes(100, "hundred") + entryBytes(101, "long");
@@ -157,7 +158,7 @@ TEST(LinkCache, SaveRuleForEntrySizes) {
 
   LinkCache::Strings names, counts;
   EXPECT_FALSE(cache.LookupCache("bare", names, counts));  // fewer than 2 strings
-  ArchiveWriter expectedHead;
+  core::ArchiveWriter expectedHead;
   expectedHead.WriteU16(2);  // the 203-string entry is left out, and not counted
   EXPECT_EQ(cache.Bytes(),
             expectedHead.Take() + entryBytes(0, "bare") + entryBytes(100, "hundred"));
@@ -175,12 +176,12 @@ TEST(LinkCache, HistorySizeZeroFindsNothingAndWritesNoEntries) {
 TEST(LinkCache, NeverInitialisedLeavesTheFileAlone) {
   test::TempDataDir dir;
   const std::string path = dir.file("LinkPop.lnp");
-  ASSERT_TRUE(SaveWholeFile(path, kExample));
+  ASSERT_TRUE(core::SaveWholeFile(path, kExample));
   LinkCache cache;
   cache.StoreInCache("site.example", kNames, Counts("1"));
   EXPECT_FALSE(cache.SaveCache(path));
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, kExample);
 }
 

@@ -25,6 +25,8 @@
 
 namespace ts::linkpop {
 
+namespace settings = core::settings;
+
 namespace {
 
 using net::RunningWorkers;
@@ -45,17 +47,16 @@ class LinkPopPageTest : public ::testing::Test {
       boxes.push_back(request.text);
       return boxAnswer;
     });
-    SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      EXPECT_EQ(show, SW_SHOW);
-      return kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
   }
   ~LinkPopPageTest() override {
     page.reset();
     controls::SetMessageBoxHook(nullptr);
     controls::SetMenuHook(nullptr);
-    SetOpenAddressResponder(nullptr);
+    net::SetOpenAddressResponder(nullptr);
   }
 
   void Open() {
@@ -98,11 +99,11 @@ class LinkPopPageTest : public ::testing::Test {
   }
   std::string FileBytes() {
     std::string bytes;
-    ReadWholeFile(dir.file(kCacheFileName), bytes);
+    core::ReadWholeFile(dir.file(kCacheFileName), bytes);
     return bytes;
   }
 
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   test::TempDataDir dir;
   QWidget host;
   std::unique_ptr<LinkPopPage> page;
@@ -116,8 +117,8 @@ class LinkPopPageTest : public ::testing::Test {
 TEST_F(LinkPopPageTest, InitialisationReadsSettingsHistoryAndShowsNewestCachedSite) {
   profile.WriteProfileInt("Settings", "Chart Range", 500);
   settings::SaveHistoryList(profile, settings::kLinkPopSection, {"b.example", "a.example"});
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
-                            CacheFile({{"b.example", {"10", "20", "30", "40"}}})));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName),
+                                  CacheFile({{"b.example", {"10", "20", "30", "40"}}})));
   Open();
   ASSERT_EQ(Box()->count(), 2);
   EXPECT_EQ(Box()->currentText().toStdString(), "b.example");
@@ -131,8 +132,8 @@ TEST_F(LinkPopPageTest, InitialisationReadsSettingsHistoryAndShowsNewestCachedSi
 }
 
 TEST_F(LinkPopPageTest, AllFourCachedAndUsableStartNothing) {
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
-                            CacheFile({{"site.example", {"1,234", "0", "5", "70000"}}})));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName),
+                                  CacheFile({{"site.example", {"1,234", "0", "5", "70000"}}})));
   Open();
   Type("  HTTP://Site.Example ");
   ClickGo();
@@ -142,7 +143,7 @@ TEST_F(LinkPopPageTest, AllFourCachedAndUsableStartNothing) {
   EXPECT_EQ(BarValues(), (std::vector<int>{1000, 0, 5, 1000}));
   EXPECT_EQ(Box()->currentText().toStdString(), "site.example");
   EXPECT_EQ(History(), std::vector<std::string>{"site.example"});
-  EXPECT_TRUE(static_cast<MemoryProfileStore&>(profile).Has("Settings", "Chart Range"));
+  EXPECT_TRUE(static_cast<core::MemoryProfileStore&>(profile).Has("Settings", "Chart Range"));
 }
 
 TEST_F(LinkPopPageTest, EmptySiteDoesNothing) {
@@ -304,9 +305,9 @@ TEST_F(LinkPopPageTest, DetailsMenuGreyingAndQueries) {
 
 TEST_F(LinkPopPageTest, SelectingAHistoryEntryShowsItsCachedCounts) {
   settings::SaveHistoryList(profile, settings::kLinkPopSection, {"new.example", "Old.Example"});
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName),
-                            CacheFile({{"old.example", {"1", "2", "3", "4"}},
-                                       {"new.example", {"1", "2", "Aborted!", "4"}}})));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName),
+                                  CacheFile({{"old.example", {"1", "2", "3", "4"}},
+                                             {"new.example", {"1", "2", "Aborted!", "4"}}})));
   Open();
   EXPECT_EQ(Counts(), (std::vector<std::string>{"", "", "", ""}));  // one count unusable
   Box()->setCurrentIndex(1);
@@ -319,8 +320,8 @@ TEST_F(LinkPopPageTest, SelectingAHistoryEntryShowsItsCachedCounts) {
 
 TEST_F(LinkPopPageTest, WipeCache) {
   settings::SaveHistoryList(profile, settings::kLinkPopSection, {"a.example"});
-  ASSERT_TRUE(
-      SaveWholeFile(dir.file(kCacheFileName), CacheFile({{"a.example", {"1", "2", "3", "4"}}})));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName),
+                                  CacheFile({{"a.example", {"1", "2", "3", "4"}}})));
   Open();
   LinkCache::Strings names, counts;
   boxAnswer = controls::Answer::No;
@@ -344,17 +345,17 @@ TEST_F(LinkPopPageTest, WipeCache) {
 
 TEST_F(LinkPopPageTest, CacheFileAcrossRuns) {
   const std::string old = CacheFile({{"a.example", {"1", "2", "3", "4"}}});
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName), old));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName), old));
   { LinkPopPage neverOpened(profile, dir.path()); }
   EXPECT_EQ(FileBytes(), old);
 
   // Damaged: the message once, an empty cache, the file gone.
-  ASSERT_TRUE(SaveWholeFile(dir.file(kCacheFileName), old.substr(0, old.size() - 3)));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName), old.substr(0, old.size() - 3)));
   Open();
-  EXPECT_EQ(boxes, std::vector<std::string>{kArchiveEndOfFileMessage});
+  EXPECT_EQ(boxes, std::vector<std::string>{core::kArchiveEndOfFileMessage});
   EXPECT_EQ(page->Cache().Count(), 0);
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(dir.file(kCacheFileName), bytes));
+  EXPECT_FALSE(core::ReadWholeFile(dir.file(kCacheFileName), bytes));
   SendCount(0, "9", "b.example");
   Restart();
   EXPECT_EQ(boxes.size(), 1u);
@@ -553,8 +554,8 @@ TEST_F(LinkPopWeb, AbortThenGoAtOnceOnlyTheNewSearchDelivers) {
 TEST_F(LinkPopWeb, CountOfAnEarlierSearchIsDroppedOnceANewGoStarted) {
   // The earlier search's downloads are still on their way when the user has moved on to a
   // site the cache answers; their counts must not show there or be stored with it.
-  ASSERT_TRUE(
-      SaveWholeFile(dir.file(kCacheFileName), CacheFile({{"new.example", {"1", "2", "3", "4"}}})));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kCacheFileName),
+                                  CacheFile({{"new.example", {"1", "2", "3", "4"}}})));
   for (int i = 0; i < kEngineCount; ++i) ServeCount(i, "old.example", "999", 300);
   Open();
   Type("old.example");

@@ -5,10 +5,8 @@
 #include "net/Fetch.h"
 #include "net/NetTestUtil.h"
 
-namespace ts {
+namespace ts::net {
 namespace {
-
-using namespace net;
 
 TEST(EncodeAddressTest, EncodesOnlyWhatCannotStandInAnAddress) {
   struct Case {
@@ -41,9 +39,9 @@ TEST(StatusPrefixTest, CutsAfterTheCharacterFollowingTheFirstColon) {
 
 TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
   test::RecordingPage page;
-  net::DownloadJob job;
+  DownloadJob job;
   page.Watch(job);
-  net::DownloadSession session(job, "P: ");
+  DownloadSession session(job, "P: ");
   session.OnStatusCallback(kStatusResolving);
   EXPECT_EQ(session.statusText, "P: Looking up server\r\n");
   // An unlisted code sends the previous text again, prefix and all.
@@ -61,9 +59,9 @@ TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
 
 TEST(StatusCallbackTest, EveryPhaseHasItsText) {
   test::RecordingPage page;
-  net::DownloadJob job;
+  DownloadJob job;
   page.Watch(job);
-  net::DownloadSession session(job, "");
+  DownloadSession session(job, "");
   for (int code :
        {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected, kStatusSending,
         kStatusSent, kStatusReceiving, kStatusReceived, kStatusClosing, kStatusClosed})
@@ -77,4 +75,4 @@ TEST(StatusCallbackTest, EveryPhaseHasItsText) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net

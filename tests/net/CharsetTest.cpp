@@ -7,10 +7,8 @@
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 namespace {
-
-using namespace net;
 
 using test::FakeWeb;
 
@@ -91,4 +89,4 @@ TEST_F(CharsetTest, Utf8PageCutInsideACharacterByTheLimitStaysUtf8) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net

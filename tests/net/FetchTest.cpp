@@ -12,10 +12,8 @@
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 namespace {
-
-using namespace net;
 
 using test::FakeWeb;
 using test::MakeJob;
@@ -40,8 +38,8 @@ TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
   const std::string request = web.LastRequest();
   EXPECT_EQ(request.rfind("GET http://host.example/path?q=1 HTTP/1.1\r\n", 0), 0u) << request;
   EXPECT_THAT(request, HasSubstr("\r\nHost: host.example\r\n"));
-  EXPECT_THAT(request, HasSubstr("\r\n" + std::string(net::kHeaderBlock)));
-  EXPECT_TRUE(request.ends_with(std::string(net::kHeaderBlock) + "\r\n")) << request;
+  EXPECT_THAT(request, HasSubstr("\r\n" + std::string(kHeaderBlock)));
+  EXPECT_TRUE(request.ends_with(std::string(kHeaderBlock) + "\r\n")) << request;
   for (const char* absent :
        {"DODIZ", "Cache-Control", "If-Modified-Since", "Accept-Encoding", "Range", "Authorization"})
     EXPECT_THAT(request, ::testing::Not(HasSubstr(absent))) << absent;
@@ -70,7 +68,7 @@ TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
   ASSERT_EQ(RunFetch(Job("http://host.example/", c.format)), 0);
   std::vector<std::string> expected;
   for (const std::string& phase : kPhases) expected.push_back(c.prefix + phase);
-  for (int total : {512, 1024, 1300}) expected.push_back(FormatInt(c.progress, total));
+  for (int total : {512, 1024, 1300}) expected.push_back(core::FormatInt(c.progress, total));
   for (const std::string& phase : kClosing) expected.push_back(c.prefix + phase);
   EXPECT_EQ(page.Texts(), expected);
 }
@@ -105,7 +103,7 @@ TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
     long long last = 0;
     for (const std::string& text : pieces.Texts()) {
       if (text.find("bytes transferred") == std::string::npos) continue;
-      const long long total = ReadLeadingInt(text);
+      const long long total = core::ReadLeadingInt(text);
       EXPECT_GT(total, last) << text;
       EXPECT_LE(total - last, 512) << text;
       last = total;
@@ -136,8 +134,8 @@ TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
   for (const std::string& text : page.Texts())
     if (text.find("bytes transferred") != std::string::npos) progress.push_back(text);
   ASSERT_GE(progress.size(), 2u);
-  EXPECT_EQ(progress.back(), FormatInt(net::kDefaultProgressFormat, size));
-  EXPECT_LE(ReadLeadingInt(progress[progress.size() - 2]), 20000);
+  EXPECT_EQ(progress.back(), core::FormatInt(kDefaultProgressFormat, size));
+  EXPECT_LE(core::ReadLeadingInt(progress[progress.size() - 2]), 20000);
 }
 
 TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {
@@ -161,12 +159,12 @@ TEST_F(FetchTest, ByteLimitAboveTheBodyReadsItAll) {
 }
 
 TEST_F(FetchTest, EndlessBodyStopsAtTheCapWithWhatArrived) {
-  web.Serve("http://stream.example/", {200, std::string(net::kMaxContentBytes + 4096, 'e')});
+  web.Serve("http://stream.example/", {200, std::string(kMaxContentBytes + 4096, 'e')});
   JobRef job = MakeJob("http://stream.example/", nullptr);  // no page: no one to report to
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_EQ(job->status, net::kTooLarge);
-  EXPECT_GT(job->content.size(), net::kMaxContentBytes);
-  EXPECT_LE(job->content.size(), net::kMaxContentBytes + net::kPieceSize);
+  EXPECT_EQ(job->status, kTooLarge);
+  EXPECT_GT(job->content.size(), kMaxContentBytes);
+  EXPECT_LE(job->content.size(), kMaxContentBytes + kPieceSize);
 }
 
 struct StatusCase {
@@ -180,7 +178,7 @@ TEST_F(FetchTest, FirstStatusDecidesHowTheBodyIsTaken) {
   for (const StatusCase& c :
        {StatusCase{200, 0, kDownloadComplete, true}, StatusCase{404, 0, kDownloadComplete, true},
         StatusCase{500, 0, kDownloadComplete, true}, StatusCase{503, 0, kDownloadComplete, true},
-        StatusCase{401, 1, net::kAccessDenied, false}}) {
+        StatusCase{401, 1, kAccessDenied, false}}) {
     web.Serve("http://status.example/", {c.status, "<html>page " + std::to_string(c.status)});
     JobRef job = Job("http://status.example/");
     EXPECT_EQ(RunFetch(job), c.result) << c.status;
@@ -218,7 +216,7 @@ TEST_P(FetchRedirectTest, FollowsAtMostOneRedirectThatKeepsItsScheme) {
   EXPECT_EQ(job->content, c.content);
   EXPECT_EQ(web.Requests(), c.requests);
   if (c.requests.size() == 2) {
-    EXPECT_THAT(web.LastRequest(), HasSubstr(std::string(net::kHeaderBlock)));
+    EXPECT_THAT(web.LastRequest(), HasSubstr(std::string(kHeaderBlock)));
   }
 }
 
@@ -272,53 +270,48 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"TwoHops",
                      FakeWeb::Redirect(302, "http://second.example/again"),
                      200,
-                     net::kBadStatusCode,
+                     kBadStatusCode,
                      "",
                      {kStart, "http://second.example/again"}},
         RedirectCase{"ToNotFound",
                      FakeWeb::Redirect(302, "http://second.example/"),
                      404,
-                     net::kBadStatusCode,
+                     kBadStatusCode,
                      "",
                      {kStart, "http://second.example/"}},
         RedirectCase{"ToHttps",
                      FakeWeb::Redirect(302, "https://second.example/"),
                      200,
-                     net::kRedirectNotHttp,
+                     kRedirectNotHttp,
                      "",
                      {kStart}},
         RedirectCase{"ToFtp",
                      FakeWeb::Redirect(301, "ftp://second.example/"),
                      200,
-                     net::kRedirectNotHttp,
+                     kRedirectNotHttp,
                      "",
                      {kStart}},
-        RedirectCase{
-            "NoLocation", FakeWeb::Page{302, "moved"}, 200, net::kNoLocation, "", {kStart}},
+        RedirectCase{"NoLocation", FakeWeb::Page{302, "moved"}, 200, kNoLocation, "", {kStart}},
         RedirectCase{"OnlyContentLocation",
                      WithHeader(302, "Content-Location: http://second.example/"),
                      200,
-                     net::kNoLocation,
+                     kNoLocation,
                      "",
                      {kStart}},
         RedirectCase{"LowerCaseLocation",
                      WithHeader(302, "location: http://second.example/"),
                      200,
-                     net::kNoLocation,
+                     kNoLocation,
                      "",
                      {kStart}},
         RedirectCase{"Unparseable",
                      FakeWeb::Redirect(302, "http://[::1"),
                      200,
-                     net::kBadRedirectUrl,
+                     kBadRedirectUrl,
                      "",
                      {kStart}},
-        RedirectCase{"EmptyLocation",
-                     WithHeader(302, "Location: "),
-                     200,
-                     net::kBadRedirectUrl,
-                     "",
-                     {kStart}},
+        RedirectCase{
+            "EmptyLocation", WithHeader(302, "Location: "), 200, kBadRedirectUrl, "", {kStart}},
         RedirectCase{"NotARedirect",
                      FakeWeb::Redirect(307, "http://second.example/"),
                      200,
@@ -342,33 +335,31 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"HttpsTwoHops",
                      FakeWeb::Redirect(302, "https://second.example/again"),
                      200,
-                     net::kBadStatusCode,
+                     kBadStatusCode,
                      "",
                      {kSecureStart, "https://second.example/again"},
                      "https"},
         RedirectCase{"HttpsToHttp",
                      FakeWeb::Redirect(302, "http://second.example/"),
                      200,
-                     net::kRedirectNotHttps,
+                     kRedirectNotHttps,
                      "",
                      {kSecureStart},
                      "https"},
         RedirectCase{"HttpsToFtp",
                      FakeWeb::Redirect(301, "ftp://second.example/"),
                      200,
-                     net::kRedirectNotHttps,
+                     kRedirectNotHttps,
                      "",
                      {kSecureStart},
                      "https"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net
 
-namespace ts {
+namespace ts::net {
 namespace {
-
-using namespace net;
 
 TEST_F(FetchTest, RefusedConnectionGivesLibcurlsText) {
   test::ScopedProxy nowhere("http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort()));
@@ -408,7 +399,7 @@ TEST_F(FetchTest, AddressesOutsideHttpFailWithoutARequest) {
     EXPECT_EQ(RunFetch(job), 2) << url;
     EXPECT_NE(job->status, kDownloadComplete) << url;
     EXPECT_FALSE(job->status.empty()) << url;
-    EXPECT_LE(job->status.size(), net::kMaxErrorText);
+    EXPECT_LE(job->status.size(), kMaxErrorText);
   }
   EXPECT_TRUE(web.Requests().empty());
 }
@@ -435,9 +426,9 @@ TEST_F(FetchTest, LongestServedPrefixWins) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net
 
-namespace ts {
+namespace ts::net {
 namespace {
 
 TEST_F(FetchTest, TheAnswersStatusAndHeadAreKept) {
@@ -538,4 +529,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net

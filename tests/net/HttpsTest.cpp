@@ -12,10 +12,8 @@
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 namespace {
-
-using namespace net;
 
 using test::FakeWeb;
 using test::RunFetch;
@@ -35,7 +33,7 @@ TEST_F(HttpsTest, GoesThroughATunnelToTheHostWithTheHeaderBlock) {
   const std::string request = web.LastRequest();
   EXPECT_EQ(request.rfind("GET /ac/?q=two%20words&type=list HTTP/1.1\r\n", 0), 0u) << request;
   EXPECT_THAT(request, HasSubstr("\r\nHost: duckduckgo.com\r\n"));
-  EXPECT_TRUE(request.ends_with(std::string(net::kHeaderBlock) + "\r\n")) << request;
+  EXPECT_TRUE(request.ends_with(std::string(kHeaderBlock) + "\r\n")) << request;
   // The same phases as in the clear, the handshake inside "Connecting".
   const std::vector<std::string> texts = page.Texts();
   ASSERT_GE(texts.size(), 3u);
@@ -87,7 +85,7 @@ TEST_F(HttpsTest, SilentServerBehindTheTunnelTimesOut) {
   web.Serve("https://duckduckgo.com/", silent);
   JobRef job = Job("https://duckduckgo.com/ac/");
   EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_EQ(job->failureReason, net::FailureText(net::Failure::Timeout));
+  EXPECT_EQ(job->failureReason, FailureText(Failure::Timeout));
   EXPECT_TRUE(page.Has("Request sent to server"));
 }
 
@@ -99,7 +97,9 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsRefusedAndNothingIsAsked) {
     JobRef job = Job("https://duckduckgo.com/ac/?q=x");
     EXPECT_EQ(RunFetch(job), 2);
     EXPECT_EQ(job->status, "The certificate of duckduckgo.com could not be verified");
-    EXPECT_EQ(job->failureReason, net::FailureText(net::Failure::Certificate));
+    EXPECT_EQ(job->failureReason,
+              "The certificate of duckduckgo.com could not be verified, so no secure connection "
+              "was made.");
     EXPECT_EQ(job->content, "");
     EXPECT_EQ(job->httpStatus, 0);
   }
@@ -144,4 +144,4 @@ TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net

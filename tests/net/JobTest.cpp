@@ -12,18 +12,11 @@
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 namespace {
 
 using test::FakeWeb;
 using test::WaitUntil;
-
-using net::JobRef;
-using net::kDownloadComplete;
-using net::RunningWorkers;
-using net::StartJob;
-using net::StartWorker;
-using net::WaitForWorkers;
 
 // A page with one job slot, connected as the fetching pages connect: queued, with itself as
 // the context, a job's reports counting only while it is the latest.
@@ -35,7 +28,7 @@ class SlotPage : public test::RecordingPage {
     job->keyword = keyword;
     const int generation = ++m_generation;
     connect(
-        job.get(), &net::DownloadJob::statusText, this,
+        job.get(), &DownloadJob::statusText, this,
         [this, generation](const QString& text) {
           if (generation == m_generation) Record(text);
         },
@@ -91,7 +84,7 @@ class JobTest : public ::testing::Test {
 };
 
 TEST_F(JobTest, NewJobIsEmpty) {
-  net::DownloadJob job;
+  DownloadJob job;
   EXPECT_FALSE(job.Aborted());
   EXPECT_EQ(job.byteLimit, 0);
   EXPECT_TRUE(job.url.empty() && job.keyword.empty() && job.content.empty() && job.status.empty() &&
@@ -173,7 +166,7 @@ TEST_F(JobTest, AbortStopsEveryTextAndTheTransfer) {
     test::Pump(30);
     EXPECT_EQ(page.Count(), seen) << c.moment;
     EXPECT_TRUE(page.results.empty()) << c.moment;
-    EXPECT_EQ(job->status, net::kAborted) << c.moment;
+    EXPECT_EQ(job->status, kAborted) << c.moment;
     EXPECT_LE(job->content.size(), c.served.body.size() / 2) << c.moment;
     EXPECT_EQ(job->failureReason, "") << c.moment;
   }
@@ -185,7 +178,7 @@ TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothingAndAsksNothing) {
   JobRef job = test::MakeJob("http://quick.example/", &page);
   job->RequestAbort();
   EXPECT_EQ(test::RunFetch(job), 2);
-  EXPECT_EQ(job->status, net::kAborted);
+  EXPECT_EQ(job->status, kAborted);
   EXPECT_EQ(job->content, "");
   EXPECT_EQ(page.Texts(), std::vector<std::string>{});
   EXPECT_TRUE(web.Requests().empty());
@@ -260,4 +253,4 @@ TEST_F(JobTest, WorkerThatThrowsStillEnds) {
 }
 
 }  // namespace
-}  // namespace ts
+}  // namespace ts::net

@@ -52,11 +52,11 @@ net::JobRef MakeJob(const std::string& url, RecordingPage* page, const std::stri
   return job;
 }
 
-FetchFixture::FetchFixture() { SetFetchTimeoutsForTesting(5000, 5); }
+FetchFixture::FetchFixture() { net::SetFetchTimeoutsForTesting(5000, 5); }
 
 FetchFixture::~FetchFixture() {
   WaitUntil([] { return net::RunningWorkers() == 0; }, 15000);
-  ResetFetchTimeouts();
+  net::ResetFetchTimeouts();
 }
 
 }  // namespace ts::test

@@ -14,7 +14,7 @@
 #include "core/FileIo.h"
 #include "support/TestUtil.h"
 
-namespace ts {
+namespace ts::net {
 
 namespace {
 
@@ -23,21 +23,21 @@ namespace {
 class FakeDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    bin_ = dir_.path().toStdString() + "/bin";
-    data_ = dir_.path().toStdString() + "/data";
-    QDir().mkpath(QString::fromStdString(bin_));
-    QDir().mkpath(QString::fromStdString(data_ + "/applications"));
+    ASSERT_TRUE(m_dir.isValid());
+    m_bin = m_dir.path().toStdString() + "/bin";
+    m_data = m_dir.path().toStdString() + "/data";
+    QDir().mkpath(QString::fromStdString(m_bin));
+    QDir().mkpath(QString::fromStdString(m_data + "/applications"));
     for (const char* name : {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
       const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
     }
-    setenv("PATH", bin_.c_str(), 1);
-    setenv("XDG_DATA_HOME", data_.c_str(), 1);
-    setenv("XDG_DATA_DIRS", (dir_.path().toStdString() + "/nowhere").c_str(), 1);
+    setenv("PATH", m_bin.c_str(), 1);
+    setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (m_dir.path().toStdString() + "/nowhere").c_str(), 1);
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
+    for (const auto& [name, value] : m_saved) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
       else
@@ -47,7 +47,7 @@ class FakeDesktop : public ::testing::Test {
 
   // A program that records its arguments in <name>.args.
   std::string Recorder(const std::string& name) {
-    const std::string path = bin_ + "/" + name;
+    const std::string path = m_bin + "/" + name;
     const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
                                path + ".tmp\"\n/bin/mv \"" + path + ".tmp\" \"" + path +
                                ".args\"\n";
@@ -55,11 +55,11 @@ class FakeDesktop : public ::testing::Test {
     return path;
   }
   void MimeDefault(const std::string& desktopId) {
-    Write(bin_ + "/xdg-mime",
+    Write(m_bin + "/xdg-mime",
           "#!/bin/sh\n[ \"$*\" = \"query default text/html\" ] && echo " + desktopId + "\n", true);
   }
   void DesktopEntry(const std::string& relativePath, const std::string& exec) {
-    const std::string path = data_ + "/applications/" + relativePath;
+    const std::string path = m_data + "/applications/" + relativePath;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
     Write(path,
           "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
@@ -69,12 +69,12 @@ class FakeDesktop : public ::testing::Test {
   }
   // A program that runs the shell commands given.
   void Script(const std::string& name, const std::string& commands) {
-    Write(bin_ + "/" + name, "#!/bin/sh\n" + commands + "\n", true);
+    Write(m_bin + "/" + name, "#!/bin/sh\n" + commands + "\n", true);
   }
   // The arguments the program got, once it has run.
   std::vector<std::string> ArgsOf(const std::string& program) {
     std::string text;
-    if (!test::WaitUntil([&] { return ReadWholeFile(program + ".args", text); }))
+    if (!test::WaitUntil([&] { return core::ReadWholeFile(program + ".args", text); }))
       return {"<not run>"};
     std::vector<std::string> args;
     for (std::size_t start = 0; start < text.size();) {
@@ -88,18 +88,18 @@ class FakeDesktop : public ::testing::Test {
     return QFile::exists(QString::fromStdString(program + ".args"));
   }
 
-  std::string bin_;
-  std::string data_;
+  std::string m_bin;
+  std::string m_data;
 
  private:
   static void Write(const std::string& path, const std::string& text, bool executable) {
-    ASSERT_TRUE(SaveWholeFile(path, text));
+    ASSERT_TRUE(core::SaveWholeFile(path, text));
     if (executable)
       QFile::setPermissions(QString::fromStdString(path),
                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  QTemporaryDir dir_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  QTemporaryDir m_dir;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 const std::string kAwkwardAddress = "http://x.example/a b?q=\"quoted\" & $HOME;`id`";
@@ -111,7 +111,7 @@ TEST_F(FakeDesktop, OpenerGetsTheAddressAsOneArgumentAndNothingElseIsRead) {
   const std::string browser = Recorder("browser");
   MimeDefault("fake.desktop");
   DesktopEntry("fake.desktop", browser + " %u");
-  EXPECT_GT(OpenAddress(kAwkwardAddress, SW_SHOW), 32);
+  EXPECT_EQ(OpenAddress(kAwkwardAddress), OpenResult::Opened);
   EXPECT_EQ(ArgsOf(opener), std::vector<std::string>{kAwkwardAddress});
   EXPECT_FALSE(Ran(browser));
 }
@@ -124,16 +124,16 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
     const char* name;
     std::string opener;
     bool handler;
-    int outcome;
+    OpenResult outcome;
     bool fallback;
   };
-  const std::string pidFile = bin_ + "/opener.pid";
+  const std::string pidFile = m_bin + "/opener.pid";
   const std::vector<Case> cases = {
-      {"exits 0", "exit 0", true, kOpenSucceeded, false},
-      {"exits 3, handler", "exit 3", true, kOpenSucceeded, true},
-      {"exits 4, no handler", "exit 4", false, SE_ERR_NOASSOC, false},
-      {"killed", "kill -9 $$", true, kOpenSucceeded, true},
-      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, kOpenSucceeded,
+      {"exits 0", "exit 0", true, OpenResult::Opened, false},
+      {"exits 3, handler", "exit 3", true, OpenResult::Opened, true},
+      {"exits 4, no handler", "exit 4", false, OpenResult::NoHandler, false},
+      {"killed", "kill -9 $$", true, OpenResult::Opened, true},
+      {"stays running", "echo $$ > '" + pidFile + "'; exec /bin/sleep 60", true, OpenResult::Opened,
        false},
   };
   for (const Case& c : cases) {
@@ -145,16 +145,16 @@ TEST_F(FakeDesktop, TheOpenersExitStatusDecidesAndARunningOpenerIsNotWaitedFor) 
       MimeDefault("fake.desktop");
       DesktopEntry("fake.desktop", browser + " %u");
     } else {
-      QFile::remove(QString::fromStdString(bin_ + "/xdg-mime"));
+      QFile::remove(QString::fromStdString(m_bin + "/xdg-mime"));
     }
-    EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), c.outcome);
+    EXPECT_EQ(OpenAddress(kAwkwardAddress), c.outcome);
     if (c.fallback)
       EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{kAwkwardAddress});
     else
       EXPECT_FALSE(Ran(browser));
   }
   std::string pid;
-  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
+  ASSERT_TRUE(core::ReadWholeFile(pidFile, pid));
   EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the running opener was ended";
   kill(std::stoi(pid), SIGKILL);
 }
@@ -176,14 +176,14 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
       {"fake.desktop",
        "fake.desktop",
        " %i %c %k %u",
-       {"--icon", "fake-icon", "Fake", data_ + "/applications/fake.desktop", kAwkwardAddress}},
+       {"--icon", "fake-icon", "Fake", m_data + "/applications/fake.desktop", kAwkwardAddress}},
   };
   for (const Case& c : cases) {
     const std::string browser = Recorder("browser");
     QFile::remove(QString::fromStdString(browser + ".args"));
     MimeDefault(c.id);
     DesktopEntry(c.file, browser + c.execTail);
-    EXPECT_EQ(OpenAddress(kAwkwardAddress, SW_SHOW), kOpenSucceeded) << c.execTail;
+    EXPECT_EQ(OpenAddress(kAwkwardAddress), OpenResult::Opened) << c.execTail;
     EXPECT_EQ(ArgsOf(browser), c.args) << c.execTail;
   }
 }
@@ -191,7 +191,7 @@ TEST_F(FakeDesktop, WithoutTheOpenerTheHtmlHandlerIsStarted) {
 // An entry that would put the address inside a longer argument (a shell's script above all)
 // is refused and reported; nothing runs.
 TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
-  const std::string pwned = bin_ + "/pwned";
+  const std::string pwned = m_bin + "/pwned";
   const std::string hostile = "x.example\";$(touch " + pwned + ");\"";
   const std::string browser = Recorder("browser");
   for (const std::string& exec : std::vector<std::string>{
@@ -200,8 +200,8 @@ TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
     SCOPED_TRACE(exec);
     MimeDefault("fake.desktop");
     DesktopEntry("fake.desktop", exec);
-    const int outcome = OpenAddress(hostile, SW_SHOW);
-    EXPECT_EQ(outcome, SE_ERR_ASSOCINCOMPLETE);
+    const OpenResult outcome = OpenAddress(hostile);
+    EXPECT_EQ(outcome, OpenResult::HandlerRefused);
     EXPECT_EQ(OpenErrorMessage(outcome),
               "Unable to open hyperlink:\n\nThe filename association is\nincomplete or invalid.");
   }
@@ -210,20 +210,25 @@ TEST_F(FakeDesktop, AnEntryThatQuotesTheAddressIsRefusedAndNothingRuns) {
   EXPECT_FALSE(Ran(browser));
   // The same address reaches a program as one argument when the entry is sound.
   DesktopEntry("fake.desktop", browser + " %u");
-  EXPECT_EQ(OpenAddress(hostile, SW_SHOW), kOpenSucceeded);
+  EXPECT_EQ(OpenAddress(hostile), OpenResult::Opened);
   EXPECT_EQ(ArgsOf(browser), std::vector<std::string>{hostile});
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pwned)));
 }
 
-TEST_F(FakeDesktop, NoOpenerAndNoHandlerGivesTheShellsCode) {
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no xdg-mime";
+TEST_F(FakeDesktop, NoOpenerAndNoUsableHandlerSayWhy) {
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no xdg-mime";
   MimeDefault("");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no default";
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no default";
   MimeDefault("missing.desktop");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_NOASSOC) << "no desktop file";
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::NoHandler) << "no desktop file";
   MimeDefault("gone.desktop");
-  DesktopEntry("gone.desktop", bin_ + "/not-there %u");
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), SE_ERR_FNF) << "handler missing";
+  DesktopEntry("gone.desktop", m_bin + "/not-there %u");
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::ProgramNotFound) << "handler missing";
+  const std::string notRunnable = m_bin + "/not-runnable";
+  ASSERT_TRUE(core::SaveWholeFile(notRunnable, "#!/bin/sh\n"));
+  MimeDefault("plain.desktop");
+  DesktopEntry("plain.desktop", notRunnable + " %u");
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::AccessDenied) << "handler not runnable";
 }
 
 TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
@@ -262,45 +267,49 @@ TEST(BuildHandlerCommand, FieldCodesQuotingAndEscapes) {
   }
 }
 
-TEST(ReportOpenError, TextsByCode) {
+TEST(ReportOpenError, TextsByFailure) {
   std::vector<controls::MessageRequest> shown;
   auto previous = controls::SetMessageBoxHook([&](const controls::MessageRequest& request) {
     shown.push_back(request);
     return controls::Answer::Ok;
   });
   struct Case {
-    int code;
+    OpenResult failure;
     const char* text;
   };
-  for (Case c : {Case{31,
+  for (Case c : {Case{OpenResult::NoHandler,
                       "Unable to open hyperlink:\n\nThere is no application associated\nwith "
                       "the given filename extension."},
-                 Case{26, "Unable to open hyperlink:\n\nA sharing violation occurred. "},
-                 Case{42, "Unable to open hyperlink:\n\nUnknown Error (42) occurred."},
-                 Case{2, "Unable to open hyperlink:\n\nThe specified file was not found."},
-                 Case{0,
-                      "Unable to open hyperlink:\n\nThe operating system is out\nof memory or "
-                      "resources."},
-                 Case{-1, "Unable to open hyperlink:\n\nUnknown Error (-1) occurred."}}) {
+                 Case{OpenResult::ProgramNotFound,
+                      "Unable to open hyperlink:\n\nThe specified file was not found."},
+                 Case{OpenResult::AccessDenied,
+                      "Unable to open hyperlink:\n\nThe operating system denied\naccess to the "
+                      "specified file."},
+                 Case{OpenResult::HandlerRefused,
+                      "Unable to open hyperlink:\n\nThe filename association is\nincomplete or "
+                      "invalid."}}) {
     shown.clear();
-    ReportOpenError(c.code);
+    ReportOpenError(c.failure);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, c.text) << c.code;
+    EXPECT_EQ(shown[0].text, c.text) << c.text;
     EXPECT_EQ(shown[0].buttons, controls::Buttons::Ok);
     EXPECT_EQ(shown[0].icon, controls::Icon::Warning);
   }
+  shown.clear();
+  ReportOpenError(OpenResult::Opened);
+  EXPECT_TRUE(shown.empty()) << "an opened address is no failure";
   controls::SetMessageBoxHook(previous);
 }
 
 TEST(OpenAddressResponder, ReplacesTheLauncher) {
   std::vector<std::string> seen;
-  auto previous = SetOpenAddressResponder([&](const std::string& a, int) {
+  auto previous = SetOpenAddressResponder([&](const std::string& a) {
     seen.push_back(a);
-    return 7;
+    return OpenResult::AccessDenied;
   });
-  EXPECT_EQ(OpenAddress("http://x.example/", SW_SHOW), 7);
+  EXPECT_EQ(OpenAddress("http://x.example/"), OpenResult::AccessDenied);
   EXPECT_EQ(seen, std::vector<std::string>{"http://x.example/"});
   SetOpenAddressResponder(previous);
 }
 
-}  // namespace ts
+}  // namespace ts::net

@@ -22,7 +22,7 @@ namespace {
 class PadInMainWindow : public testing::Test {
  protected:
   std::unique_ptr<app::MainWindow> MakeSheet() {
-    return std::make_unique<app::MainWindow>(profile_, data_.path(), tray_);
+    return std::make_unique<app::MainWindow>(m_profile, m_data.path(), m_tray);
   }
   static void SendToPad(app::MainWindow& sheet, const std::string& phrase) {
     sheet.AddToPad({phrase});
@@ -34,10 +34,10 @@ class PadInMainWindow : public testing::Test {
     controls::ShowPopupMenu(tab.OptionsMenu(false), QPoint());
     controls::SetMenuHook(nullptr);
   }
-  std::string PadFile() const { return data_.file(kPadFileName); }
+  std::string PadFile() const { return m_data.file(kPadFileName); }
   std::string ReadPadFile() const {
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(PadFile(), bytes));
+    EXPECT_TRUE(core::ReadWholeFile(PadFile(), bytes));
     return bytes;
   }
   // An active tab other than the pad.
@@ -47,16 +47,16 @@ class PadInMainWindow : public testing::Test {
     return -1;
   }
 
-  MemoryProfileStore profile_;
-  test::TempDataDir data_;
-  test::FakeTrayShell shell_;
-  app::TrayIcon tray_{shell_};
+  core::MemoryProfileStore m_profile;
+  test::TempDataDir m_data;
+  test::FakeTrayShell m_shell;
+  app::TrayIcon m_tray{m_shell};
 };
 
 }  // namespace
 
 TEST_F(PadInMainWindow, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysActive) {
-  ASSERT_TRUE(SaveWholeFile(PadFile(), "from file\r\n"));
+  ASSERT_TRUE(core::SaveWholeFile(PadFile(), "from file\r\n"));
   auto sheet = MakeSheet();
   sheet->Create();
   const int other = OtherTab(*sheet);
@@ -142,7 +142,7 @@ TEST_F(PadInMainWindow, ClosingKeepsPhrasesAddedFromAnotherTab) {
 }
 
 TEST_F(PadInMainWindow, ClosingWithoutThePadLeavesItsFileAlone) {
-  ASSERT_TRUE(SaveWholeFile(PadFile(), "untouched\r\n"));
+  ASSERT_TRUE(core::SaveWholeFile(PadFile(), "untouched\r\n"));
   {
     auto sheet = MakeSheet();
     sheet->Create();

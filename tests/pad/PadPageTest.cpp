@@ -23,41 +23,41 @@ using controls::CopyTextToClipboard;
 
 class PadPageTest : public testing::Test {
  protected:
-  PadPageTest() : page_(profile_, dir_.path()) {
-    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
-      boxes_.push_back(request.text);
+  PadPageTest() : m_page(m_profile, m_dir.path()) {
+    m_previousBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      m_boxes.push_back(request.text);
       return controls::Answer::Ok;
     });
-    previousMeta_ = SetMetaTagDialogHook([this](MetaTagDialog& dialog) {
-      metaShown_.push_back(dialog.MetaEdit()->toPlainText().toStdString());
+    m_previousMeta = SetMetaTagDialogHook([this](MetaTagDialog& dialog) {
+      m_metaShown.push_back(dialog.MetaEdit()->toPlainText().toStdString());
       return QDialog::Accepted;
     });
   }
   ~PadPageTest() override {
-    controls::SetMessageBoxHook(previousBox_);
-    SetMetaTagDialogHook(previousMeta_);
+    controls::SetMessageBoxHook(m_previousBox);
+    SetMetaTagDialogHook(m_previousMeta);
   }
 
   void WriteFile(const std::string& bytes) {
-    ASSERT_TRUE(SaveWholeFile(page_.PadFilePath(), bytes));
+    ASSERT_TRUE(core::SaveWholeFile(m_page.PadFilePath(), bytes));
   }
   std::string ReadFile() {
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(page_.PadFilePath(), bytes));
+    EXPECT_TRUE(core::ReadWholeFile(m_page.PadFilePath(), bytes));
     return bytes;
   }
   void Open() {
-    page_.setParent(&host_);
-    page_.EnsureBuilt();
-    host_.resize(500, 400);
-    host_.show();
+    m_page.setParent(&m_host);
+    m_page.EnsureBuilt();
+    m_host.resize(500, 400);
+    m_host.show();
   }
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   void Select(std::initializer_list<int> rows) {
     List()->ClearSelected();
     for (int row : rows) List()->SelectItem(row);
   }
-  controls::ReportList* List() { return page_.List(); }
+  controls::ReportList* List() { return m_page.List(); }
   // Rows as "number:text".
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -67,30 +67,30 @@ class PadPageTest : public testing::Test {
   }
   std::vector<int> Selected() { return List()->GetSelectedRows(); }
 
-  MemoryProfileStore profile_;
-  test::TempDataDir dir_;
-  QWidget host_;
-  PadPage page_;
-  std::vector<std::string> boxes_;
-  std::vector<std::string> metaShown_;
-  controls::MessageBoxHook previousBox_;
-  MetaTagDialogHook previousMeta_;
+  core::MemoryProfileStore m_profile;
+  test::TempDataDir m_dir;
+  QWidget m_host;
+  PadPage m_page;
+  std::vector<std::string> m_boxes;
+  std::vector<std::string> m_metaShown;
+  controls::MessageBoxHook m_previousBox;
+  MetaTagDialogHook m_previousMeta;
 };
 
 using Strings = std::vector<std::string>;
 
 TEST_F(PadPageTest, ShowsTheControls) {
   Open();
-  EXPECT_EQ(page_.Caption(), "kPad");
+  EXPECT_EQ(m_page.Caption(), "kPad");
   const std::pair<QPushButton*, const char*> buttons[] = {
-      {page_.MetaButton(), "&Meta"},
-      {page_.CopyButton(), "&Copy"},
-      {page_.UpButton(), "&Up"},
-      {page_.DownButton(), "&Dn"},
-      {page_.DeleteButton(), "Delete &Selection"},
-      {page_.AddButton(), "&Add"}};
+      {m_page.MetaButton(), "&Meta"},
+      {m_page.CopyButton(), "&Copy"},
+      {m_page.UpButton(), "&Up"},
+      {m_page.DownButton(), "&Dn"},
+      {m_page.DeleteButton(), "Delete &Selection"},
+      {m_page.AddButton(), "&Add"}};
   for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), text);
-  ASSERT_NE(page_.ManualEdit(), nullptr);
+  ASSERT_NE(m_page.ManualEdit(), nullptr);
   ASSERT_NE(List(), nullptr);
   ASSERT_EQ(List()->GetColumnCount(), 2);
   EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "SlNo.");
@@ -112,66 +112,66 @@ TEST_F(PadPageTest, APartlyReadFileIsReportedAndNeverSavedOver) {
   for (int i = 0; i < 400000; ++i) bytes += "a,";
   WriteFile(bytes);
   Open();
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0], std::string(kPadTooLargeMessage) + " " + kPadKeptMessage);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], std::string(kPadTooLargeMessage) + " " + kPadKeptMessage);
   EXPECT_GT(List()->GetItemCount(), 0);
-  page_.AddWord("new word");
-  page_.SaveAtClose();
+  m_page.AddWord("new word");
+  m_page.SaveAtClose();
   EXPECT_EQ(ReadFile(), bytes);
 }
 
 TEST_F(PadPageTest, NoFileStartsEmpty) {
   Open();
   EXPECT_EQ(List()->GetItemCount(), 0);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(PadPageTest, AddTakesTheTextAsTypedAndIgnoresCase) {
   WriteFile("Blue\r\n");
   Open();
-  auto* edit = page_.ManualEdit();
+  auto* edit = m_page.ManualEdit();
   edit->setText("BLUE");
-  Click(page_.AddButton());
+  Click(m_page.AddButton());
   EXPECT_EQ(Rows(), (Strings{"1:Blue"}));
   edit->setText(" blue sky ");
-  Click(page_.AddButton());
+  Click(m_page.AddButton());
   edit->clear();
-  Click(page_.AddButton());
-  Click(page_.AddButton());
+  Click(m_page.AddButton());
+  Click(m_page.AddButton());
   EXPECT_EQ(Rows(), (Strings{"1:Blue", "2: blue sky ", "3:"}));
   EXPECT_EQ(edit->text(), "");
 
   // The empty entry is written as an empty line and is gone after the next start.
-  page_.Leave();
+  m_page.Leave();
   EXPECT_EQ(ReadFile(), "Blue\r\n blue sky \r\n\r\n");
-  EXPECT_EQ(LoadPadFile(page_.PadFilePath()), (Entries{"Blue", " blue sky "}));
+  EXPECT_EQ(LoadPadFile(m_page.PadFilePath()), (Entries{"Blue", " blue sky "}));
 }
 
 TEST_F(PadPageTest, UpAndDownMoveTheSelectionAndKeepItSelected) {
   WriteFile("a\r\nb\r\nc\r\n");
   Open();
   Select({1, 2});
-  Click(page_.DownButton());  // Dn: the block touches the end and does not keep together
+  Click(m_page.DownButton());  // Dn: the block touches the end and does not keep together
   EXPECT_EQ(Rows(), (Strings{"1:a", "2:c", "3:b"}));
   EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
 
   Select({0, 1});
-  Click(page_.UpButton());  // Up
+  Click(m_page.UpButton());  // Up
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
   EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
 
   Select({2});
-  Click(page_.DownButton());  // the last entry stays and stays selected
+  Click(m_page.DownButton());  // the last entry stays and stays selected
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
   EXPECT_EQ(Selected(), (std::vector<int>{2}));
 
   Select({0});
-  Click(page_.UpButton());
+  Click(m_page.UpButton());
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
   EXPECT_EQ(Selected(), (std::vector<int>{0}));
 
   List()->ClearSelected();
-  Click(page_.DownButton());
+  Click(m_page.DownButton());
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
 }
 
@@ -184,7 +184,7 @@ TEST_F(PadPageTest, CtrlClickSelectsSeveralEntries) {
   };
   clickRow(1, Qt::NoModifier);
   clickRow(2, Qt::ControlModifier);
-  Click(page_.UpButton());
+  Click(m_page.UpButton());
   EXPECT_EQ(Rows(), (Strings{"1:b", "2:c", "3:a", "4:d"}));
   EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
 }
@@ -193,11 +193,11 @@ TEST_F(PadPageTest, DeleteSelectionRemovesTheSelectedEntriesAndRenumbers) {
   WriteFile("one\r\ntwo\r\nthree\r\nfour\r\n");
   Open();
   Select({0, 2});
-  Click(page_.DeleteButton());
+  Click(m_page.DeleteButton());
   EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
-  EXPECT_EQ(page_.GetEntries(), (Entries{"two", "four"}));
+  EXPECT_EQ(m_page.GetEntries(), (Entries{"two", "four"}));
   List()->ClearSelected();
-  Click(page_.DeleteButton());
+  Click(m_page.DeleteButton());
   EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
 }
 
@@ -206,24 +206,24 @@ TEST_F(PadPageTest, LongEntriesAreHandledWhole) {
   WriteFile("short\r\n" + longEntry + "\r\n");
   Open();
   Select({1});
-  Click(page_.UpButton());
-  EXPECT_EQ(page_.GetEntries(), (Entries{longEntry, "short"}));
+  Click(m_page.UpButton());
+  EXPECT_EQ(m_page.GetEntries(), (Entries{longEntry, "short"}));
   EXPECT_EQ(Selected(), (std::vector<int>{0}));
-  Click(page_.CopyButton());
+  Click(m_page.CopyButton());
   EXPECT_EQ(ClipboardText(), longEntry + "\r\n");
-  Click(page_.DeleteButton());
-  EXPECT_EQ(page_.GetEntries(), (Entries{"short"}));
+  Click(m_page.DeleteButton());
+  EXPECT_EQ(m_page.GetEntries(), (Entries{"short"}));
 }
 
 TEST_F(PadPageTest, MetaShowsTheTagOfAllEntries) {
   WriteFile("a, b\r\n");
   Open();
   Select({0});  // the selection does not matter
-  Click(page_.MetaButton());
+  Click(m_page.MetaButton());
   Select({});
-  page_.AddWord("x&y<z>\"q\"");
-  Click(page_.MetaButton());
-  EXPECT_EQ(metaShown_,
+  m_page.AddWord("x&y<z>\"q\"");
+  Click(m_page.MetaButton());
+  EXPECT_EQ(m_metaShown,
             (std::vector<std::string>{
                 "<META NAME=\"KEYWORDS\" CONTENT=\"a,  b, \">",
                 "<META NAME=\"KEYWORDS\" CONTENT=\"a,  b, x&amp;y&lt;z&gt;&quot;q&quot;, \">"}));
@@ -231,17 +231,17 @@ TEST_F(PadPageTest, MetaShowsTheTagOfAllEntries) {
 
 TEST_F(PadPageTest, MetaOnAnEmptyPad) {
   Open();
-  Click(page_.MetaButton());
-  EXPECT_EQ(metaShown_, (std::vector<std::string>{"<META NAME=\"KEYWORDS\" CONTENT=\"\">"}));
+  Click(m_page.MetaButton());
+  EXPECT_EQ(m_metaShown, (std::vector<std::string>{"<META NAME=\"KEYWORDS\" CONTENT=\"\">"}));
 }
 
 TEST_F(PadPageTest, CopyPutsTheSelectedEntriesOnTheClipboard) {
   WriteFile("a\r\nb\r\nc\r\n");
   Open();
   Select({0, 2});
-  Click(page_.CopyButton());
+  Click(m_page.CopyButton());
   EXPECT_EQ(ClipboardText(), "a\r\nc\r\n");
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(PadPageTest, CopyWithNothingSelectedAsksForASelection) {
@@ -249,42 +249,42 @@ TEST_F(PadPageTest, CopyWithNothingSelectedAsksForASelection) {
   Open();
   CopyTextToClipboard("before");
   List()->ClearSelected();
-  Click(page_.CopyButton());
-  EXPECT_EQ(boxes_, (std::vector<std::string>{
-                        "Please select the words (entries in the list) you want to copy to "
-                        "clipboard."}));
+  Click(m_page.CopyButton());
+  EXPECT_EQ(m_boxes, (std::vector<std::string>{
+                         "Please select the words (entries in the list) you want to copy to "
+                         "clipboard."}));
   EXPECT_EQ(ClipboardText(), "before");
 }
 
 TEST_F(PadPageTest, LeavingWritesThePad) {
   WriteFile("old\r\n");
   Open();
-  page_.AddWord("new, with comma");
-  EXPECT_TRUE(page_.Leave());
+  m_page.AddWord("new, with comma");
+  EXPECT_TRUE(m_page.Leave());
   EXPECT_EQ(ReadFile(), "old\r\nnew, with comma\r\n");
 
   Select({0, 1});
-  Click(page_.DeleteButton());
-  page_.Leave();
+  Click(m_page.DeleteButton());
+  m_page.Leave();
   EXPECT_EQ(ReadFile(), "");
 }
 
 TEST_F(PadPageTest, ClosingWritesOnceAndOnlyAfterTheWindowExisted) {
-  page_.SaveAtClose();
+  m_page.SaveAtClose();
   std::string bytes;
-  EXPECT_FALSE(ReadWholeFile(page_.PadFilePath(), bytes));  // never opened: nothing written
+  EXPECT_FALSE(core::ReadWholeFile(m_page.PadFilePath(), bytes));  // never opened: nothing written
 
   Open();
-  page_.AddWord("kept");
-  page_.SaveAtClose();
+  m_page.AddWord("kept");
+  m_page.SaveAtClose();
   EXPECT_EQ(ReadFile(), "kept\r\n");
   WriteFile("changed elsewhere\r\n");
-  page_.SaveAtClose();
+  m_page.SaveAtClose();
   EXPECT_EQ(ReadFile(), "changed elsewhere\r\n");
 }
 
 TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
-  page_.AddWord("lost");
+  m_page.AddWord("lost");
   Open();
   EXPECT_EQ(List()->GetItemCount(), 0);
 }
@@ -335,7 +335,7 @@ TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
   Entries words;
   for (int i = 0; i < 65535; ++i) words.push_back("PHRASE " + std::to_string(i * 3 % kPhrases));
   words.insert(words.end(), {"new one", "NEW ONE", "new two"});
-  page_.AddWords(words);
+  m_page.AddWords(words);
   ASSERT_EQ(List()->GetItemCount(), kPhrases + 2);
   EXPECT_EQ(List()->GetItemText(kPhrases, 0), std::to_string(kPhrases + 1));
   EXPECT_EQ(List()->GetItemText(kPhrases, 1), "new one");
@@ -346,7 +346,7 @@ TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
   std::vector<int> block;
   for (int row = 1; row <= 50000; ++row) block.push_back(row);
   List()->SelectRows(block);
-  Click(page_.DownButton());
+  Click(m_page.DownButton());
   EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
   EXPECT_EQ(List()->GetItemText(2, 1), "phrase 1");
   EXPECT_EQ(List()->GetItemText(50001, 1), "phrase 50000");
@@ -356,7 +356,7 @@ TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
   EXPECT_EQ(selected.back(), 50001);
 
   // Deleting them leaves the rest, renumbered.
-  Click(page_.DeleteButton());
+  Click(m_page.DeleteButton());
   ASSERT_EQ(List()->GetItemCount(), kPhrases + 2 - 50000);
   EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
   EXPECT_EQ(List()->GetItemText(2, 1), "phrase 50002");

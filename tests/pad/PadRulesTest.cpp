@@ -56,12 +56,12 @@ TEST(PadFile, SaveAndLoad) {
 
   ASSERT_TRUE(SavePadFile(path, {"alpha", "Beta"}));
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "alpha\r\nBeta\r\n");
   EXPECT_EQ(LoadPadFile(path), (Entries{"alpha", "Beta"}));
 
   ASSERT_TRUE(SavePadFile(path, {}));
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "");
 }
 
@@ -165,12 +165,12 @@ void ReferenceMoveDown(Entries& entries, const Entries& selected) {
   const std::size_t last = entries.size() - 1;
   for (auto text = selected.rbegin(); text != selected.rend(); ++text)
     for (std::size_t i = last + 1; i-- > 0;)
-      if (i < last && EqualsNoCase(entries[i], *text)) std::swap(entries[i], entries[i + 1]);
+      if (i < last && core::EqualsNoCase(entries[i], *text)) std::swap(entries[i], entries[i + 1]);
 }
 void ReferenceMoveUp(Entries& entries, const Entries& selected) {
   for (const std::string& text : selected)
     for (std::size_t j = 0; j < entries.size(); ++j)
-      if (j > 0 && EqualsNoCase(entries[j], text)) std::swap(entries[j - 1], entries[j]);
+      if (j > 0 && core::EqualsNoCase(entries[j], text)) std::swap(entries[j - 1], entries[j]);
 }
 
 // Pads with repeats in several letter cases, as a hand-edited pad file gives them, and
@@ -197,7 +197,8 @@ TEST(FoldCase, EqualKeysExactlyWhenEqualIgnoringCase) {
                          "K",        "k",     "\xe2\x84\xaa" /* Kelvin sign */};
   for (const std::string& a : texts)
     for (const std::string& b : texts)
-      EXPECT_EQ(FoldCase(a) == FoldCase(b), EqualsNoCase(a, b)) << a << " / " << b;
+      EXPECT_EQ(core::FoldCase(a) == core::FoldCase(b), core::EqualsNoCase(a, b))
+          << a << " / " << b;
 }
 
 TEST(PadBulkRules, MovesAndDeletesMatchTheRulesReadLiterally) {

@@ -132,16 +132,16 @@ TEST_P(DamagedFile, TruncatedAtEveryOffsetOrFlippedLoadsSafely) {
     variants.push_back(flipped);
   }
   for (std::size_t i = 0; i < variants.size(); ++i) {
-    ASSERT_TRUE(SaveWholeFile(path, variants[i]));
+    ASSERT_TRUE(core::SaveWholeFile(path, variants[i]));
     const bool damaged = file.load(path);
     std::string left;
     if (damaged) {
-      EXPECT_FALSE(ReadWholeFile(path, left)) << "variant " << i << ": damaged file kept";
+      EXPECT_FALSE(core::ReadWholeFile(path, left)) << "variant " << i << ": damaged file kept";
       EXPECT_FALSE(file.load(path)) << "variant " << i << ": reported twice";
     }
   }
   // And the good file still loads after all that.
-  ASSERT_TRUE(SaveWholeFile(path, good));
+  ASSERT_TRUE(core::SaveWholeFile(path, good));
   EXPECT_FALSE(file.load(path));
 }
 
@@ -255,7 +255,7 @@ int FailedSaveInChild(const FaultCase& c, const std::string& dir,
   if (saveOther(error)) return kSaveClaimedSuccess;
   if (!goodIsThere()) return kFileChanged;
   if (error.empty()) return kNoReason;
-  const std::string told = FailedSavesMessage();
+  const std::string told = core::FailedSavesMessage();
   if (told.find(path) == std::string::npos || told.find(error) == std::string::npos)
     return kNotReported;
   return kSaveFailedFileKept;
@@ -290,11 +290,11 @@ TEST_P(DamagedFile, FailedSaveKeepsThePreviousFileAndSaysWhy) {
     const std::string at = dir + "data";
     const int code = InChild([&] {
       return FailedSaveInChild(
-          c, dir, [&](const std::string& p) { return SaveWholeFile(p, good); },
+          c, dir, [&](const std::string& p) { return core::SaveWholeFile(p, good); },
           [&](std::string& error) { return file.saveOther(at, c.bytes, error); },
           [&] {
             std::string now;
-            return ReadWholeFile(at, now) && now == good && !file.load(at);
+            return core::ReadWholeFile(at, now) && now == good && !file.load(at);
           },
           at);
     });
@@ -317,7 +317,7 @@ struct SizeCase {
 };
 
 std::string CacheOfEmptyPairs(int entries, int pairs) {
-  ArchiveWriter out;
+  core::ArchiveWriter out;
   out.WriteU16(static_cast<std::uint16_t>(entries));
   for (int i = 0; i < entries; ++i) {
     out.WriteU16(static_cast<std::uint16_t>(pairs));
@@ -329,7 +329,7 @@ std::string CacheOfEmptyPairs(int entries, int pairs) {
 
 long PeakKilobytes() {
   std::string status;
-  if (!ReadWholeFile("/proc/self/status", status)) return 0;
+  if (!core::ReadWholeFile("/proc/self/status", status)) return 0;
   const std::size_t at = status.find("VmHWM:");
   return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
 }
@@ -345,11 +345,11 @@ TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
     cache.Initialise(100);
     std::string message;
     const bool loaded = cache.LoadCache(path, &message) == linkpop::LinkCache::LoadResult::Loaded;
-    return loaded || message != kArchiveTooLargeMessage;
+    return loaded || message != core::kArchiveTooLargeMessage;
   };
   const auto siteLoad = [](const std::string& path) {
     const sitepop::SiteListLoad load = sitepop::LoadSiteList(path);
-    return !load.damaged || load.error != kArchiveTooLargeMessage;
+    return !load.damaged || load.error != core::kArchiveTooLargeMessage;
   };
   const auto padLoad = [](const std::string& path) {
     std::string error;
@@ -363,7 +363,7 @@ TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
        linkLoad, true},
       {"site list, 65,535 rows of empty strings",
        [] {
-         ArchiveWriter out;
+         core::ArchiveWriter out;
          out.WriteU16(65535);
          for (int i = 0; i < 3 * 65535; ++i) out.WriteString("");
          return out.Take();
@@ -403,7 +403,7 @@ TEST(LoadSize, CraftedFilesAreDamageAndHonestLargeOnesLoad) {
   for (const SizeCase& c : cases) {
     const std::string path = dir.file("file");
     const std::string bytes = c.bytes();
-    ASSERT_TRUE(SaveWholeFile(path, bytes));
+    ASSERT_TRUE(core::SaveWholeFile(path, bytes));
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const int code = InChild([&] {
@@ -442,19 +442,19 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileAndSaysWhy) {
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         if (scratchOnFullDisk) setenv("TMPDIR", config.c_str(), 1);
         const auto putGood = [&](const std::string&) {
-          IniProfileStore store("Quillmere Technologies", "fault");
+          core::IniProfileStore store("Quillmere Technologies", "fault");
           store.WriteProfileString("Settings", "First Time", "0");
           store.WriteProfileString("Overture", "1", "blue widgets");
           return store.Sync() && store.FileName() == at;
         };
         const auto saveOther = [&](std::string& error) {
-          IniProfileStore store("Quillmere Technologies", "fault");
+          core::IniProfileStore store("Quillmere Technologies", "fault");
           store.WriteProfileString("Overture", "1", std::string(c.bytes, 'x'));
           store.WriteProfileString("Overture", "2", "red widgets");
           return store.Sync(&error);
         };
         const auto goodIsThere = [&] {
-          IniProfileStore again("Quillmere Technologies", "fault");
+          core::IniProfileStore again("Quillmere Technologies", "fault");
           return again.GetProfileString("Overture", "1", "") == "blue widgets" &&
                  again.GetProfileString("Overture", "2", "none") == "none" &&
                  again.GetProfileString("Settings", "First Time", "") == "0";

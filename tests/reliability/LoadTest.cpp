@@ -62,7 +62,7 @@ class LoadTest : public ::testing::Test {
   test::FakeWeb web;
   test::ScopedProxy proxy;
   test::TempDataDir dir;
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   std::vector<std::string> boxes;
   std::unique_ptr<QTabWidget> window;
 };
@@ -125,7 +125,9 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
   tabs.push_back(
       {l, [l](const std::string& t) { l->SiteBox()->setEditText(QString::fromStdString(t)); },
        [l] { return l->GoButton()->text() == linkpop::kGoText; },
-       [l, text](const std::string& t) { return EqualsNoCase(text(l->ShownSiteLabel()), t); }});
+       [l, text](const std::string& t) {
+         return core::EqualsNoCase(text(l->ShownSiteLabel()), t);
+       }});
   sitepop::SitePopPage* s = sitePop;
   tabs.push_back(
       {s, [s](const std::string& t) { s->AddressEdit()->setText(QString::fromStdString(t)); },

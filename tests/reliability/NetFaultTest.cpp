@@ -85,8 +85,8 @@ std::vector<Fault> Faults() {
 
 class NetFault : public ::testing::TestWithParam<std::tuple<Fault, int>> {
  protected:
-  NetFault() { SetFetchTimeoutsForTesting(2000, 1); }
-  ~NetFault() override { ResetFetchTimeouts(); }
+  NetFault() { net::SetFetchTimeoutsForTesting(2000, 1); }
+  ~NetFault() override { net::ResetFetchTimeouts(); }
 };
 
 TEST_P(NetFault, EndsWithAStatusInBoundedTimeAndMemory) {

@@ -23,16 +23,16 @@ class RawServer {
 
   std::string ProxyUrl() const;
   // Bytes written to all connections so far.
-  std::size_t BytesSent() const { return sent_.load(); }
+  std::size_t BytesSent() const { return m_sent.load(); }
 
  private:
   void Run();
-  Script script_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> sent_{0};
-  std::thread thread_;
+  Script m_script;
+  int m_listener = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<std::size_t> m_sent{0};
+  std::thread m_thread;
 };
 
 }  // namespace ts::test

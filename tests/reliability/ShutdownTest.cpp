@@ -207,8 +207,9 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
   {
     // Site Pop on the details page, whose fetch is one of those this test leaves hanging
     // (a fresh program would answer from the top-site lists).
-    IniProfileStore store(kOrganisation, GetApplicationName());
-    settings::Write(store, settings::kSitePopSource, settings::kSourceDetailsPage);
+    core::IniProfileStore store(core::kOrganisation, core::GetApplicationName());
+    core::settings::Write(store, core::settings::kSitePopSource,
+                          core::settings::kSourceDetailsPage);
     store.Sync();
   }
   app::Program program;
@@ -224,7 +225,7 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 
   // The caches of this run are in their files.
-  const std::string dataDir = GetDataDir();
+  const std::string dataDir = core::GetDataDir();
   // Loaded as the pages load them: with room for every slot.
   keywords::KeywordCache keywordCache;
   keywordCache.Initialise(keywords::kCacheSlots);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ts {
+namespace ts::res {
 
 namespace {
 
@@ -53,4 +53,4 @@ TEST(ProgramIcon, OtherSizesComeFromTheNextLargerRenderAndNeverExceedTheLargest)
   }
 }
 
-}  // namespace ts
+}  // namespace ts::res

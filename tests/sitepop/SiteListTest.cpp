@@ -226,17 +226,17 @@ TEST(SiteListFile, MissingFileIsAnEmptyListWithoutError) {
 TEST(SiteListFile, ShortFileKeepsCompleteRecordsAndIsDeleted) {
   test::TempDataDir dir;
   const std::string path = dir.file(kSiteListFile);
-  ArchiveWriter out;
+  core::ArchiveWriter out;
   out.WriteU16(3);  // claims three records
   for (const char* s : {"one.example", "1", "2", "two.example", "3", "4", "three.example"})
     out.WriteString(s);
-  ASSERT_TRUE(SaveWholeFile(path, out.Bytes()));
+  ASSERT_TRUE(core::SaveWholeFile(path, out.Bytes()));
   const SiteListLoad load = LoadSiteList(path);
   EXPECT_TRUE(load.damaged);
-  EXPECT_EQ(load.error, kArchiveEndOfFileMessage);
+  EXPECT_EQ(load.error, core::kArchiveEndOfFileMessage);
   EXPECT_EQ(load.rows, (SiteRows{{"one.example", "1", "2"}, {"two.example", "3", "4"}}));
   std::string left;
-  EXPECT_FALSE(ReadWholeFile(path, left));
+  EXPECT_FALSE(core::ReadWholeFile(path, left));
 }
 
 TEST(SiteListFile, DamagedBeginnings) {
@@ -295,7 +295,7 @@ TEST(SortSites, SiteOrderIsTheCaseInsensitiveCompareOnAnyText) {
   for (std::size_t i = 0; i < sites.size(); ++i) rows.push_back({sites[i], std::to_string(i), "0"});
   SiteRows expected = rows;
   std::stable_sort(expected.begin(), expected.end(), [](const SiteRow& a, const SiteRow& b) {
-    return CompareNoCase(a.site, b.site) < 0;
+    return core::CompareNoCase(a.site, b.site) < 0;
   });
   SortSites(rows, kSortBySite);
   EXPECT_EQ(rows, expected);

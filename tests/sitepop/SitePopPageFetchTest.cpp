@@ -86,7 +86,7 @@ class SitePopFetch : public ::testing::Test {
   test::FakeWeb web;
   test::ScopedProxy proxy;
   test::TempDataDir dir;
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   QWidget host;
   std::unique_ptr<SitePopPage> page;
   std::vector<std::string> boxes;
@@ -130,7 +130,7 @@ TEST_F(SitePopFetch, PageOutcomes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(RemoveFile(dir.file(kSiteListFile)) || true);
+    ASSERT_TRUE(core::RemoveFile(dir.file(kSiteListFile)) || true);
     boxes.clear();
     web.Serve(kDetails, Answer(c.body));
     Open();
@@ -208,7 +208,7 @@ TEST_F(SitePopFetch, AbortThenGoAtOnceOnlyTheSecondChangesTheList) {
   // Both orders: the aborted fetch ends after the new one, or before it.
   for (const auto& [firstDelay, secondDelay] : {std::pair{300, 0}, std::pair{0, 300}}) {
     SCOPED_TRACE(firstDelay);
-    RemoveFile(dir.file(kSiteListFile));
+    core::RemoveFile(dir.file(kSiteListFile));
     web.Serve(kDetails + "first", Answer(StatsPage(111, 1), firstDelay));
     web.Serve(kDetails + "second", Answer(StatsPage(222, 2), secondDelay));
     Open();
@@ -276,7 +276,7 @@ TEST_F(SitePopFetch, PageDestroyedWhileFetching) {
   Go("s.example");
   page.reset();
   ASSERT_TRUE(AllWorkersDone());
-  EXPECT_FALSE(ReadWholeFile(dir.file(kSiteListFile), *std::make_unique<std::string>()));
+  EXPECT_FALSE(core::ReadWholeFile(dir.file(kSiteListFile), *std::make_unique<std::string>()));
 }
 
 }  // namespace

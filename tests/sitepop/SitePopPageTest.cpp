@@ -49,10 +49,9 @@ class SitePopPageTest : public ::testing::Test {
       boxTypes.push_back(request.buttons);
       return boxAnswer;
     });
-    SetOpenAddressResponder([this](const std::string& address, int show) {
+    net::SetOpenAddressResponder([this](const std::string& address) {
       opened.push_back(address);
-      EXPECT_EQ(show, SW_SHOW);
-      return kOpenSucceeded;
+      return net::OpenResult::Opened;
     });
     controls::SetMenuHook([this](const controls::Menu& menu, QPoint) {
       ++menus;
@@ -68,7 +67,7 @@ class SitePopPageTest : public ::testing::Test {
     page.reset();
     controls::SetMessageBoxHook(nullptr);
     controls::SetMenuHook(nullptr);
-    SetOpenAddressResponder(nullptr);
+    net::SetOpenAddressResponder(nullptr);
   }
 
   void Open() {
@@ -105,7 +104,7 @@ class SitePopPageTest : public ::testing::Test {
   SiteRows FileRows() const { return LoadSiteList(dir.file(kSiteListFile)).rows; }
   bool FileExists() const {
     std::string bytes;
-    return ReadWholeFile(dir.file(kSiteListFile), bytes);
+    return core::ReadWholeFile(dir.file(kSiteListFile), bytes);
   }
   void WriteFile(const SiteRows& rows) { ASSERT_TRUE(SaveSiteList(dir.file(kSiteListFile), rows)); }
   void ClickRow(int row) {
@@ -120,7 +119,7 @@ class SitePopPageTest : public ::testing::Test {
   }
 
   test::TempDataDir dir;
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   QWidget host;
   std::unique_ptr<SitePopPage> page;
   std::vector<std::string> boxes;
@@ -227,7 +226,7 @@ TEST_F(SitePopPageTest, SerialHeadingOnAnEmptyListOnlyWritesTheFile) {
   EXPECT_FALSE(FileExists());
   List()->horizontalHeader()->sectionClicked(0);
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(dir.file(kSiteListFile), bytes));
+  ASSERT_TRUE(core::ReadWholeFile(dir.file(kSiteListFile), bytes));
   EXPECT_EQ(bytes, std::string("\0\0", 2));
 }
 
@@ -257,7 +256,7 @@ TEST_F(SitePopPageTest, ClearAllAsksAndOnlyYesClears) {
   EXPECT_EQ(boxes, std::vector<std::string>(3, "Delete all entries! Are you sure?"));
   EXPECT_EQ(boxTypes[0], controls::Buttons::YesNoCancel);
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(dir.file(kSiteListFile), bytes));
+  ASSERT_TRUE(core::ReadWholeFile(dir.file(kSiteListFile), bytes));
   EXPECT_EQ(bytes, std::string("\0\0", 2));
 }
 
@@ -370,12 +369,12 @@ TEST_F(SitePopPageTest, StatusTextLosesLineEnds) {
 }
 
 TEST_F(SitePopPageTest, DamagedFileShowsTheMessageOnceKeepsRowsAndIsRewrittenByTheNextChange) {
-  ArchiveWriter out;
+  core::ArchiveWriter out;
   out.WriteU16(3);
   for (const char* s : {"a.example", "1", "2", "b.example", "3"}) out.WriteString(s);
-  ASSERT_TRUE(SaveWholeFile(dir.file(kSiteListFile), out.Bytes()));
+  ASSERT_TRUE(core::SaveWholeFile(dir.file(kSiteListFile), out.Bytes()));
   Open();
-  EXPECT_EQ(boxes, std::vector<std::string>{kArchiveEndOfFileMessage});
+  EXPECT_EQ(boxes, std::vector<std::string>{core::kArchiveEndOfFileMessage});
   EXPECT_EQ(SiteColumn(), std::vector<std::string>{"a.example"});
   EXPECT_FALSE(FileExists());
   Add("c.example");

@@ -84,7 +84,7 @@ inline std::string ZipOf(const std::string& entryName, const std::string& conten
       zip_close(archive) != 0)
     throw std::runtime_error("zip");
   std::string bytes;
-  if (!ReadWholeFile(scratchPath, bytes)) throw std::runtime_error("read zip");
+  if (!core::ReadWholeFile(scratchPath, bytes)) throw std::runtime_error("read zip");
   std::remove(scratchPath.c_str());
   return bytes;
 }

@@ -25,6 +25,8 @@
 #include "support/TestUtil.h"
 
 namespace ts::sitepop {
+
+namespace settings = core::settings;
 namespace {
 
 using ts::test::FakeWeb;
@@ -73,12 +75,12 @@ class ListPages : public ::testing::Test {
   // Lists already downloaded, dated when.
   void Install(const std::vector<test::Site>& sites, std::int64_t when) {
     std::string error;
-    ASSERT_TRUE(SaveWholeFile(
+    ASSERT_TRUE(core::SaveWholeFile(
         dir.file("t.zip"), test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip"))));
     ASSERT_TRUE(InstallList({TopList::Tranco, "", 1}, dir.file("t.zip"),
                             dir.file(IndexFileName(TopList::Tranco)), when, error))
         << error;
-    ASSERT_TRUE(SaveWholeFile(dir.file("m.csv"), test::MajesticCsv(sites)));
+    ASSERT_TRUE(core::SaveWholeFile(dir.file("m.csv"), test::MajesticCsv(sites)));
     ASSERT_TRUE(InstallList({TopList::Majestic, "", 1}, dir.file("m.csv"),
                             dir.file(IndexFileName(TopList::Majestic)), when, error))
         << error;
@@ -107,7 +109,7 @@ class ListPages : public ::testing::Test {
   FakeWeb web;
   ts::test::ScopedProxy proxy{web};
   ts::test::TempDataDir dir;
-  MemoryProfileStore profile;
+  core::MemoryProfileStore profile;
   std::unique_ptr<TopListsService> lists;
   std::unique_ptr<SitePopPage> sitePop;
   std::unique_ptr<linkpop::LinkPopPage> linkPop;
@@ -339,7 +341,7 @@ TEST(SitePopSource, AFreshInstallGetsTheListsAnExistingOneKeepsItsChoice) {
       {"details page chosen", 0, settings::kSourceDetailsPage, settings::kSourceDetailsPage},
   };
   for (const auto& c : cases) {
-    MemoryProfileStore store;
+    core::MemoryProfileStore store;
     if (c.firstTime >= 0) settings::Write(store, settings::kFirstTime, c.firstTime);
     if (c.stored >= 0) settings::Write(store, settings::kSitePopSource, c.stored);
     settings::SettleSitePopSource(store);

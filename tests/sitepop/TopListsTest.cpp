@@ -95,7 +95,7 @@ Read ReadList(TopList list, const std::string& text, std::size_t minimumRows = 1
 
 class IndexFile : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return dir_.file(name); }
+  std::string Path(const std::string& name) const { return m_dir.file(name); }
   // Writes the builder's file and opens it.
   void Open(const IndexBuilder& builder, std::int64_t date = kNow) {
     QFile file(QString::fromStdString(Path("list.idx")));
@@ -103,11 +103,11 @@ class IndexFile : public ::testing::Test {
     ASSERT_TRUE(builder.WriteTo(file, date));
     file.close();
     QString error;
-    ASSERT_TRUE(index_.Open(QString::fromStdString(Path("list.idx")), &error))
+    ASSERT_TRUE(m_index.Open(QString::fromStdString(Path("list.idx")), &error))
         << error.toStdString();
   }
-  ts::test::TempDataDir dir_;
-  TopListIndex index_;
+  ts::test::TempDataDir m_dir;
+  TopListIndex m_index;
 };
 
 TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
@@ -117,9 +117,9 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
   ASSERT_TRUE(read.ok) << read.error;
   Open(read.builder);
-  EXPECT_EQ(index_.Domains(), 5000u);
-  EXPECT_EQ(index_.LastRank(), 5300u);
-  EXPECT_EQ(index_.DownloadedAtMs(), kNow);
+  EXPECT_EQ(m_index.Domains(), 5000u);
+  EXPECT_EQ(m_index.LastRank(), 5300u);
+  EXPECT_EQ(m_index.DownloadedAtMs(), kNow);
 
   std::vector<std::string> listed;
   for (const Site& site : sites) listed.push_back(ListDomainOf(site.domain));
@@ -139,7 +139,7 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
           query += "abcdefghij.-0123"[random() % 16];
     }
     query = ListDomainOf(query);
-    const auto row = index_.Lookup(query);
+    const auto row = m_index.Lookup(query);
     const auto expected = scan(query);
     ASSERT_EQ(row.has_value(), expected.has_value()) << query;
     if (row) {
@@ -150,17 +150,17 @@ TEST_F(IndexFile, AgreesWithAPlainScanOnRandomDomains) {
 
 TEST_F(IndexFile, AnEmptyListFindsNothing) {
   Open(IndexBuilder());
-  EXPECT_EQ(index_.Domains(), 0u);
-  EXPECT_FALSE(index_.Lookup("example.com"));
-  EXPECT_FALSE(index_.Lookup(""));
+  EXPECT_EQ(m_index.Domains(), 0u);
+  EXPECT_FALSE(m_index.Lookup("example.com"));
+  EXPECT_FALSE(m_index.Lookup(""));
 }
 
 TEST_F(IndexFile, DamagedFilesAreRefused) {
   const Read read = ReadList(TopList::Tranco, TrancoCsv(GeneratedSites(50)));
   Open(read.builder);
-  index_.Close();
+  m_index.Close();
   std::string good;
-  ASSERT_TRUE(ReadWholeFile(Path("list.idx"), good));
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
   const struct {
     const char* what;
@@ -173,14 +173,14 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
       {"another format", "PK\x03\x04" + good.substr(4)},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(SaveWholeFile(Path("bad.idx"), c.bytes));
+    ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));
     QString error;
-    EXPECT_FALSE(index_.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
+    EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("bad.idx")), &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(index_.IsOpen()) << c.what;
-    EXPECT_FALSE(index_.Lookup("example.com")) << c.what;
+    EXPECT_FALSE(m_index.IsOpen()) << c.what;
+    EXPECT_FALSE(m_index.Lookup("example.com")) << c.what;
   }
-  EXPECT_FALSE(index_.Open(QString::fromStdString(Path("missing.idx"))));
+  EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("missing.idx"))));
 }
 
 TEST(ListReader, PiecesOfAnySizeReadAlike) {
@@ -263,19 +263,19 @@ TEST(ListReader, AListFarLongerThanAMillionIsRefused) {
 
 class Install : public ::testing::Test {
  protected:
-  std::string Dir() const { return dir_.path(); }
-  std::string Download(TopList list) const { return dir_.file(DownloadFileName(list)); }
-  std::string IndexPath(TopList list) const { return dir_.file(IndexFileName(list)); }
+  std::string Dir() const { return m_dir.path(); }
+  std::string Download(TopList list) const { return m_dir.file(DownloadFileName(list)); }
+  std::string IndexPath(TopList list) const { return m_dir.file(IndexFileName(list)); }
   ListSource Source(TopList list) const { return {list, "", 10}; }
   std::string TrancoZip(const std::vector<Site>& sites) const {
-    return ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+    return ZipOf(kTrancoEntry, TrancoCsv(sites), m_dir.file("scratch.zip"));
   }
   bool InstallBytes(TopList list, const std::string& bytes, std::string& error,
                     std::int64_t date = kNow) {
-    EXPECT_TRUE(SaveWholeFile(Download(list), bytes));
+    EXPECT_TRUE(core::SaveWholeFile(Download(list), bytes));
     return InstallList(Source(list), Download(list), IndexPath(list), date, error);
   }
-  ts::test::TempDataDir dir_;
+  ts::test::TempDataDir m_dir;
 };
 
 TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
@@ -294,42 +294,42 @@ TEST_F(Install, AGoodDownloadReplacesTheListInUse) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
   // The download is kept as the list, beside its lookup file.
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Download(TopList::Tranco))));
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir_.file(ListFileName(TopList::Tranco)))));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(m_dir.file(ListFileName(TopList::Tranco)))));
 }
 
 TEST_F(Install, ALookupFileNotBuiltFromTheKeptListIsBuiltAgain) {
   const std::vector<Site> sites = GeneratedSites(40, 1);
   const std::vector<Site> newer = GeneratedSites(40, 2);
   const std::string index = IndexPath(TopList::Majestic);
-  const std::string kept = dir_.file(ListFileName(TopList::Majestic));
+  const std::string kept = m_dir.file(ListFileName(TopList::Majestic));
   const struct {
     const char* what;
     std::function<void()> damage;
     const std::vector<Site>* expected;  // whose rows the lists hold after opening; none: absent
   } cases[] = {
-      {"missing", [&] { RemoveFile(index); }, &sites},
-      {"empty", [&] { ASSERT_TRUE(SaveWholeFile(index, "")); }, &sites},
+      {"missing", [&] { core::RemoveFile(index); }, &sites},
+      {"empty", [&] { ASSERT_TRUE(core::SaveWholeFile(index, "")); }, &sites},
       {"cut short",
        [&] {
          std::string bytes;
-         ASSERT_TRUE(ReadWholeFile(index, bytes));
-         ASSERT_TRUE(SaveWholeFile(index, bytes.substr(0, bytes.size() / 2)));
+         ASSERT_TRUE(core::ReadWholeFile(index, bytes));
+         ASSERT_TRUE(core::SaveWholeFile(index, bytes.substr(0, bytes.size() / 2)));
        },
        &sites},
       {"another format",
        [&] {
          std::string bytes;
-         ASSERT_TRUE(ReadWholeFile(index, bytes));
-         ASSERT_TRUE(SaveWholeFile(index, "PK\x03\x04" + bytes.substr(4)));
+         ASSERT_TRUE(core::ReadWholeFile(index, bytes));
+         ASSERT_TRUE(core::SaveWholeFile(index, "PK\x03\x04" + bytes.substr(4)));
        },
        &sites},
       // A crash after the newer list was put in place and before its lookup file was.
-      {"from the list before", [&] { ASSERT_TRUE(SaveWholeFile(kept, MajesticCsv(newer))); },
+      {"from the list before", [&] { ASSERT_TRUE(core::SaveWholeFile(kept, MajesticCsv(newer))); },
        &newer},
       {"the kept list damaged as well",
        [&] {
-         ASSERT_TRUE(SaveWholeFile(index, ""));
-         ASSERT_TRUE(SaveWholeFile(kept, "<html>"));
+         ASSERT_TRUE(core::SaveWholeFile(index, ""));
+         ASSERT_TRUE(core::SaveWholeFile(kept, "<html>"));
        },
        nullptr},
   };
@@ -364,7 +364,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(sites), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
 
   const std::string zip = TrancoZip(GeneratedSites(50, 3));
   std::string crc = zip;
@@ -376,7 +376,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
   } cases[] = {
       {"truncated zip", zip.substr(0, zip.size() / 2), "not a complete zip archive"},
       {"damaged data", crc, "damaged"},
-      {"other entry", ZipOf("list.csv", TrancoCsv(sites), dir_.file("s.zip")), "no top-1m.csv"},
+      {"other entry", ZipOf("list.csv", TrancoCsv(sites), m_dir.file("s.zip")), "no top-1m.csv"},
       {"too few rows", TrancoZip(GeneratedSites(5)), "has only 5 rows"},
       {"a web page", "<html>Service unavailable</html>", "not a complete zip archive"},
       {"nothing", "", "not a complete zip archive"},
@@ -386,7 +386,7 @@ TEST_F(Install, ADamagedDownloadLeavesTheListInUse) {
     EXPECT_FALSE(InstallBytes(TopList::Tranco, c.bytes, error)) << c.what;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     std::string after;
-    ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+    ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
     EXPECT_EQ(after, before) << c.what;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
   }
@@ -398,14 +398,14 @@ TEST_F(Install, AStoppedInstallPutsNothingInPlace) {
   std::string error;
   ASSERT_TRUE(InstallBytes(TopList::Tranco, TrancoZip(GeneratedSites(20, 1)), error)) << error;
   std::string before;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), before));
-  ASSERT_TRUE(SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), before));
+  ASSERT_TRUE(core::SaveWholeFile(Download(TopList::Tranco), TrancoZip(GeneratedSites(20, 2))));
   const std::atomic<bool> stop{true};
   EXPECT_FALSE(InstallList(Source(TopList::Tranco), Download(TopList::Tranco),
                            IndexPath(TopList::Tranco), kNow, error, &stop));
   EXPECT_EQ(error, "");
   std::string after;
-  ASSERT_TRUE(ReadWholeFile(IndexPath(TopList::Tranco), after));
+  ASSERT_TRUE(core::ReadWholeFile(IndexPath(TopList::Tranco), after));
   EXPECT_EQ(after, before);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IndexPath(TopList::Tranco) + ".new")));
 }

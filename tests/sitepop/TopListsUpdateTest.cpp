@@ -39,55 +39,56 @@ struct Seen {
 class UpdateLists : public ::testing::Test {
  protected:
   UpdateLists() {
-    update_.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
+    m_update.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
   }
 
   void SetUp() override {
-    QObject::connect(&update_, &TopListsUpdate::progress,
-                     [this](int percent, const QString&) { seen_.percents.push_back(percent); });
-    QObject::connect(&update_, &TopListsUpdate::installed,
-                     [this](TopList list) { seen_.installed.push_back(list); });
-    QObject::connect(&update_, &TopListsUpdate::failed, [this](const QString& message) {
-      seen_.failed.push_back(message.toStdString());
+    QObject::connect(&m_update, &TopListsUpdate::progress,
+                     [this](int percent, const QString&) { m_seen.percents.push_back(percent); });
+    QObject::connect(&m_update, &TopListsUpdate::installed,
+                     [this](TopList list) { m_seen.installed.push_back(list); });
+    QObject::connect(&m_update, &TopListsUpdate::failed, [this](const QString& message) {
+      m_seen.failed.push_back(message.toStdString());
     });
-    QObject::connect(&update_, &TopListsUpdate::finished, [this] { ++seen_.finished; });
+    QObject::connect(&m_update, &TopListsUpdate::finished, [this] { ++m_seen.finished; });
   }
 
   std::string TrancoZip(const std::vector<Site>& sites) const {
-    return test::ZipOf(kTrancoEntry, TrancoCsv(sites), dir_.file("scratch.zip"));
+    return test::ZipOf(kTrancoEntry, TrancoCsv(sites), m_dir.file("scratch.zip"));
   }
   void ServeBoth(const std::vector<Site>& sites) {
-    web_.Serve(kTranco, {200, TrancoZip(sites)});
-    web_.Serve(kMajestic, {200, MajesticCsv(sites)});
+    m_web.Serve(kTranco, {200, TrancoZip(sites)});
+    m_web.Serve(kMajestic, {200, MajesticCsv(sites)});
   }
   void RunToEnd() {
-    seen_ = {};
-    update_.start();
-    ASSERT_TRUE(WaitUntil([this] { return seen_.finished > 0; }, 20000));
-    EXPECT_FALSE(update_.isRunning());
+    m_seen = {};
+    m_update.start();
+    ASSERT_TRUE(WaitUntil([this] { return m_seen.finished > 0; }, 20000));
+    EXPECT_FALSE(m_update.isRunning());
   }
   bool Exists(const std::string& name) const {
-    return QFile::exists(QString::fromStdString(dir_.file(name)));
+    return QFile::exists(QString::fromStdString(m_dir.file(name)));
   }
 
-  FakeWeb web_;
-  ts::test::ScopedProxy proxy_{web_};
-  ts::test::TempDataDir dir_;
-  TopListsUpdate update_{dir_.path()};
-  Seen seen_;
+  FakeWeb m_web;
+  ts::test::ScopedProxy m_proxy{m_web};
+  ts::test::TempDataDir m_dir;
+  TopListsUpdate m_update{m_dir.path()};
+  Seen m_seen;
 };
 
 TEST_F(UpdateLists, BothListsAreFetchedAndInstalled) {
   const std::vector<Site> sites = GeneratedSites(300);
   ServeBoth(sites);
   RunToEnd();
-  EXPECT_EQ(web_.Requests(), (std::vector<std::string>{kTranco, kMajestic}));
-  EXPECT_EQ(seen_.installed, (std::vector<TopList>{TopList::Tranco, TopList::Majestic}));
-  EXPECT_TRUE(seen_.failed.empty()) << seen_.failed.at(0);
-  ASSERT_FALSE(seen_.percents.empty());
-  EXPECT_TRUE(std::find(seen_.percents.begin(), seen_.percents.end(), 100) != seen_.percents.end());
+  EXPECT_EQ(m_web.Requests(), (std::vector<std::string>{kTranco, kMajestic}));
+  EXPECT_EQ(m_seen.installed, (std::vector<TopList>{TopList::Tranco, TopList::Majestic}));
+  EXPECT_TRUE(m_seen.failed.empty()) << m_seen.failed.at(0);
+  ASSERT_FALSE(m_seen.percents.empty());
+  EXPECT_TRUE(std::find(m_seen.percents.begin(), m_seen.percents.end(), 100) !=
+              m_seen.percents.end());
 
-  TopLists lists(dir_.path());
+  TopLists lists(m_dir.path());
   EXPECT_EQ(lists.Find(TopList::Tranco, "www." + sites[41].domain).row.rank, 42u);
   EXPECT_EQ(lists.Find(TopList::Majestic, sites[41].domain).row.links, sites[41].links);
   EXPECT_FALSE(lists.NeedsUpdate(QDateTime::currentMSecsSinceEpoch()));
@@ -101,7 +102,7 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
   const std::vector<Site> before = GeneratedSites(50, 1);
   ServeBoth(before);
   RunToEnd();
-  ASSERT_EQ(seen_.installed.size(), 2u);
+  ASSERT_EQ(m_seen.installed.size(), 2u);
 
   const std::vector<Site> after = GeneratedSites(50, 2);
   const std::string zip = TrancoZip(after);
@@ -134,17 +135,17 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
        "The Majestic list was refused: it has only 3 rows"},
   };
   for (const auto& c : cases) {
-    web_.Serve(kTranco, c.tranco);
-    web_.Serve(kMajestic, c.majestic);
+    m_web.Serve(kTranco, c.tranco);
+    m_web.Serve(kMajestic, c.majestic);
     RunToEnd();
-    EXPECT_TRUE(seen_.installed.empty()) << c.what;
-    ASSERT_EQ(seen_.failed.size(), 2u) << c.what;
-    EXPECT_EQ(seen_.failed[0].rfind(c.trancoError, 0), 0u) << seen_.failed[0];
-    EXPECT_EQ(seen_.failed[1].rfind(c.majesticError, 0), 0u) << seen_.failed[1];
-    for (const std::string& message : seen_.failed)
+    EXPECT_TRUE(m_seen.installed.empty()) << c.what;
+    ASSERT_EQ(m_seen.failed.size(), 2u) << c.what;
+    EXPECT_EQ(m_seen.failed[0].rfind(c.trancoError, 0), 0u) << m_seen.failed[0];
+    EXPECT_EQ(m_seen.failed[1].rfind(c.majesticError, 0), 0u) << m_seen.failed[1];
+    for (const std::string& message : m_seen.failed)
       EXPECT_TRUE(message.ends_with(". The previous list stays in use.")) << message;
 
-    TopLists lists(dir_.path());
+    TopLists lists(m_dir.path());
     EXPECT_EQ(lists.Find(TopList::Tranco, before[7].domain).row.rank, 8u) << c.what;
     EXPECT_EQ(lists.Find(TopList::Majestic, before[7].domain).row.links, before[7].links) << c.what;
     EXPECT_FALSE(lists.Find(TopList::Tranco, after[7].domain).found) << c.what;
@@ -154,25 +155,25 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
 }
 
 TEST_F(UpdateLists, WithoutAListInUseTheMessageSaysOnlyWhatFailed) {
-  web_.Serve(kTranco, {200, "not a zip"});
-  web_.Serve(kMajestic, {200, MajesticCsv(GeneratedSites(20))});
+  m_web.Serve(kTranco, {200, "not a zip"});
+  m_web.Serve(kMajestic, {200, MajesticCsv(GeneratedSites(20))});
   RunToEnd();
-  ASSERT_EQ(seen_.failed.size(), 1u);
-  EXPECT_EQ(seen_.failed[0],
+  ASSERT_EQ(m_seen.failed.size(), 1u);
+  EXPECT_EQ(m_seen.failed[0],
             "The Tranco list was refused: it is not a complete zip archive (Not a zip archive).");
-  EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
+  EXPECT_EQ(m_seen.installed, std::vector<TopList>{TopList::Majestic});
 }
 
 TEST_F(UpdateLists, AServerWhoseCertificateDoesNotVerifyIsNotTrusted) {
   ServeBoth(GeneratedSites(20));
-  web_.SetCertificate("tranco-list.eu", FakeWeb::Certificate::UnknownIssuer);
+  m_web.SetCertificate("tranco-list.eu", FakeWeb::Certificate::UnknownIssuer);
   RunToEnd();
-  ASSERT_EQ(seen_.failed.size(), 1u);
-  EXPECT_EQ(
-      seen_.failed[0].rfind("The Tranco list could not be downloaded: The server's certificate", 0),
-      0u)
-      << seen_.failed[0];
-  EXPECT_EQ(seen_.installed, std::vector<TopList>{TopList::Majestic});
+  ASSERT_EQ(m_seen.failed.size(), 1u);
+  EXPECT_EQ(m_seen.failed[0].rfind(
+                "The Tranco list could not be downloaded: The certificate of tranco-list.eu", 0),
+            0u)
+      << m_seen.failed[0];
+  EXPECT_EQ(m_seen.installed, std::vector<TopList>{TopList::Majestic});
 }
 
 TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
@@ -183,10 +184,10 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
   FakeWeb::Page slow(200, MajesticCsv(GeneratedSites(30000, 5)));
   slow.pieceSize = 8192;
   slow.pieceDelayMs = 20;
-  web_.Serve(kTranco, slow);
+  m_web.Serve(kTranco, slow);
 
   for (bool destroy : {false, true}) {
-    auto update = std::make_unique<TopListsUpdate>(dir_.path());
+    auto update = std::make_unique<TopListsUpdate>(m_dir.path());
     update->setSources({{TopList::Tranco, kTranco, 10}});
     Seen seen;
     QObject::connect(update.get(), &TopListsUpdate::progress,
@@ -210,7 +211,7 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
     ts::test::Pump(100);
     EXPECT_EQ(seen.Signals(), signalsSoFar);
     EXPECT_FALSE(Exists(DownloadFileName(TopList::Tranco)));
-    EXPECT_EQ(TopLists(dir_.path()).Find(TopList::Tranco, before[3].domain).row.rank, 4u);
+    EXPECT_EQ(TopLists(m_dir.path()).Find(TopList::Tranco, before[3].domain).row.rank, 4u);
   }
 }
 

@@ -82,8 +82,8 @@ TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
   EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Services");
   EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Google");
   EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Bing");
-  EXPECT_EQ(model.HeaderTexts(), (CsvRecord{"Phrase", "Services", "Google", "Bing"}));
-  EXPECT_EQ(model.RowTexts(2), (CsvRecord{"c google only", "1", "3", ""}));
+  EXPECT_EQ(model.HeaderTexts(), (core::CsvRecord{"Phrase", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.RowTexts(2), (core::CsvRecord{"c google only", "1", "3", ""}));
 
   SuggestSortModel proxy;
   proxy.SetSource(&model);

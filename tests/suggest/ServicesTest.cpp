@@ -57,11 +57,11 @@ TEST(SuggestServices, GoogleAndYouTubeShareAHostTheOthersHaveTheirOwn) {
 }
 
 TEST(SuggestServices, SettingsChangeABuiltInRowAndAddNewOnes) {
-  MemoryProfileStore store;
+  core::MemoryProfileStore store;
   store.WriteProfileString("Suggest Service Bing", "Address", "http://bing.test/s?q={q}");
   store.WriteProfileInt("Suggest Service Bing", "Per Host", 1);
   store.WriteProfileInt("Suggest Service Bing", "Pause", 500);
-  settings::SaveHistoryList(store, kAddedServicesSection, {"Ecosia", "bing"});
+  core::settings::SaveHistoryList(store, kAddedServicesSection, {"Ecosia", "bing"});
   store.WriteProfileString("Suggest Service Ecosia", "Address",
                            "https://ac.ecosia.org/autocomplete?q={q}&type=list");
 
@@ -93,7 +93,7 @@ TEST(SuggestServices, UnusableRowsAreLeftOutWithAReason) {
       {"Search", "www.amazon.com/s?k={q}", "\"Search\" cannot be used"},
   };
   for (const Case& c : cases) {
-    MemoryProfileStore store;
+    core::MemoryProfileStore store;
     store.WriteProfileString("Suggest Service Amazon", c.key, c.value);
     const ServiceTable table = LoadServices(store);
     EXPECT_EQ(table.services.size(), 5u) << c.value;
@@ -101,8 +101,8 @@ TEST(SuggestServices, UnusableRowsAreLeftOutWithAReason) {
     EXPECT_NE(table.problems[0].find("The service Amazon is left out"), std::string::npos);
     EXPECT_NE(table.problems[0].find(c.reason), std::string::npos) << table.problems[0];
   }
-  MemoryProfileStore store;
-  settings::SaveHistoryList(store, kAddedServicesSection, {"No Address", "Bad/Name"});
+  core::MemoryProfileStore store;
+  core::settings::SaveHistoryList(store, kAddedServicesSection, {"No Address", "Bad/Name"});
   const ServiceTable table = LoadServices(store);
   EXPECT_EQ(table.services.size(), 6u);
   ASSERT_EQ(table.problems.size(), 2u);

@@ -127,7 +127,7 @@ TEST(SuggestCache, ADamagedFileIsSetAsideAndSaidSoOnce) {
   for (const Case& c : cases) {
     test::TempDataDir dir;
     const std::string path = dir.file(SuggestCache::kFileName);
-    ASSERT_TRUE(SaveWholeFile(path, c.bytes));
+    ASSERT_TRUE(core::SaveWholeFile(path, c.bytes));
     SuggestCache cache;
     cache.Initialise(20);
     cache.Store(Key("before"), Rows("kept?"));
@@ -137,7 +137,7 @@ TEST(SuggestCache, ADamagedFileIsSetAsideAndSaidSoOnce) {
     EXPECT_NE(message.find("set aside as " + path + ".damaged"), std::string::npos) << message;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     std::string aside;
-    ASSERT_TRUE(ReadWholeFile(path + ".damaged", aside));
+    ASSERT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
     EXPECT_EQ(aside, c.bytes);
     // Nothing of the damaged file was taken; the next start finds no file and says nothing.
     EXPECT_EQ(cache.Count(), 1);

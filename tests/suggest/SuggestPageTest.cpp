@@ -25,6 +25,8 @@
 #include "support/TestUtil.h"
 
 namespace ts::suggest {
+
+namespace settings = core::settings;
 namespace {
 
 using ::testing::ElementsAre;
@@ -35,18 +37,18 @@ using test::FakeWeb;
 class SuggestPageTest : public ::testing::Test {
  protected:
   // The services are reached over HTTPS through the fake web's proxy, trusting its test CA.
-  SuggestPageTest() : proxy_(web_) {
-    store_.WriteProfileString("Suggest", "Market", "en-US");
-    previousBox_ = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
-      boxes_.push_back(request.text);
-      return answer_;
+  SuggestPageTest() : m_proxy(m_web) {
+    m_store.WriteProfileString("Suggest", "Market", "en-US");
+    m_previousBox = controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
+      m_boxes.push_back(request.text);
+      return m_answer;
     });
   }
-  ~SuggestPageTest() override { controls::SetMessageBoxHook(previousBox_); }
+  ~SuggestPageTest() override { controls::SetMessageBoxHook(m_previousBox); }
 
   // As the main window shows a tab the first time.
   std::unique_ptr<SuggestPage> NewPage() {
-    auto page = std::make_unique<SuggestPage>(store_, dir_.path());
+    auto page = std::make_unique<SuggestPage>(m_store, m_dir.path());
     page->EnsureBuilt();
     page->Enter();
     page->resize(900, 600);
@@ -56,12 +58,12 @@ class SuggestPageTest : public ::testing::Test {
 
   // The address the page asks service about query (the table as the settings change it).
   std::string AddressOf(const std::string& service, const std::string& query) {
-    for (const Service& s : LoadServices(store_).services)
+    for (const Service& s : LoadServices(m_store).services)
       if (s.name == service) return ServiceAddress(s, query, Market{"en", "US"});
     return {};
   }
   void Answer(const std::string& service, const std::string& query, FakeWeb::Page page) {
-    web_.Serve(AddressOf(service, query), std::move(page));
+    m_web.Serve(AddressOf(service, query), std::move(page));
   }
   void Answer(const std::string& service, const std::string& query, const std::string& json) {
     Answer(service, query, FakeWeb::Page(200, json));
@@ -119,13 +121,13 @@ class SuggestPageTest : public ::testing::Test {
     return rows;
   }
 
-  test::FakeWeb web_;
-  test::ScopedProxy proxy_;
-  MemoryProfileStore store_;
-  test::TempDataDir dir_;
-  controls::MessageBoxHook previousBox_;
-  std::vector<std::string> boxes_;
-  controls::Answer answer_ = controls::Answer::Yes;
+  test::FakeWeb m_web;
+  test::ScopedProxy m_proxy;
+  core::MemoryProfileStore m_store;
+  test::TempDataDir m_dir;
+  controls::MessageBoxHook m_previousBox;
+  std::vector<std::string> m_boxes;
+  controls::Answer m_answer = controls::Answer::Yes;
 };
 
 TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
@@ -134,7 +136,7 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   auto page = NewPage();
   Search(*page, phrase);
   ASSERT_TRUE(Finish(*page));
-  Strings requests = web_.Requests();
+  Strings requests = m_web.Requests();
   std::sort(requests.begin(), requests.end());
   EXPECT_THAT(
       requests,
@@ -153,11 +155,11 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
   // Another language and region: another search, the choice remembered.
   auto* market = Find<QComboBox>(*page, "market");
   market->setCurrentIndex(market->findText("de-DE"));
-  EXPECT_EQ(store_.GetProfileString("Suggest", "Market", ""), "de-DE");
+  EXPECT_EQ(m_store.GetProfileString("Suggest", "Market", ""), "de-DE");
   Choose(*page, {"Bing", "Wikipedia"});
   Search(*page, "c++");
   ASSERT_TRUE(Finish(*page));
-  requests = web_.Requests();
+  requests = m_web.Requests();
   requests.erase(requests.begin(), requests.begin() + 6);
   std::sort(requests.begin(), requests.end());
   EXPECT_THAT(requests,
@@ -188,7 +190,7 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
   EXPECT_EQ(Status(*page), kResultsShown);
   EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "shoes");
   EXPECT_EQ(Go(*page), kGoText);
-  EXPECT_EQ(settings::LoadHistoryList(store_, kHistoryName), Strings{"shoes"});
+  EXPECT_EQ(settings::LoadHistoryList(m_store, kHistoryName), Strings{"shoes"});
 
   // Any column sorts; the phrase column alphabetically.
   Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kPhraseColumn, Qt::AscendingOrder);
@@ -214,8 +216,8 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   // Slow answers, so the limit of requests in flight shows.
   FakeWeb::Page slow(200, R"(["x",["wiki answer"]])");
   slow.initialDelayMs = 250;
-  web_.Serve("https://en.wikipedia.org/", slow);
-  const Service wikipedia = LoadServices(store_).services[4];
+  m_web.Serve("https://en.wikipedia.org/", slow);
+  const Service wikipedia = LoadServices(m_store).services[4];
   ASSERT_EQ(wikipedia.name, "Wikipedia");
   auto page = NewPage();
   Choose(*page, {"Wikipedia"});
@@ -225,14 +227,14 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   EXPECT_TRUE(page->Search().Running());
   ASSERT_TRUE(Finish(*page));
 
-  const std::vector<FakeWeb::Visit> visits = web_.Visits();
+  const std::vector<FakeWeb::Visit> visits = m_web.Visits();
   ASSERT_EQ(visits.size(), 37u);
   Strings queries;
   for (const FakeWeb::Visit& v : visits) queries.push_back(v.url.substr(v.url.rfind('=') + 1));
   std::sort(queries.begin(), queries.end());
   Strings expected;
   for (const std::string& q : QueriesFor("tent", true))
-    expected.push_back(ReplaceAll(q, " ", "%20"));
+    expected.push_back(core::ReplaceAll(q, " ", "%20"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(queries, expected);
 
@@ -250,10 +252,10 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   // Answered at once, the requests are paced by the pause alone. Each start is a pause after
   // the one before (RequestPlan's tests check each); an arrival may lag its start on a busy
   // machine, so here the whole run is checked: 36 pauses at least.
-  web_.Serve("https://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
+  m_web.Serve("https://en.wikipedia.org/", FakeWeb::Page(200, R"(["x",["fast answer"]])"));
   Search(*page, "tarp", true);
   ASSERT_TRUE(Finish(*page));
-  const std::vector<FakeWeb::Visit> all = web_.Visits();
+  const std::vector<FakeWeb::Visit> all = m_web.Visits();
   const std::vector<FakeWeb::Visit> fast(all.begin() + 37, all.end());
   ASSERT_EQ(fast.size(), 37u);
   EXPECT_GE(fast.back().arrived - fast.front().arrived, milliseconds(36 * wikipedia.pauseMs - 100));
@@ -272,7 +274,7 @@ TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
   const auto first = std::chrono::steady_clock::now();
   Answer("Bing", "lamp", R"(["lamp",["lamp shade"]])");
   ASSERT_TRUE(Finish(*page));
-  const std::vector<FakeWeb::Visit> visits = web_.Visits();
+  const std::vector<FakeWeb::Visit> visits = m_web.Visits();
   ASSERT_EQ(visits.size(), 2u);
   EXPECT_GE(visits[1].arrived - visits[0].arrived, std::chrono::milliseconds(1000));
   EXPECT_LE(visits[0].arrived, first);
@@ -287,7 +289,7 @@ TEST_F(SuggestPageTest, AbortShowsNothingMoreOfThatSearch) {
   auto page = NewPage();
   Choose(*page, {"Google"});
   Search(*page, "desk");
-  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() == 1; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return m_web.Requests().size() == 1; }));
   EXPECT_EQ(Go(*page), kAbortText);
   Find<QPushButton>(*page, "go")->click();
   EXPECT_EQ(Go(*page), kGoText);
@@ -299,7 +301,7 @@ TEST_F(SuggestPageTest, AbortShowsNothingMoreOfThatSearch) {
   // Nothing of it was cached: the same search asks again.
   Search(*page, "desk");
   ASSERT_TRUE(Finish(*page));
-  EXPECT_EQ(web_.Requests().size(), 2u);
+  EXPECT_EQ(m_web.Requests().size(), 2u);
   EXPECT_EQ(page->ShownPhrases(), Strings{"desk lamp"});
 }
 
@@ -310,7 +312,7 @@ TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
   auto page = NewPage();
   Choose(*page, {"Google"});
   Search(*page, "void");
-  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() == 1; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return m_web.Requests().size() == 1; }));
   Find<QPushButton>(*page, "go")->click();
   // Without the abort the transfer would wait for the server for a minute.
   EXPECT_TRUE(test::WaitUntil([&] { return page->Search().ActiveWorkers() == 0; }, 10000));
@@ -319,10 +321,10 @@ TEST_F(SuggestPageTest, AbortStopsATransferThatNeverEnds) {
 TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
   FakeWeb::Page hanging;
   hanging.silent = true;
-  web_.Serve("https://", hanging);
+  m_web.Serve("https://", hanging);
   auto page = NewPage();
   Search(*page, "stuck", true);
-  ASSERT_TRUE(test::WaitUntil([&] { return web_.Requests().size() >= 6; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return m_web.Requests().size() >= 6; }));
   // As the program ends: the pages go, then the workers get their two seconds.
   page.reset();
   EXPECT_TRUE(net::WaitForWorkers(2000));
@@ -332,16 +334,17 @@ TEST_F(SuggestPageTest, QuittingDuringASearchLeavesNoWorkerBehind) {
 TEST_F(SuggestPageTest, ACertificateFromAnUnknownCaIsRefused) {
   Answer("Google", "mug", R"(["mug",["coffee mug"]])");
   Answer("DuckDuckGo", "mug", R"(["mug",["mug warmer"]])");
-  web_.SetCertificate("duckduckgo.com", FakeWeb::Certificate::UnknownIssuer);
+  m_web.SetCertificate("duckduckgo.com", FakeWeb::Certificate::UnknownIssuer);
   auto page = NewPage();
   Choose(*page, {"Google", "DuckDuckGo"});
   Search(*page, "mug");
   ASSERT_TRUE(Finish(*page));
   EXPECT_EQ(page->ShownPhrases(), Strings{"coffee mug"});
   // The download engine says why; the tab says which service.
-  EXPECT_THAT(Status(*page), HasSubstr("DuckDuckGo: The server's certificate is not trusted"));
+  EXPECT_THAT(Status(*page),
+              HasSubstr("DuckDuckGo: The certificate of duckduckgo.com could not be verified"));
   // Refused in the handshake: no request reached the page behind it.
-  for (const std::string& request : web_.Requests())
+  for (const std::string& request : m_web.Requests())
     EXPECT_THAT(request, ::testing::Not(HasSubstr("duckduckgo")));
 }
 
@@ -351,19 +354,19 @@ TEST_F(SuggestPageTest, ACachedSearchIsShownWithoutAnyRequest) {
   Choose(*page, {"Google"});
   Search(*page, "chair");
   ASSERT_TRUE(Finish(*page));
-  ASSERT_EQ(web_.Requests().size(), 1u);
+  ASSERT_EQ(m_web.Requests().size(), 1u);
   Search(*page, "other");
   ASSERT_TRUE(Finish(*page));
   Search(*page, "CHAIR");
   EXPECT_FALSE(page->Search().Running());
-  EXPECT_EQ(web_.Requests().size(), 2u);
+  EXPECT_EQ(m_web.Requests().size(), 2u);
   EXPECT_EQ(page->ShownPhrases(), (Strings{"office chair", "chair mat"}));
   EXPECT_EQ(Status(*page), kResultsShown);
   // Another service set, or Expand, is another search.
   Choose(*page, {"Google", "Bing"});
   Search(*page, "chair");
   ASSERT_TRUE(Finish(*page));
-  EXPECT_EQ(web_.Requests().size(), 4u);
+  EXPECT_EQ(m_web.Requests().size(), 4u);
 }
 
 TEST_F(SuggestPageTest, TheNewestSearchShowsAgainAfterARestart) {
@@ -384,8 +387,8 @@ TEST_F(SuggestPageTest, TheNewestSearchShowsAgainAfterARestart) {
   EXPECT_FALSE(Find<QCheckBox>(*page, "use Bing")->isChecked());  // the choice is remembered
   Search(*page, "sofa");
   EXPECT_EQ(page->ShownPhrases(), Strings{"sofa bed"});
-  EXPECT_EQ(web_.Requests().size(), 2u);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(m_web.Requests().size(), 2u);
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
@@ -396,43 +399,43 @@ TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
     Search(*page, "bed");
     ASSERT_TRUE(Finish(*page));
   }
-  settings::Write(store_, settings::kClearCacheAtStart, 1);
+  settings::Write(m_store, settings::kClearCacheAtStart, 1);
   {
     auto page = NewPage();
     EXPECT_TRUE(page->ShownPhrases().empty());
     Search(*page, "bed");
     ASSERT_TRUE(Finish(*page));
-    EXPECT_EQ(web_.Requests().size(), 2u);
+    EXPECT_EQ(m_web.Requests().size(), 2u);
   }
-  settings::Write(store_, settings::kClearCacheAtStart, 0);
+  settings::Write(m_store, settings::kClearCacheAtStart, 0);
   auto page = NewPage();
-  answer_ = controls::Answer::No;
+  m_answer = controls::Answer::No;
   Find<QPushButton>(*page, "wipe")->click();
-  EXPECT_THAT(boxes_, ElementsAre("Clear all cache?"));
+  EXPECT_THAT(m_boxes, ElementsAre("Clear all cache?"));
   EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 1);
-  answer_ = controls::Answer::Yes;
+  m_answer = controls::Answer::Yes;
   Find<QPushButton>(*page, "wipe")->click();
   EXPECT_EQ(Find<QComboBox>(*page, "keyword")->count(), 0);
-  EXPECT_TRUE(settings::LoadHistoryList(store_, kHistoryName).empty());
+  EXPECT_TRUE(settings::LoadHistoryList(m_store, kHistoryName).empty());
   EXPECT_EQ(page->ShownPhrases(), Strings{"bed frame"});  // the list on the screen stays
   Search(*page, "bed");
   ASSERT_TRUE(Finish(*page));
-  EXPECT_EQ(web_.Requests().size(), 3u);
+  EXPECT_EQ(m_web.Requests().size(), 3u);
 }
 
 TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
-  const std::string path = dir_.file(SuggestCache::kFileName);
-  ASSERT_TRUE(SaveWholeFile(path, "{\"format\": \"termscout-suggest-cache\", \"vers"));
+  const std::string path = m_dir.file(SuggestCache::kFileName);
+  ASSERT_TRUE(core::SaveWholeFile(path, "{\"format\": \"termscout-suggest-cache\", \"vers"));
   {
     auto page = NewPage();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_THAT(boxes_[0], HasSubstr("could not be read (it is not JSON)"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_THAT(m_boxes[0], HasSubstr("could not be read (it is not JSON)"));
     EXPECT_TRUE(page->ShownPhrases().empty());
   }
   std::string aside;
-  EXPECT_TRUE(ReadWholeFile(path + ".damaged", aside));
+  EXPECT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
   auto page = NewPage();
-  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(m_boxes.size(), 1u);
 }
 
 TEST_F(SuggestPageTest, ListCommands) {
@@ -468,13 +471,13 @@ TEST_F(SuggestPageTest, ListCommands) {
   EXPECT_EQ(pad.back(), "fountain pen");
 
   Strings opened;
-  OpenAddressResponder previous = SetOpenAddressResponder([&](const std::string& a, int) {
+  net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a) {
     opened.push_back(a);
-    return kOpenSucceeded;
+    return net::OpenResult::Opened;
   });
   RunMenuItem(*page, "Open in Bing");
   RunMenuItem(*page, "Open in Wikipedia");
-  SetOpenAddressResponder(previous);
+  net::SetOpenAddressResponder(previous);
   EXPECT_THAT(opened, ElementsAre("https://www.bing.com/search?q=fountain%20pen&mkt=en-US",
                                   "https://en.wikipedia.org/w/index.php?search=fountain%20pen"));
 
@@ -496,7 +499,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   Choose(*page, {"Google", "Bing"});
   Search(*page, "quote");
   ASSERT_TRUE(Finish(*page));
-  const std::string path = dir_.file("out.csv");
+  const std::string path = m_dir.file("out.csv");
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
     suggested = s;
@@ -505,7 +508,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   RunMenuItem(*page, "Export CSV...");
   EXPECT_TRUE(suggested.endsWith("/quote.csv")) << suggested.toStdString();
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
             "Phrase,Services,Google,Bing\r\n"
             "caf\xC3\xA9,2,3,1\r\n"
@@ -514,10 +517,10 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
 
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
-      [&](const QString&) { return QString::fromStdString(dir_.file("no/such/dir/x.csv")); });
+      [&](const QString&) { return QString::fromStdString(m_dir.file("no/such/dir/x.csv")); });
   RunMenuItem(*page, "Export CSV...");
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_THAT(boxes_[0], HasSubstr("The list could not be saved as"));
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
   EXPECT_EQ(page->ShownPhrases().size(), 3u);
 }
 

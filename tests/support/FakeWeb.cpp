@@ -155,8 +155,8 @@ FakeWeb::Page FakeWeb::Redirect(int status, std::string location) {
   return page;
 }
 
-FakeWeb::FakeWeb() : impl_(std::make_unique<Impl>()) {
-  Impl& s = *impl_;
+FakeWeb::FakeWeb() : m_impl(std::make_unique<Impl>()) {
+  Impl& s = *m_impl;
   s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s.listenFd < 0 || ::pipe2(s.wakePipe, O_CLOEXEC) != 0)
     throw std::runtime_error("FakeWeb: no socket");
@@ -176,7 +176,7 @@ FakeWeb::FakeWeb() : impl_(std::make_unique<Impl>()) {
 }
 
 FakeWeb::~FakeWeb() {
-  Impl& s = *impl_;
+  Impl& s = *m_impl;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.stopping = true;
@@ -194,42 +194,42 @@ FakeWeb::~FakeWeb() {
 }
 
 void FakeWeb::Serve(const std::string& prefix, Page page) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->pages[prefix] = std::move(page);
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->pages[prefix] = std::move(page);
 }
 
 void FakeWeb::SetCertificate(const std::string& host, Certificate certificate) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->certificates[host] = certificate;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->certificates[host] = certificate;
 }
 
 void FakeWeb::RefuseTunnel(const std::string& host, int status) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->refusals[host] = status;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->refusals[host] = status;
 }
 
-int FakeWeb::Port() const { return impl_->port; }
+int FakeWeb::Port() const { return m_impl->port; }
 
 std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
 std::vector<std::string> FakeWeb::Requests() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->requests;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->requests;
 }
 
 std::vector<FakeWeb::Visit> FakeWeb::Visits() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->visits;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->visits;
 }
 
 std::string FakeWeb::LastRequest() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->lastRequest;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->lastRequest;
 }
 
 std::vector<std::string> FakeWeb::Tunnels() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->tunnels;
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->tunnels;
 }
 
 std::string FakeWeb::CaFile() { return tls::CaFile(); }
@@ -398,7 +398,7 @@ ScopedProxy::ScopedProxy(const std::string& proxyUrl) {
   for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
                            "ALL_PROXY", "no_proxy", "NO_PROXY", "SSL_CERT_FILE", "SSL_CERT_DIR"}) {
     const char* value = std::getenv(name);
-    saved_.push_back({name, value != nullptr, value ? value : ""});
+    m_saved.push_back({name, value != nullptr, value ? value : ""});
     ::unsetenv(name);
   }
   if (proxyUrl.empty()) return;
@@ -411,7 +411,7 @@ ScopedProxy::ScopedProxy(const FakeWeb& web) : ScopedProxy(web.ProxyUrl()) {
 }
 
 ScopedProxy::~ScopedProxy() {
-  for (const Saved& s : saved_) {
+  for (const Saved& s : m_saved) {
     if (s.present)
       ::setenv(s.name.c_str(), s.value.c_str(), 1);
     else

@@ -95,7 +95,7 @@ class FakeWeb {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> m_impl;
 };
 
 // Points http_proxy and https_proxy at proxyUrl (none when empty) and clears the other proxy
@@ -115,7 +115,7 @@ class ScopedProxy {
     bool present;
     std::string value;
   };
-  std::vector<Saved> saved_;
+  std::vector<Saved> m_saved;
 };
 
 }  // namespace ts::test

@@ -53,13 +53,13 @@ class FaultyNet {
         FakeWeb::Page silent;
         silent.silent = true;
         web.Serve("http://", silent);
-        SetFetchTimeoutsForTesting(5000, 1);
+        net::SetFetchTimeoutsForTesting(5000, 1);
         m_proxy.emplace(web.ProxyUrl());
         break;
       }
     }
   }
-  ~FaultyNet() { ResetFetchTimeouts(); }
+  ~FaultyNet() { net::ResetFetchTimeouts(); }
   FaultyNet(const FaultyNet&) = delete;
   FaultyNet& operator=(const FaultyNet&) = delete;
 

@@ -28,6 +28,6 @@ void Pump(int ms) {
 
 TempDataDir::TempDataDir() = default;
 
-std::string TempDataDir::path() const { return dir_.path().toStdString() + "/"; }
+std::string TempDataDir::path() const { return m_dir.path().toStdString() + "/"; }
 
 }  // namespace ts::test

@@ -20,7 +20,7 @@ class TempDataDir {
   std::string file(const std::string& name) const { return path() + name; }
 
  private:
-  QTemporaryDir dir_;
+  QTemporaryDir m_dir;
 };
 
 }  // namespace ts::test

@@ -190,19 +190,22 @@ struct Rounds {
   }
 };
 
-// Where the time went, from the medians of the same run's rounds (the fastest of separate
-// measurements need not add up); extra names what the page's own part holds.
-std::string Cause(const Rounds& r, const char* jobs, const std::string& extra, bool paint) {
+// Where the time went: the page's fastest round (the row's figure) as it went, and the
+// fastest of the same jobs without a page and of libcurl alone in the same run; extra names
+// what the page's own part holds.
+std::string Cause(const Rounds& r, const char* jobs, const std::string& extra, bool shown) {
+  const std::vector<double>& figure = shown ? r.shown : r.listed;
+  const auto round =
+      static_cast<std::size_t>(std::min_element(figure.begin(), figure.end()) - figure.begin());
   std::string cause =
-      Format("medians: libcurl alone %.2f ms; ", Median(r.curl)) + jobs +
+      Format("libcurl alone takes %.2f ms; ", Fastest(r.curl)) + jobs +
       Format(
           " without a page %.2f ms, %.2f ms with the progress texts taken as a page takes "
-          "them; on the page the result is listed after %.2f ms, %.2f ms of which the window "
-          "spent painting what Enter changed while the fetch ran",
-          Median(r.alone), Median(r.texts), Median(r.listed), Median(r.paintsBefore));
-  if (paint)
-    cause += Format(", and painted after %.2f ms (%.2f ms more)", Median(r.shown),
-                    Median(r.shown) - Median(r.listed));
+          "them; on the page the result was listed after %.2f ms, %.2f ms of which the "
+          "window spent painting what Enter changed while the fetch ran",
+          Fastest(r.alone), Fastest(r.texts), r.listed[round], r.paintsBefore[round]);
+  if (shown)
+    cause += Format(", and its paint ended %.2f ms later", r.shown[round] - r.listed[round]);
   return cause + "." + extra;
 }
 
@@ -303,7 +306,7 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
     const std::string name = std::string("keyword page, ") + p.size + " page";
     Report("Enter to rows shown, " + name, "Enter to rows listed (before their paint), " + name,
            rounds, "libcurl alone, same page", "the search job (its thread, Fetch and rule)",
-           Format(" The rule alone on that page takes %.2f ms of the job's time.", Median(rule)));
+           Format(" The rule alone on that page takes %.2f ms of the job's time.", Fastest(rule)));
   }
   return true;
 }
@@ -436,7 +439,7 @@ bool SitePopRow(test::FakeWeb& web, const std::string& dataDir, core::MemoryProf
          "Enter to row listed (before its paint), Site Pop fetch", rounds,
          "libcurl alone, same page", "the statistics job (its thread, Fetch and the page read)",
          Format(" Of the page's part, saving the site list, as after every change, takes %.2f ms.",
-                Median(save)));
+                Fastest(save)));
   return true;
 }
 

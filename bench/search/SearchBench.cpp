@@ -49,7 +49,7 @@ namespace {
 using namespace ts;
 using bench::Median;
 
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 constexpr qint64 kGiveUpMs = 20000;
 
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }

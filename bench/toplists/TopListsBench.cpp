@@ -4,10 +4,8 @@
 //   out of its zip; the time to read its bytes alone is printed beside it, and where the
 //   build's time goes is timed part by part for the table's cause column;
 // - one lookup of a typed site (own domain, subdomain or absent), against std::unordered_map;
-// - the resident memory the two opened lists add after a thousand lookups, their files on
-//   disk and out of the page cache as at a later start.
-#include <fcntl.h>
-#include <unistd.h>
+// - the resident memory the two opened lists add after a thousand lookups, right after they
+//   were built, their files still in the page cache.
 #include <zip.h>
 
 #include <QFile>
@@ -152,14 +150,6 @@ std::string CauseOf(const std::vector<BuildParts>& runs, double build, double re
   return text;
 }
 
-void DropFromCache(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
-
 bool Build(TopList list, const std::string& download, const std::string& index) {
   std::string error;
   if (InstallList({list, "", kRows}, download, index, 0, error)) return true;
@@ -240,10 +230,8 @@ int main() {
       default: typed.push_back("x" + domain); break;
     }
   }
-  // The lists as a later start finds them: on disk, not in the page cache. Pages in the cache
-  // would be mapped 64 KB at a time (the kernel's fault-around) and counted as resident.
-  for (TopList list : {TopList::Tranco, TopList::Majestic})
-    DropFromCache(base + IndexFileName(list));
+  // The lists as a user meets them right after a download: their files just written, so in
+  // the page cache, where any page of them the program maps would count as its own.
   const long before = ResidentKilobytes();
   TopLists lists(base);
   if (!lists.Has(TopList::Tranco) || !lists.Has(TopList::Majestic)) return 1;

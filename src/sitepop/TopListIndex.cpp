@@ -1,11 +1,13 @@
 #include "sitepop/TopListIndex.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xxhash.h>
 
 #include <QIODevice>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 namespace ts::sitepop {
@@ -20,6 +22,8 @@ constexpr std::uint64_t kHeaderSize = 64;
 constexpr std::uint64_t kSlotSize = 8;
 constexpr std::size_t kRecordHead = 9;  // rank, links, name length
 constexpr std::size_t kMaxName = 255;
+// Slots read at once: a probe rarely runs past its home slot's neighbours.
+constexpr std::uint32_t kSlotRun = 8;
 
 struct Header {
   char magic[8];
@@ -153,13 +157,8 @@ bool TopListIndex::Open(const QString& path, QString* error) {
   if (!m_file.open(QIODevice::ReadOnly)) return fail(m_file.errorString());
   const auto size = static_cast<std::uint64_t>(m_file.size());
   if (size < kHeaderSize) return fail(QStringLiteral("the file is too short"));
-  m_data = m_file.map(0, m_file.size());
-  if (!m_data) return fail(m_file.errorString());
-  m_size = size;
-  // Lookups land anywhere in the file: read only the page asked for, not its neighbours.
-  ::madvise(const_cast<unsigned char*>(m_data), m_size, MADV_RANDOM);
   Header header;
-  std::memcpy(&header, m_data, sizeof header);
+  if (!ReadAt(0, &header, sizeof header)) return fail(QStringLiteral("the file cannot be read"));
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
     return fail(QStringLiteral("the file is not a list index"));
   const std::uint64_t expected =
@@ -167,63 +166,77 @@ bool TopListIndex::Open(const QString& path, QString* error) {
   if (header.slotCount == 0 || header.distinct >= header.slotCount || expected != size ||
       header.recordsSize < std::uint64_t{header.distinct} * kRecordHead)
     return fail(QStringLiteral("the file is damaged"));
+  // Lookups land anywhere in the file: read only what is asked for, not what follows it.
+  ::posix_fadvise(m_file.handle(), 0, 0, POSIX_FADV_RANDOM);
+  m_slotCount = header.slotCount;
+  m_recordsSize = header.recordsSize;
+  m_distinct = header.distinct;
+  m_lastRank = header.lastRank;
+  m_downloadedAtMs = header.downloadedAtMs;
+  m_source = {header.sourceSize, header.sourceModifiedNs};
   return true;
 }
 
 void TopListIndex::Close() {
-  if (m_data) m_file.unmap(const_cast<unsigned char*>(m_data));
-  m_data = nullptr;
-  m_size = 0;
   m_file.close();
+  m_slotCount = 0;
+  m_recordsSize = 0;
+  m_distinct = 0;
+  m_lastRank = 0;
+  m_downloadedAtMs = 0;
+  m_source = {};
 }
 
-std::int64_t TopListIndex::DownloadedAtMs() const {
-  if (!m_data) return 0;
-  std::int64_t value;
-  std::memcpy(&value, m_data + offsetof(Header, downloadedAtMs), sizeof value);
-  return value;
-}
-
-ListIdentity TopListIndex::Source() const {
-  if (!m_data) return {};
-  ListIdentity source;
-  std::memcpy(&source.size, m_data + offsetof(Header, sourceSize), sizeof source.size);
-  std::memcpy(&source.modifiedNs, m_data + offsetof(Header, sourceModifiedNs),
-              sizeof source.modifiedNs);
-  return source;
-}
-
-std::uint32_t TopListIndex::Domains() const {
-  return m_data ? ReadU32(m_data + offsetof(Header, distinct)) : 0;
-}
-
-std::uint32_t TopListIndex::LastRank() const {
-  return m_data ? ReadU32(m_data + offsetof(Header, lastRank)) : 0;
+bool TopListIndex::ReadAt(std::uint64_t offset, void* into, std::size_t size) const {
+  auto* to = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t got = ::pread(m_file.handle(), to, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
-  if (!m_data) return std::nullopt;
-  const std::uint32_t slotCount = ReadU32(m_data + offsetof(Header, slotCount));
-  const unsigned char* table = m_data + kHeaderSize;
-  const char* records = reinterpret_cast<const char*>(table + std::uint64_t{slotCount} * kSlotSize);
-  const std::uint64_t recordsSize = m_size - kHeaderSize - std::uint64_t{slotCount} * kSlotSize;
+  if (!IsOpen()) return std::nullopt;
+  const std::uint64_t recordsAt = kHeaderSize + std::uint64_t{m_slotCount} * kSlotSize;
 
   const std::uint64_t hash = HashOf(domain);
   const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-  std::uint32_t at = HomeSlot(hash, slotCount);
+  std::uint32_t at = HomeSlot(hash, m_slotCount);
+  unsigned char run[kSlotRun * kSlotSize];
+  std::uint32_t inRun = 0;
+  std::uint32_t next = 0;
   // The table is never full, so an empty slot ends every probe; the count bounds a damaged
   // file all the same.
-  for (std::uint32_t probes = 0; probes < slotCount;
-       ++probes, at = at + 1 == slotCount ? 0 : at + 1) {
-    const unsigned char* slot = table + std::uint64_t{at} * kSlotSize;
+  for (std::uint32_t probes = 0; probes < m_slotCount; ++probes) {
+    if (next == inRun) {
+      // A run stops at the table's end; the probe goes on from its first slot.
+      inRun = std::min(kSlotRun, m_slotCount - at);
+      next = 0;
+      if (!ReadAt(kHeaderSize + std::uint64_t{at} * kSlotSize, run, inRun * kSlotSize))
+        return std::nullopt;
+    }
+    const unsigned char* slot = run + std::size_t{next} * kSlotSize;
+    ++next;
+    at = at + 1 == m_slotCount ? 0 : at + 1;
     const std::uint32_t start = ReadU32(slot + 4);
     if (start == 0) return std::nullopt;
     if (ReadU32(slot) != tag) continue;
-    if (start - 1 + kRecordHead > recordsSize) return std::nullopt;
-    const std::string_view name = NameAt(records, start - 1);
-    if (name.data() + name.size() > records + recordsSize) return std::nullopt;
+    const std::uint64_t offset = start - 1;
+    if (offset + kRecordHead > m_recordsSize) return std::nullopt;
+    // The longest record there can be, or what is left of the file.
+    char record[kRecordHead + kMaxName];
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof record, m_recordsSize - offset));
+    if (!ReadAt(recordsAt + offset, record, length)) return std::nullopt;
+    const std::string_view name = NameAt(record, 0);
+    if (kRecordHead + name.size() > length) return std::nullopt;
     if (domain != name) continue;
-    return ListRow{ReadU32(records + start - 1), ReadU32(records + start + 3)};
+    return ListRow{ReadU32(record), ReadU32(record + 4)};
   }
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The lookup file of one top-site list: built once per download, then memory-mapped, so a
-// lookup reads a few pages of it and a start reads none.
+// The lookup file of one top-site list: built once per download, then read where a lookup
+// needs it, so a lookup reads a few slots and one record and a start reads only the header.
+// It is read rather than mapped: mapping a file in the page cache, as one just built is,
+// would count 64 KB around every slot looked at as the program's own memory.
 //
 // The file is derived from the list kept beside it and is not synced to disk: its header
 // names the list it was built from (size and modification time), so a file cut short by a
@@ -9,7 +11,7 @@
 // Layout (little-endian): a 64-byte header; a hash table of slots, each the upper half of
 // the domain's 64-bit XXH3 hash and where its record starts + 1 (0: empty), probed
 // linearly; the records in list order, each rank and links (32 bits each), the name's length
-// (8 bits) and the name. A lookup thus reads one slot and one record.
+// (8 bits) and the name.
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -62,25 +64,33 @@ class TopListIndex {
   TopListIndex(const TopListIndex&) = delete;
   TopListIndex& operator=(const TopListIndex&) = delete;
 
-  // Maps the file and checks that its header and sizes agree; false, with error, when it
+  // Opens the file and checks that its header and sizes agree; false, with error, when it
   // is missing, damaged or of another format (the index is then closed).
   bool Open(const QString& path, QString* error = nullptr);
   void Close();
-  bool IsOpen() const { return m_data != nullptr; }
+  bool IsOpen() const { return m_file.isOpen(); }
 
-  std::int64_t DownloadedAtMs() const;
+  std::int64_t DownloadedAtMs() const { return m_downloadedAtMs; }
   // The list file this one was built from.
-  ListIdentity Source() const;
-  std::uint32_t Domains() const;
+  ListIdentity Source() const { return m_source; }
+  std::uint32_t Domains() const { return m_distinct; }
   // The largest rank in the list: a site outside it ranks below this.
-  std::uint32_t LastRank() const;
-  // The row of exactly this list-form domain.
+  std::uint32_t LastRank() const { return m_lastRank; }
+  // The row of exactly this list-form domain; none also when the file cannot be read or
+  // does not agree with itself.
   std::optional<ListRow> Lookup(std::string_view domain) const;
 
  private:
+  // All size bytes at offset, or false on an error or a short read.
+  bool ReadAt(std::uint64_t offset, void* into, std::size_t size) const;
+
   QFile m_file;
-  const unsigned char* m_data = nullptr;
-  std::uint64_t m_size = 0;
+  std::uint32_t m_slotCount = 0;
+  std::uint64_t m_recordsSize = 0;
+  std::uint32_t m_distinct = 0;
+  std::uint32_t m_lastRank = 0;
+  std::int64_t m_downloadedAtMs = 0;
+  ListIdentity m_source;
 };
 
 }  // namespace ts::sitepop

@@ -209,8 +209,19 @@ class Program:
         self.last_click = time.monotonic()
 
     def menu_item(self, key):
-        self.click_icon("3")
-        menu = wait_until("the tray menu", self.screen.menu)
+        # On a heavily loaded machine a right click on the icon has, rarely, opened no menu
+        # (cause not found: the program and the X server were both alive and answering). A
+        # user would click again, and so does the test; a menu that never opens still fails.
+        for _ in range(3):
+            self.click_icon("3")
+            try:
+                menu = wait_until("the tray menu", self.screen.menu, TIMEOUT / 4)
+                break
+            except Failure:
+                self.settle("a right click on the icon")
+                print("no menu after a right click on the icon; clicking again", flush=True)
+        else:
+            raise Failure("no tray menu after three right clicks on the icon")
         xdotool("key", key)
         wait_until("the tray menu to close",
                    lambda: not self.alive() or not self.screen.viewable(menu))

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <xxhash.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -181,6 +184,119 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
     EXPECT_FALSE(m_index.Lookup("example.com")) << c.what;
   }
   EXPECT_FALSE(m_index.Open(QString::fromStdString(Path("missing.idx"))));
+}
+
+// The file's own layout, as a reader of it sees it: the slot count at byte 8, the slots
+// from byte 64, each a tag and where its record starts + 1.
+constexpr std::size_t kSlotsAt = 64;
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+void SetU32At(std::string& bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+// Where a lookup of domain starts: the lower half of its XXH3 hash scaled onto the table.
+std::uint32_t HomeSlotOf(const std::string& domain, std::uint32_t slotCount) {
+  const auto low = static_cast<std::uint32_t>(XXH3_64bits(domain.data(), domain.size()));
+  return static_cast<std::uint32_t>((std::uint64_t{low} * slotCount) >> 32);
+}
+
+TEST_F(IndexFile, ProbesAreFollowedPastTheTablesEndAndAnyRunOfSlots) {
+  // Domains that share one home slot take the slots after it, one each.
+  constexpr std::uint32_t kRows = 12;
+  IndexBuilder sizing;
+  for (std::uint32_t i = 0; i < kRows; ++i) sizing.Add("s" + std::to_string(i) + ".com", {i + 1});
+  Open(sizing);
+  m_index.Close();
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), bytes));
+  const std::uint32_t slotCount = U32At(bytes, 8);
+  ASSERT_GT(slotCount, kRows + 5);
+
+  const struct {
+    const char* what;
+    std::uint32_t home;
+  } cases[] = {
+      {"from the last slot on round to the first", slotCount - 1},
+      {"longer than the slots read at once", 0},
+      {"round the end and on past a run", slotCount - 5},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> sharing;  // the last one stays out of the list
+    for (int i = 0; sharing.size() < kRows + 1; ++i) {
+      const std::string domain = "site" + std::to_string(i) + ".example";
+      if (HomeSlotOf(domain, slotCount) == c.home) sharing.push_back(domain);
+    }
+    IndexBuilder builder;
+    for (std::uint32_t i = 0; i < kRows; ++i) builder.Add(sharing[i], {i + 1, 10 * i});
+    Open(builder);
+    ASSERT_EQ(m_index.Domains(), kRows) << c.what;
+    for (std::uint32_t i = 0; i < kRows; ++i) {
+      const auto row = m_index.Lookup(sharing[i]);
+      ASSERT_TRUE(row) << c.what << ": " << sharing[i];
+      EXPECT_EQ(row->rank, i + 1) << c.what;
+      EXPECT_EQ(row->links, 10 * i) << c.what;
+    }
+    EXPECT_FALSE(m_index.Lookup(sharing.back())) << c.what;
+  }
+}
+
+TEST_F(IndexFile, RecordsThatDoNotAgreeWithTheFileFindNothing) {
+  // The header agrees with the file's size, so it opens; what a slot or record says is
+  // only found out by a lookup, which must not read past the file.
+  const std::vector<Site> sites = GeneratedSites(20, 4);
+  const Read read = ReadList(TopList::Tranco, TrancoCsv(sites));
+  ASSERT_TRUE(read.ok) << read.error;
+  Open(read.builder);
+  m_index.Close();
+  std::string good;
+  ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
+  const std::uint32_t slotCount = U32At(good, 8);
+  auto eachSlot = [slotCount](const std::function<void(std::size_t)>& edit) {
+    for (std::uint32_t i = 0; i < slotCount; ++i) edit(kSlotsAt + 8 * std::size_t{i});
+  };
+
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    std::size_t found;  // the first rows still found
+  } cases[] = {
+      {"the last name runs past the file's end",
+       [&](std::string& bytes) {
+         bytes[bytes.size() - ListDomainOf(sites.back().domain).size() - 1] = '\xFF';
+       },
+       sites.size() - 1},
+      {"every record starts past the file's end",
+       [&](std::string& bytes) {
+         eachSlot([&](std::size_t slot) {
+           if (U32At(bytes, slot + 4) != 0) SetU32At(bytes, slot + 4, 0xFFFFFFFF);
+         });
+       },
+       0},
+      {"no slot is empty",
+       [&](std::string& bytes) {
+         eachSlot([&](std::size_t slot) {
+           SetU32At(bytes, slot, 0);
+           SetU32At(bytes, slot + 4, 1);
+         });
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    c.edit(bytes);
+    ASSERT_EQ(bytes.size(), good.size()) << c.what;
+    ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), bytes));
+    ASSERT_TRUE(m_index.Open(QString::fromStdString(Path("bad.idx")))) << c.what;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      const auto row = m_index.Lookup(ListDomainOf(sites[i].domain));
+      EXPECT_EQ(row.has_value(), i < c.found) << c.what << ": " << sites[i].domain;
+      if (row) EXPECT_EQ(row->rank, i + 1) << c.what;
+    }
+    EXPECT_FALSE(m_index.Lookup("")) << c.what;
+  }
 }
 
 TEST(ListReader, PiecesOfAnySizeReadAlike) {

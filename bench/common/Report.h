@@ -4,7 +4,8 @@
 //   kind "ratio":  holds when value / baseline <= target
 //   kind "growth": holds when value - baseline <= target
 //   kind "max":    holds when value <= target (the baseline is shown for comparison)
-// A cause, measured in the same run, is shown where the row does not hold.
+// A cause, measured in the same run, is shown where the row does not hold (no double quotes
+// or backslashes in it).
 #include <cstdio>
 #include <string>
 

@@ -19,6 +19,7 @@
 #include "app/OptionsPage.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
+#include "controls/PageTabs.h"
 #include "core/Settings.h"
 #include "keywords/Constants.h"
 #include "keywords/KeywordPage.h"
@@ -66,7 +67,7 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
       m_tray(tray ? tray : m_ownTray.get()) {
   setWindowTitle(kSheetCaption);
   auto* layout = new QVBoxLayout(this);
-  m_tabs = new QTabWidget(this);
+  m_tabs = new controls::PageTabs(this);
   m_tabs->setUsesScrollButtons(true);
   m_tabs->tabBar()->setExpanding(false);
   layout->addWidget(m_tabs);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <unordered_set>
 
 namespace ts::controls {
 
@@ -141,7 +142,10 @@ void ResultList::FitRowHeight() {
 
 void ResultList::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
-  if (event->type() == QEvent::FontChange) FitRowHeight();
+  if (event->type() == QEvent::FontChange) {
+    FitRowHeight();
+    m_digitsAlike.reset();
+  }
 }
 
 void ResultList::Fill(const std::vector<std::string>& words,
@@ -178,13 +182,62 @@ std::string ResultList::GetItemText(int row, int column) const {
 
 void ResultList::SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
 
+namespace {
+
+constexpr char kNumberCharacters[] = "0123456789,.";
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of(kNumberCharacters) == std::string::npos;
+}
+
+// The number with every digit a zero: as wide as the number itself where digits are alike.
+std::string ZeroedDigits(std::string number) {
+  for (char& c : number)
+    if (c >= '1' && c <= '9') c = '0';
+  return number;
+}
+
+// Whether every digit takes the room of a zero, alone and beside any digit or separator.
+// Fonts place glyphs one pair at a time, so then any two numbers that differ only in their
+// digits are equally wide.
+bool DigitsAlike(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const auto zeroed = [](char c) { return c >= '1' && c <= '9' ? '0' : c; };
+  for (const char* x = kNumberCharacters; *x; ++x) {
+    if (metrics.horizontalAdvance(QString(QLatin1Char(*x))) !=
+        metrics.horizontalAdvance(QString(QLatin1Char(zeroed(*x)))))
+      return false;
+    for (const char* y = kNumberCharacters; *y; ++y) {
+      const char pair[] = {*x, *y, '\0'};
+      const char zeroedPair[] = {zeroed(*x), zeroed(*y), '\0'};
+      if (metrics.horizontalAdvance(QLatin1String(pair)) !=
+          metrics.horizontalAdvance(QLatin1String(zeroedPair)))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Measuring the digit pairs costs about as much as measuring this many counts.
+constexpr std::size_t kDigitCheckCost = 160;
+
+}  // namespace
+
 int ResultList::CountColumnWidth(int least) const {
   const QFontMetrics metrics(font());
   // The painted insets: two space widths on either side.
   const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  // A text takes microseconds to measure and a long page has thousands of counts: each text
+  // is measured once, and on a long list the numbers that differ only in their digits too.
+  if (m_counts.size() > kDigitCheckCost && !m_digitsAlike) m_digitsAlike = DigitsAlike(font());
+  const bool zeroDigits = m_counts.size() > kDigitCheckCost && *m_digitsAlike;
+  std::unordered_set<std::string> measured;
   int width = least;
-  for (const std::string& count : m_counts)
-    width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(count)) + insets);
+  for (const std::string& count : m_counts) {
+    std::string shape = zeroDigits && IsNumber(count) ? ZeroedDigits(count) : count;
+    if (!measured.insert(shape).second) continue;
+    width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(shape)) + insets);
+  }
   return width;
 }
 

@@ -12,6 +12,7 @@
 // the row under the mouse is selected.
 #include <QColor>
 #include <QTableView>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class ResultList : public QTableView {
   std::vector<std::string> m_counts;
   int m_currentRow = -1;
   ResultListModel* m_model;
+  mutable std::optional<bool> m_digitsAlike;  // in the list's font; known once a long list asked
 };
 
 }  // namespace ts::controls

@@ -200,8 +200,8 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       job.get(), &SuggestionJob::finished, this,
       [this, generation](SuggestionOutcome outcome, const std::string& found,
                          const std::vector<std::string>& words,
-                         const std::vector<std::string>& counts) {
-        if (generation == m_generation) OnFinished(outcome, found, words, counts);
+                         const std::vector<std::string>& counts, const std::string& reason) {
+        if (generation == m_generation) OnFinished(outcome, found, words, counts, reason);
       },
       Qt::QueuedConnection);
   m_job = job;
@@ -211,18 +211,19 @@ void KeywordPage::StartSearch(const std::string& keyword) {
 
 void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                              const std::vector<std::string>& words,
-                             const std::vector<std::string>& counts) {
+                             const std::vector<std::string>& counts,
+                             const std::string& failureReason) {
   m_throttle.Flush();
   m_goButton->setText(kGoText);
   // An error answer's page is the server's, not the engine's list.
-  if (!m_job->failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
+  if (!failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: {
       // The reason tells a user who is offline that the engine is not to blame.
       std::string text = core::FormatString(kToolDownFormat, m_engine);
-      if (!m_job->failureReason.empty()) text += " " + m_job->failureReason;
+      if (!failureReason.empty()) text += " " + failureReason;
       ShowStatus(text);
       break;
     }

@@ -86,7 +86,8 @@ class KeywordPage : public controls::TabPage {
   void RunListCommand(const OptionsItem& item);
   void ExportCsv();
   void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
-                  const std::vector<std::string>& words, const std::vector<std::string>& counts);
+                  const std::vector<std::string>& words, const std::vector<std::string>& counts,
+                  const std::string& failureReason);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);

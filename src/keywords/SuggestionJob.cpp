@@ -12,7 +12,7 @@ void SuggestionJob::Run() {
   KeywordResults results;
   results.keyword = keyword;
   const SuggestionOutcome outcome = ReadSuggestionPage(url, status, content, results);
-  emit finished(outcome, results.keyword, results.words, results.counts);
+  emit finished(outcome, results.keyword, results.words, results.counts, failureReason);
 }
 
 }  // namespace ts::keywords

@@ -17,9 +17,11 @@ class SuggestionJob : public net::DownloadJob {
   void Run();
 
  signals:
-  // words and counts: the rows found (with Results).
+  // words and counts: the rows found (with Results); failureReason: why the page did not
+  // come, empty when it did. Each argument is copied for the page as the signal is sent.
   void finished(ts::keywords::SuggestionOutcome outcome, const std::string& keyword,
-                const std::vector<std::string>& words, const std::vector<std::string>& counts);
+                const std::vector<std::string>& words, const std::vector<std::string>& counts,
+                const std::string& failureReason);
 };
 
 }  // namespace ts::keywords

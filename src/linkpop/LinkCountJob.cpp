@@ -9,7 +9,7 @@ void LinkCountJob::Run() {
   if (Aborted()) return;
   std::vector<FoundCount> counts;
   if (status == net::kDownloadComplete) counts = ParseLinkCounts(content);
-  emit finished(std::move(counts));
+  emit finished(std::move(counts), failureReason);
 }
 
 }  // namespace ts::linkpop

@@ -16,7 +16,8 @@ class LinkCountJob : public net::DownloadJob {
   void Run();
 
  signals:
-  void finished(std::vector<ts::linkpop::FoundCount> counts);
+  // failureReason: why the page did not come, empty when it did.
+  void finished(std::vector<ts::linkpop::FoundCount> counts, std::string failureReason);
 };
 
 }  // namespace ts::linkpop

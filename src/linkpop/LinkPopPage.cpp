@@ -35,6 +35,21 @@ const LinkEngine& Engine(int index) { return kEngines.at(static_cast<std::size_t
 // The Details popup lists the engines in its own order.
 constexpr std::array<int, kEngineCount> kDetailsOrder = {1, 0, 3, 2};
 
+// A QProgressBar paints itself, and the page behind it, before returning from a change of
+// its value or range; a search changes every bar, so the bars wait for the window's next
+// paint like the rest of the page.
+void SetBarRange(QProgressBar* bar, int maximum) {
+  bar->setUpdatesEnabled(false);
+  bar->setRange(0, maximum);
+  bar->setUpdatesEnabled(true);
+}
+
+void SetBarValue(QProgressBar* bar, int value) {
+  bar->setUpdatesEnabled(false);
+  bar->setValue(value);
+  bar->setUpdatesEnabled(true);
+}
+
 }  // namespace
 
 LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,
@@ -235,12 +250,12 @@ bool LinkPopPage::Leave() {
 void LinkPopPage::SetBarRanges() {
   // A range of 0..0 would make the bar a busy indicator: with no length, bars stay empty.
   const int range = BarRange(m_chartRange);
-  for (int i = 0; i < kEngineCount; ++i) Bar(i)->setRange(0, range > 0 ? range : 1);
-  m_majesticBar->setRange(0, range > 0 ? range : 1);
+  for (int i = 0; i < kEngineCount; ++i) SetBarRange(Bar(i), range > 0 ? range : 1);
+  SetBarRange(m_majesticBar, range > 0 ? range : 1);
 }
 
 void LinkPopPage::SetBarPosition(int engine, int count) {
-  Bar(engine)->setValue(BarPosition(count, BarRange(m_chartRange)));
+  SetBarValue(Bar(engine), BarPosition(count, BarRange(m_chartRange)));
 }
 
 bool LinkPopPage::IsIdle() const {
@@ -300,9 +315,9 @@ void LinkPopPage::StartRetrieval(int engine) {
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
   connect(
       job.get(), &LinkCountJob::finished, this,
-      [this, search, engine](const std::vector<FoundCount>& counts) {
+      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason) {
         if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-          OnFinished(engine, counts);
+          OnFinished(engine, counts, reason);
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
@@ -340,11 +355,11 @@ void LinkPopPage::ShowStatusText(const std::string& text) {
   WriteForm();
 }
 
-void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts) {
+void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
+                             std::string reason) {
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->keyword;
-  std::string reason = m_jobs[k]->failureReason;
   m_jobs[k].reset();
   if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
   // A page's word is shown and stored only when it is a number: anything else could be made
@@ -416,26 +431,26 @@ void LinkPopPage::ShowMajesticCount() {
   if (m_majesticWaiting) return;
   if (!present) {
     m_majesticLabel->setText(Q(kMajesticMissing));
-    m_majesticBar->setValue(0);
+    SetBarValue(m_majesticBar, 0);
     return;
   }
   if (m_majesticSite.empty()) {
     m_majesticLabel->clear();
-    m_majesticBar->setValue(0);
+    SetBarValue(m_majesticBar, 0);
     return;
   }
   const sitepop::SiteLookup found = lists.Find(sitepop::TopList::Majestic, m_majesticSite);
   if (!found.found) {
     m_majesticLabel->setText(Q(kMajesticNotListed));
-    m_majesticBar->setValue(0);
+    SetBarValue(m_majesticBar, 0);
     return;
   }
   std::string text = std::to_string(found.row.links);
   if (found.fromParent) text += " (" + found.domain + ")";
   m_majesticLabel->setText(Q(text));
-  m_majesticBar->setValue(
-      BarPosition(static_cast<int>(std::min<std::uint32_t>(found.row.links, INT32_MAX)),
-                  BarRange(m_chartRange)));
+  SetBarValue(m_majesticBar,
+              BarPosition(static_cast<int>(std::min<std::uint32_t>(found.row.links, INT32_MAX)),
+                          BarRange(m_chartRange)));
 }
 
 void LinkPopPage::DownloadMajestic() {

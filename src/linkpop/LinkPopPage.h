@@ -74,7 +74,7 @@ class LinkPopPage : public controls::TabPage {
 
   void Abort();
   void StartRetrieval(int engine);
-  void OnFinished(int engine, const std::vector<FoundCount>& counts);
+  void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason);
   void StoreCounts(const std::string& site);
   bool IsIdle() const;
   bool AllSlotsEmpty() const;

@@ -61,8 +61,13 @@ class DownloadJob : public QObject {
   // once.
   void RequestAbort();
   bool Aborted() const { return abort.load(); }
-  // Worker side: a status text for the page (emits statusText).
+  // Worker side: a status text for the page (emits statusText, and statusTextsWaiting when
+  // it is the first since the page last took them).
   void ReportStatus(const std::string& text);
+  // User-interface thread: the texts reported since the last call, shortened to the first and
+  // the latest of them. A page shows at most one text per interval, always the latest, so it
+  // need not be sent every text a fetch reports (one per 512-byte piece).
+  std::vector<std::string> TakeStatusTexts();
 
   std::atomic<bool> abort{false};
   std::string status;
@@ -86,11 +91,17 @@ class DownloadJob : public QObject {
  signals:
   // A phase or progress text, from the worker thread.
   void statusText(const QString& text);
+  // From the worker thread: texts wait for TakeStatusTexts. Sent once until they are taken.
+  void statusTextsWaiting();
 
  private:
   friend class FetchOperation;
   mutable std::mutex m_lock;
   DownloadSession* m_session = nullptr;  // present only while Fetch runs; under m_lock
+  std::mutex m_textsLock;
+  std::size_t m_textsWaiting = 0;  // under m_textsLock, as the two texts
+  std::string m_firstText;
+  std::string m_latestText;
 };
 
 using JobRef = std::shared_ptr<DownloadJob>;

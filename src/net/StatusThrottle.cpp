@@ -1,5 +1,7 @@
 #include "net/StatusThrottle.h"
 
+#include <QPointer>
+
 #include "net/DownloadJob.h"
 
 namespace ts::net {
@@ -11,10 +13,15 @@ StatusThrottle::StatusThrottle(QObject* parent) : QObject(parent) {
 }
 
 void StatusThrottle::Follow(DownloadJob& job, std::function<bool()> current) {
+  // Offering the first and the latest of the texts that came meanwhile shows what offering
+  // each would: the texts between them would only have replaced one another.
   connect(
-      &job, &DownloadJob::statusText, this,
-      [this, current = std::move(current)](const QString& text) {
-        if (current()) Offer(text);
+      &job, &DownloadJob::statusTextsWaiting, this,
+      [this, job = QPointer<DownloadJob>(&job), current = std::move(current)] {
+        if (!job) return;
+        const std::vector<std::string> texts = job->TakeStatusTexts();
+        if (!current()) return;
+        for (const std::string& text : texts) Offer(QString::fromStdString(text));
       },
       Qt::QueuedConnection);
 }

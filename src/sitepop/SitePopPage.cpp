@@ -375,13 +375,14 @@ void SitePopPage::Go() {
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(
       job.get(), &SiteStatsJob::finished, this,
-      [this, generation](bool complete, const std::string& site, const std::string& content) {
+      [this, generation](bool complete, const std::string& site, const SiteResult& outcome,
+                         const std::string& reason) {
         if (generation != m_generation) return;
         m_throttle.Flush();
-        if (!m_job->failureReason.empty())
-          ShowStatus(m_job->failureReason);  // not the last phase, nor the hint
+        if (!reason.empty())
+          ShowStatus(reason);  // not the last phase, nor the hint
         else
-          OnFinished(complete, site, content);
+          OnFinished(complete, site, outcome);
         // The message box above may have let the user abort or start again meanwhile.
         if (generation != m_generation) return;
         m_job.reset();
@@ -393,9 +394,8 @@ void SitePopPage::Go() {
   net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
-void SitePopPage::OnFinished(bool complete, const std::string& site, const std::string& content) {
+void SitePopPage::OnFinished(bool complete, const std::string& site, const SiteResult& outcome) {
   if (!complete) return;
-  const SiteResult outcome = InterpretSiteResult(content);
   switch (outcome.kind) {
     case SiteResultKind::NotInTop: RecordSiteResult(site, -1, -1, false); break;
     case SiteResultKind::ServiceError: controls::ShowMessage(kAlexaErrorMessage); break;

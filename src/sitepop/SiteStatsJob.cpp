@@ -6,7 +6,10 @@ namespace ts::sitepop {
 
 void SiteStatsJob::Run() {
   Fetch();
-  if (!Aborted()) emit finished(status == net::kDownloadComplete, keyword, content);
+  if (Aborted()) return;
+  const bool complete = status == net::kDownloadComplete;
+  emit finished(complete, keyword, complete ? InterpretSiteResult(content) : SiteResult(),
+                failureReason);
 }
 
 }  // namespace ts::sitepop

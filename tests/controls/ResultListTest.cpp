@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -132,6 +133,46 @@ TEST_F(ResultListTest, LongTextEndsInEllipsisWithinItsCell) {
   for (int x = words.right() - 3; x < words.right() + 8; ++x)
     EXPECT_EQ(image.pixelColor(x, words.center().y()), even) << x;
 }
+
+// The Count column fits the widest count, short list or long, whatever its texts; the
+// reference measures every count.
+struct CountWidthCase {
+  const char* name;
+  std::vector<std::string> counts;
+};
+
+std::vector<std::string> Many(std::size_t n, const std::string& each,
+                              std::vector<std::pair<std::size_t, std::string>> others) {
+  std::vector<std::string> counts(n, each);
+  for (auto& [at, text] : others) counts[at] = text;
+  return counts;
+}
+
+class CountWidth : public ::testing::TestWithParam<CountWidthCase> {};
+
+TEST_P(CountWidth, FitsTheWidestCountWhole) {
+  ResultList list;
+  const std::vector<std::string>& counts = GetParam().counts;
+  list.Fill(std::vector<std::string>(counts.size(), "phrase"), counts);
+  const QFontMetrics metrics(list.font());
+  const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  int widest = 10;
+  for (const std::string& count : counts)
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(count)) + insets);
+  EXPECT_EQ(list.CountColumnWidth(10), widest);
+  EXPECT_EQ(list.CountColumnWidth(500), 500) << "never narrower than asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CountWidth,
+    ::testing::Values(
+        CountWidthCase{"Short", {"7", "4,331,234", "-", "12"}},
+        CountWidthCase{"LongNumbers", Many(2000, "7", {{999, "4,331,234"}, {1500, "88,888"}})},
+        CountWidthCase{"LongWithAWiderNumberOfFewerDigits",
+                       Many(2000, "1111111", {{3, "8,888,888"}, {1999, "1.5"}})},
+        CountWidthCase{"LongWithText", Many(2000, "123", {{1000, "about WWW"}, {7, "-"}})},
+        CountWidthCase{"LongAllDashes", Many(2000, "-", {})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ts::controls

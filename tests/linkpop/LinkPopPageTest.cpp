@@ -191,6 +191,32 @@ TEST_F(LinkPopPageTest, CountMessages) {
   EXPECT_TRUE(page->Cache().LookupCache("other.example", names, counts));
 }
 
+// QProgressBar repaints itself before setValue returns; a count's bar waits for the window's
+// next paint instead, so four counts and their bars are painted together.
+TEST_F(LinkPopPageTest, ACountsBarIsPaintedWithTheWindowNotAtOnce) {
+  host.resize(600, 400);
+  host.show();
+  Open();
+  page->resize(host.size());
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  test::Pump(20);
+  SetBarRange("1000");
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  for (int engine = 0; engine < kEngineCount; ++engine) BarOf(engine)->installEventFilter(&counter);
+  for (int engine = 0; engine < kEngineCount; ++engine)
+    SendCount(engine, std::to_string(100 * (engine + 1)), "site.example");
+  EXPECT_EQ(BarValues(), (std::vector<int>{100, 200, 300, 400}));
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return counter.paints >= kEngineCount; }));
+}
+
 TEST_F(LinkPopPageTest, BarRangeUsesLow16BitsAndZeroMeansEmptyBars) {
   Open();
   SetBarRange("70000");

@@ -91,6 +91,42 @@ TEST_F(JobTest, NewJobIsEmpty) {
               job.progressFormat.empty());
 }
 
+// A page is told once that texts wait, and takes the first and the latest of them; every text
+// still goes out as statusText too.
+TEST_F(JobTest, WaitingTextsAreAnnouncedOnceAndTakenAsFirstAndLatest) {
+  net::DownloadJob job;
+  int announced = 0;
+  std::vector<std::string> sent;
+  QObject::connect(&job, &net::DownloadJob::statusTextsWaiting, [&] { ++announced; });
+  QObject::connect(&job, &net::DownloadJob::statusText,
+                   [&](const QString& text) { sent.push_back(text.toStdString()); });
+  using Texts = std::vector<std::string>;
+  struct Step {
+    Texts reported;
+    int announced;  // so far
+    Texts taken;
+  };
+  const Step steps[] = {
+      {{}, 0, {}},
+      {{"Looking up server"}, 1, {"Looking up server"}},
+      {{"512 bytes", "1024 bytes", "1536 bytes"}, 2, {"512 bytes", "1536 bytes"}},
+      {{"2048 bytes", "Connection closed"}, 3, {"2048 bytes", "Connection closed"}},
+  };
+  Texts all;
+  for (const Step& step : steps) {
+    for (const std::string& text : step.reported) job.ReportStatus(text);
+    all.insert(all.end(), step.reported.begin(), step.reported.end());
+    EXPECT_EQ(announced, step.announced);
+    EXPECT_EQ(job.TakeStatusTexts(), step.taken);
+    EXPECT_EQ(job.TakeStatusTexts(), Texts{}) << "taken once";
+  }
+  EXPECT_EQ(sent, all);
+  job.RequestAbort();
+  job.ReportStatus("after the abort");
+  EXPECT_EQ(announced, 3);
+  EXPECT_EQ(job.TakeStatusTexts(), Texts{});
+}
+
 TEST_F(JobTest, AbortAfterTheFetchEndedKeepsWhatItFetched) {
   web.Serve("http://quick.example/", {200, "quick"});
   JobRef job = test::MakeJob("http://quick.example/", nullptr);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <atomic>
+#include <thread>
 
+#include "net/DownloadJob.h"
 #include "support/TestUtil.h"
 
 namespace ts::net {
@@ -69,6 +72,41 @@ TEST(StatusThrottleTest, FlushShowsTheHeldTextAndClearDropsIt) {
     EXPECT_EQ(shown.texts, c.shown) << "nothing left to show later";
     throttle.Offer("next");
     EXPECT_EQ(shown.texts.back(), "next") << "a new fetch's first text comes at once";
+  }
+}
+
+// A job on a worker reporting a piece's text after another, as a long download does: the page
+// sees the job's first text at once, later ones in order, and after the flush its last.
+TEST(StatusThrottleTest, AFollowedJobShowsItsFirstTextAtOnceAndItsLastAtTheEnd) {
+  struct Case {
+    const char* name;
+    int texts;
+  };
+  for (const Case& c : {Case{"one text", 1}, Case{"a stream", 20000}}) {
+    StatusThrottle throttle;
+    ShownTexts shown(throttle);
+    DownloadJob job;
+    bool current = true;
+    throttle.Follow(job, [&] { return current; });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      for (int n = 1; n <= c.texts; ++n) job.ReportStatus(std::to_string(n) + " bytes");
+      done = true;
+    });
+    ASSERT_TRUE(test::WaitUntil([&] { return !shown.texts.empty(); })) << c.name;
+    EXPECT_EQ(shown.texts.front(), "1 bytes") << c.name;
+    worker.join();
+    test::Pump(5);
+    throttle.Flush();
+    EXPECT_EQ(shown.texts.back(), std::to_string(c.texts) + " bytes") << c.name;
+    for (std::size_t i = 1; i < shown.texts.size(); ++i)
+      EXPECT_LT(std::stoi(shown.texts[i - 1]), std::stoi(shown.texts[i])) << c.name;
+    // A job that is no longer the page's latest shows nothing more.
+    current = false;
+    const std::size_t before = shown.texts.size();
+    job.ReportStatus("late");
+    test::Pump(3 * StatusThrottle::kIntervalMs);
+    EXPECT_EQ(shown.texts.size(), before) << c.name;
   }
 }
 

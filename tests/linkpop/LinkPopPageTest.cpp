@@ -622,7 +622,9 @@ TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   const std::size_t asked = web.Requests().size();
   ClickGo();
   ASSERT_TRUE(WaitIdle());
-  if (asked > 0) EXPECT_EQ(web.Requests().size(), 2 * asked);
+  if (asked > 0) {
+    EXPECT_EQ(web.Requests().size(), 2 * asked);
+  }
   EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
 }
 

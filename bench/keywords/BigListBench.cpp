@@ -46,6 +46,20 @@ void BM_BigListFillAndPaint(benchmark::State& state) {
   }
 }
 
+// What Fill copies into the list: the plain view's model holds no text at all.
+void BM_BigListTextsCopied(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  std::vector<std::string> words(static_cast<std::size_t>(rows), "digital camera reviews");
+  std::vector<std::string> counts(static_cast<std::size_t>(rows), "1,234");
+  std::vector<std::string> keptWords, keptCounts;
+  for (auto _ : state) {
+    keptWords = words;
+    keptCounts = counts;
+    benchmark::DoNotOptimize(keptWords.data());
+    benchmark::DoNotOptimize(keptCounts.data());
+  }
+}
+
 void BM_PlainTableFillAndPaint(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   TrivialModel model;
@@ -59,6 +73,7 @@ void BM_PlainTableFillAndPaint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BigListFillAndPaint)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BigListTextsCopied)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTableFillAndPaint)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,12 @@ inline double Milliseconds(const std::function<void()>& work) {
       .count();
 }
 
+// The fastest run (0 for none): on a shared machine the slower runs only add the
+// neighbours' load.
+inline double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 // The middle value: a neighbour's burst of load moves it less than the mean.
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "controls/PopupMenu.h"
 #include "controls/ReportList.h"
 #include "core/FileIo.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
 constexpr int kPadPhrases = 100000;
 constexpr int kResultPhrases = 65535;  // the most one keyword's results hold
@@ -36,10 +35,10 @@ double FastestMs(const std::function<std::function<void()>()>& setUp) {
   double best = 1e300;
   for (int i = 0; i < kRuns; ++i) {
     const std::function<void()> command = setUp();
-    const auto begin = Clock::now();
-    command();
-    QApplication::processEvents();  // the list takes in what changed
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    best = std::min(best, ts::bench::Milliseconds([&] {
+                      command();
+                      QApplication::processEvents();  // the list takes in what changed
+                    }));
   }
   return best;
 }

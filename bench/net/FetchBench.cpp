@@ -19,6 +19,7 @@
 #include "../common/CurlAlone.h"
 #include "../common/OnWorker.h"
 #include "../common/Report.h"
+#include "../common/Timing.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
@@ -42,10 +43,7 @@ std::vector<double> g_curl, g_fetch, g_silent, g_roundTrip, g_abortWaiting, g_ab
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// On a shared machine the slower runs only add the neighbours' load.
-double Fastest(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
+using ts::bench::Fastest;
 
 void Curl(benchmark::State& state) {
   ts::bench::CurlAlone curl(kAddress);

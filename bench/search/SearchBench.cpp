@@ -47,14 +47,13 @@
 namespace {
 
 using namespace ts;
+using bench::Fastest;
 using bench::Median;
 
 constexpr int kRounds = 31;
 constexpr qint64 kGiveUpMs = 20000;
 
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
-
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
   char text[512];

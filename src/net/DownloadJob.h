@@ -111,8 +111,9 @@ using JobRef = std::shared_ptr<DownloadJob>;
 void StartWorker(std::function<void()> fn);
 // Runs work (which uses the job) on a new worker thread. When it ends the worker hands its
 // reference to the job back to the user-interface thread, so a job and its connections are
-// always destroyed there, never under a slot that is running.
-void StartJob(JobRef job, std::function<void()> work);
+// always destroyed there, never under a slot that is running. The job is whatever owns the
+// objects the work reports through: a DownloadJob or a run of several.
+void StartJob(std::shared_ptr<void> job, std::function<void()> work);
 // Drops the references the ended workers handed back. User-interface thread; StartJob asks
 // for it through the event loop.
 void ReleaseEndedJobs();

@@ -47,7 +47,7 @@ class JobReaper : public QObject {
 // registry: a worker may end after static destruction has begun.
 struct EndedJobs {
   std::mutex mutex;
-  std::vector<JobRef> jobs;
+  std::vector<std::shared_ptr<void>> jobs;
   JobReaper* reaper = nullptr;  // made by the first StartJob, on the user-interface thread
 };
 
@@ -56,7 +56,7 @@ EndedJobs& TheEndedJobs() {
   return *ended;
 }
 
-void HandBack(JobRef job) {
+void HandBack(std::shared_ptr<void> job) {
   EndedJobs& ended = TheEndedJobs();
   JobReaper* reaper = nullptr;
   {
@@ -104,7 +104,7 @@ void StartWorker(std::function<void()> fn) {
   }
 }
 
-void StartJob(JobRef job, std::function<void()> work) {
+void StartJob(std::shared_ptr<void> job, std::function<void()> work) {
   {
     std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
     if (!TheEndedJobs().reaper) TheEndedJobs().reaper = new JobReaper;
@@ -116,7 +116,7 @@ void StartJob(JobRef job, std::function<void()> work) {
 }
 
 void ReleaseEndedJobs() {
-  std::vector<JobRef> jobs;
+  std::vector<std::shared_ptr<void>> jobs;
   {
     std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
     jobs.swap(TheEndedJobs().jobs);

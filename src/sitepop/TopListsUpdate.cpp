@@ -41,8 +41,8 @@ struct TopListsUpdate::Run {
   std::atomic<bool> aborted{false};
   std::mutex mutex;
   net::JobRef job;  // the running fetch, under mutex
-  // Sends only; made on the user-interface thread and receives no events, so it may end
-  // with the worker.
+  // Made on the user-interface thread and destroyed there too (StartJob hands the run back),
+  // so its connections never end under a slot that is running.
   TopListsReports reports;
 };
 
@@ -88,8 +88,9 @@ void TopListsUpdate::start() {
         emit finished();
       },
       Qt::QueuedConnection);
-  net::StartWorker(
-      [run = m_run, dataDir = m_dataDir, sources = m_sources] { Work(run, dataDir, sources); });
+  net::StartJob(m_run, [run = m_run.get(), dataDir = m_dataDir, sources = m_sources] {
+    Work(*run, dataDir, sources);
+  });
 }
 
 void TopListsUpdate::abort() {
@@ -102,22 +103,22 @@ void TopListsUpdate::abort() {
   m_run.reset();
 }
 
-void TopListsUpdate::Work(const std::shared_ptr<Run>& run, const std::string& dataDir,
+void TopListsUpdate::Work(Run& run, const std::string& dataDir,
                           const std::vector<ListSource>& sources) {
   for (const ListSource& source : sources) {
-    if (run->aborted.load()) return;
+    if (run.aborted.load()) return;
     std::string problem;
     const TopList list = source.list;
     if (UpdateList(run, dataDir, source, problem))
-      emit run->reports.installed(list);
+      emit run.reports.installed(list);
     else if (!problem.empty())
-      emit run->reports.failed(QString::fromStdString(problem));
+      emit run.reports.failed(QString::fromStdString(problem));
   }
-  emit run->reports.finished();
+  emit run.reports.finished();
 }
 
-bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::string& dataDir,
-                                const ListSource& source, std::string& problem) {
+bool TopListsUpdate::UpdateList(Run& run, const std::string& dataDir, const ListSource& source,
+                                std::string& problem) {
   const std::string name = ListName(source.list);
   const std::string downloadPath = dataDir + DownloadFileName(source.list);
   const std::string indexPath = dataDir + IndexFileName(source.list);
@@ -139,7 +140,7 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
   auto job = std::make_shared<net::DownloadJob>();
   job->url = source.url;
   job->bodySink = [&](std::string_view piece, long long total) {
-    if (run->aborted.load()) return false;
+    if (run.aborted.load()) return false;
     const auto size = static_cast<long long>(piece.size());
     if (received + size > kMaxDownloadBytes) {
       tooLarge = true;
@@ -157,23 +158,23 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
       shownAt = received;
       QString text = QString::fromStdString(name) + " list: " + Megabytes(received);
       if (total > 0) text += " of " + Megabytes(total);
-      emit run->reports.progress(percent, text + " MB");
+      emit run.reports.progress(percent, text + " MB");
     }
     return true;
   };
   {
-    std::lock_guard<std::mutex> guard(run->mutex);
-    run->job = job;
-    if (run->aborted.load()) job->RequestAbort();
+    std::lock_guard<std::mutex> guard(run.mutex);
+    run.job = job;
+    if (run.aborted.load()) job->RequestAbort();
   }
   job->Fetch();
   {
-    std::lock_guard<std::mutex> guard(run->mutex);
-    run->job.reset();
+    std::lock_guard<std::mutex> guard(run.mutex);
+    run.job.reset();
   }
   // The list is kept as it was downloaded, and only the network could bring it back.
   std::string syncFailed;
-  if (!run->aborted.load() && !writeFailed && job->status == net::kDownloadComplete &&
+  if (!run.aborted.load() && !writeFailed && job->status == net::kDownloadComplete &&
       file.flush() && ::fdatasync(file.handle()) != 0)
     syncFailed = std::strerror(errno);
   file.close();
@@ -185,7 +186,7 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     QFile::remove(QString::fromStdString(downloadPath));
     return false;
   };
-  if (run->aborted.load()) return refuse({});
+  if (run.aborted.load()) return refuse({});
   if (writeFailed || !syncFailed.empty())
     return refuse("The " + name + " list cannot be saved: " +
                   (writeFailed ? file.errorString().toStdString() : syncFailed) + ".");
@@ -200,11 +201,11 @@ bool TopListsUpdate::UpdateList(const std::shared_ptr<Run>& run, const std::stri
     return refuse("The " + name + " list was refused: it arrived incomplete (" +
                   std::to_string(received) + " of " + std::to_string(announced) + " bytes).");
 
-  emit run->reports.progress(-1, QString::fromStdString("Checking the " + name + " list"));
+  emit run.reports.progress(-1, QString::fromStdString("Checking the " + name + " list"));
   std::string why;
   if (!InstallList(source, downloadPath, indexPath, QDateTime::currentMSecsSinceEpoch(), why,
-                   &run->aborted)) {
-    if (run->aborted.load()) return refuse({});
+                   &run.aborted)) {
+    if (run.aborted.load()) return refuse({});
     return refuse("The " + name + " list was refused: " + why + ".");
   }
   return true;

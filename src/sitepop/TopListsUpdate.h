@@ -51,10 +51,9 @@ class TopListsUpdate : public QObject {
 
  private:
   struct Run;
-  static void Work(const std::shared_ptr<Run>& run, const std::string& dataDir,
-                   const std::vector<ListSource>& sources);
-  static bool UpdateList(const std::shared_ptr<Run>& run, const std::string& dataDir,
-                         const ListSource& source, std::string& problem);
+  static void Work(Run& run, const std::string& dataDir, const std::vector<ListSource>& sources);
+  static bool UpdateList(Run& run, const std::string& dataDir, const ListSource& source,
+                         std::string& problem);
   // A run's reports reach the page only while it is the current run.
   bool IsCurrent(int generation) const { return m_run && generation == m_generation; }
 

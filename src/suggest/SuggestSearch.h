@@ -6,7 +6,7 @@
 //   search.Start(services, QueriesFor(phrase, expand), market);
 //   ... search.Abort();
 //
-// Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartWorker, so
+// Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartJob, so
 // the program's end cuts it short and waits for it) and reports by a queued signal whose
 // context is the search; the search then emits its own signals on the user-interface
 // thread. Every report is checked against the generation of its search: once Abort (or a

@@ -8,6 +8,7 @@
 
 #include "app/Texts.h"
 #include "core/AppInfo.h"
+#include "core/Version.h"
 #include "net/OpenAddress.h"
 #include "res/Resources.h"
 
@@ -28,7 +29,7 @@ constexpr MakerButtonSpec kMakerButtons[AboutPage::ButtonCount] = {
     {3, 0, 2, kMakerButton, kMakerPage},
 };
 
-QLabel* RightAligned(QWidget* parent, const char* text) {
+QLabel* RightAligned(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
@@ -55,7 +56,9 @@ void AboutPage::Build() {
   auto* icon = new QLabel(upper);
   // A size the icon has a render of, so it is shown as drawn rather than rescaled.
   icon->setPixmap(res::ProgramIcon().pixmap(48, 48));
-  m_version = RightAligned(upper, kVersionLine);
+  m_version = RightAligned(upper, QString::fromUtf8(kVersionLineBefore) +
+                                      QString::fromUtf8(core::kVersion) +
+                                      QString::fromUtf8(kVersionLineAfter));
   m_maker = RightAligned(upper, kMakerName);
   m_maker->setFont(m_pageFont);
   m_copyright = RightAligned(upper, kCopyrightLine);

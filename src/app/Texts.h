@@ -54,7 +54,9 @@ inline constexpr const char* kHelpCaption = "Help!";
 
 // About page.
 inline constexpr const char* kAboutCaption = "More";
-inline constexpr const char* kVersionLine = "Termscout! v1.5e brought to you by";
+// Around the version: "Termscout! v1.5e brought to you by".
+inline constexpr const char* kVersionLineBefore = "Termscout! v";
+inline constexpr const char* kVersionLineAfter = " brought to you by";
 inline constexpr const char* kMakerName = "Quillmere Technologies";
 inline constexpr const char* kCopyrightLine =
     "Copyright \u00a9 2004 Quillmere Technologies. All rights reserved.";

@@ -134,7 +134,7 @@ void MainWindow::AddPages(bool firstTime) {
   m_teoma = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kTeoma);
   m_suggest = new suggest::SuggestPage(m_profile, m_dataDir);
   // A child made after the tabs, so the pages that use it go first.
-  m_topLists = new sitepop::TopListsService(m_dataDir, this);
+  m_topLists = new toplists::TopListsService(m_dataDir, this);
   m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir, nullptr, m_topLists);
   m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir, nullptr, m_topLists);
   m_pad = new pad::PadPage(m_profile, m_dataDir);

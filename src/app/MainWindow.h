@@ -28,8 +28,10 @@ class LinkPopPage;
 }
 namespace ts::sitepop {
 class SitePopPage;
+}
+namespace ts::toplists {
 class TopListsService;
-}  // namespace ts::sitepop
+}  // namespace ts::toplists
 namespace ts::pad {
 class PadPage;
 }
@@ -129,7 +131,7 @@ class MainWindow : public QWidget {
   suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
-  sitepop::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
+  toplists::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
   pad::PadPage* m_pad = nullptr;
   OptionsPage* m_options = nullptr;
   AboutPage* m_about = nullptr;

@@ -28,7 +28,7 @@ namespace settings = core::settings;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 const LinkEngine& Engine(int index) { return kEngines.at(static_cast<std::size_t>(index)); }
 

@@ -24,7 +24,7 @@
 namespace ts::sitepop {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 }  // namespace
 
 SitePopPage::SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,

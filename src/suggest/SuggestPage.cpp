@@ -72,8 +72,12 @@ SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget
   connect(m_search, &SuggestSearch::finished, this, &SuggestPage::OnFinished);
 }
 
-// The search, a child, goes with the page: it aborts and waits for its workers.
-SuggestPage::~SuggestPage() = default;
+// The search, a child, goes with the page: it aborts and waits for its workers. Nothing the
+// cache holds is lost: a running write is waited for, and a due one is written here.
+SuggestPage::~SuggestPage() {
+  if (m_saving.valid()) m_saving.get();
+  if (m_saveAgain) m_cache.Save(m_dataDir + SuggestCache::kFileName);
+}
 
 // The service table and the sorted view wait for the tab: nothing before it needs them, and the
 // start of the program is not kept waiting.
@@ -358,9 +362,7 @@ void SuggestPage::OnFinished() {
   const auto& rows = m_model->List().Rows();
   if (!rows.empty()) {
     m_cache.Store(m_shownKey, rows);
-    std::string error;
-    if (!m_cache.Save(m_dataDir + SuggestCache::kFileName, &error))
-      m_problems.push_back("The Suggest cache could not be saved: " + error + ".");
+    SaveCache();
   }
   std::string text;
   for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
@@ -389,9 +391,41 @@ void SuggestPage::WipeCache() {
   settings::SaveHistoryList(m_store, settings::KeywordHistorySection(m_store, kHistoryName), {});
   m_keyword->clear();
   m_keyword->setEditText(QString());
-  std::string error;
-  if (!m_cache.Save(m_dataDir + SuggestCache::kFileName, &error))
-    SetStatus("The Suggest cache could not be saved: " + error + ".");
+  SaveCache();
+}
+
+void SuggestPage::SaveCache() {
+  if (m_saving.valid()) {
+    m_saveAgain = true;
+    return;
+  }
+  m_saveAgain = false;
+  // The copy is quick; turning it into the file's text and writing it are what take time.
+  m_saving = std::async(
+      std::launch::async, [this, cache = m_cache, path = m_dataDir + SuggestCache::kFileName] {
+        std::string error;
+        std::optional<std::string> outcome;
+        if (!cache.Save(path, &error)) outcome = error;
+        // Dropped when the page is gone; its end has waited for this write by then.
+        QMetaObject::invokeMethod(this, &SuggestPage::OnCacheSaved, Qt::QueuedConnection);
+        return outcome;
+      });
+}
+
+void SuggestPage::OnCacheSaved() {
+  if (!m_saving.valid()) return;
+  if (const std::optional<std::string> error = m_saving.get()) {
+    const std::string sentence = "The Suggest cache could not be saved: " + *error + ".";
+    m_problems.push_back(sentence);
+    if (m_search->Running()) {
+      SetStatus(m_status->text().toStdString() + " " + sentence);
+    } else {
+      std::string text;
+      for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
+      SetStatus(text);
+    }
+  }
+  if (m_saveAgain) SaveCache();
 }
 
 void SuggestPage::SetStatus(const std::string& text) { m_status->setText(Q(text)); }

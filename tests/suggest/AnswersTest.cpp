@@ -109,5 +109,46 @@ TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
   EXPECT_EQ(order(), (Strings{"a one", "d bing only", "b two", "c google only", "zz new"}));
 }
 
+// An answer's new phrases reach a view as one inserted block, and the rows come out as the
+// plain merge makes them: repeats within the answer, improvements of listed rows and blanks.
+TEST(SuggestModel, AnAnswerIsInsertedInOneBlock) {
+  const std::vector<std::pair<int, Strings>> answers{
+      {0, {"b two", "a one", "c google only"}},
+      {1, {"a one", "d new", "D  New", "b two", "", "e new"}},
+      {0, {"x", "a one", "X", "y"}},
+      {1, {"a one"}},  // nothing new
+  };
+  SuggestModel model;
+  model.Reset({"Google", "Bing"});
+  SuggestSortModel proxy;
+  proxy.SetSource(&model);
+  proxy.sort(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  MergedList plain(2);
+  std::vector<std::pair<int, int>> inserted;
+  int announced = -1;
+  QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                   [&](const QModelIndex&, int first, int) { announced = first; });
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) {
+                     EXPECT_EQ(first, announced);
+                     EXPECT_EQ(model.rowCount(), last + 1);
+                     inserted.emplace_back(first, last);
+                   });
+  for (const auto& [service, suggestions] : answers) {
+    model.Add(service, suggestions);
+    plain.AddAnswer(service, suggestions);
+  }
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 2}, {3, 4}, {5, 6}}));
+  ASSERT_EQ(model.List().Rows().size(), plain.Rows().size());
+  for (std::size_t r = 0; r < plain.Rows().size(); ++r) {
+    EXPECT_EQ(model.List().Rows()[r].phrase, plain.Rows()[r].phrase);
+    EXPECT_EQ(model.List().Rows()[r].positions, plain.Rows()[r].positions);
+  }
+  Strings order;
+  for (int r = 0; r < proxy.rowCount(); ++r)
+    order.push_back(proxy.index(r, 0).data().toString().toStdString());
+  EXPECT_EQ(order, (Strings{"a one", "b two", "x", "d new", "c google only", "y", "e new"}));
+}
+
 }  // namespace
 }  // namespace ts::suggest

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -389,6 +390,56 @@ TEST_F(SuggestPageTest, TheNewestSearchShowsAgainAfterARestart) {
   EXPECT_EQ(page->ShownPhrases(), Strings{"sofa bed"});
   EXPECT_EQ(m_web.Requests().size(), 2u);
   EXPECT_TRUE(m_boxes.empty());
+}
+
+// The phrases of the searches for Google alone in the cache file as it is on disk.
+Strings CachedOnDisk(const std::string& path, const Strings& phrases) {
+  SuggestCache cache;
+  cache.Initialise(100);
+  Strings found;
+  if (cache.Load(path) != SuggestCache::LoadResult::Loaded) return found;
+  for (const std::string& phrase : phrases) {
+    std::vector<MergedRow> rows;
+    if (cache.Lookup(SearchKey{phrase, {"Google"}, "en-US", false}, rows)) found.push_back(phrase);
+  }
+  return found;
+}
+
+// A finished search is written while the page runs, so a kill after that loses nothing, and
+// the page's end writes whatever finished while a write was still running.
+TEST_F(SuggestPageTest, EveryFinishedSearchReachesTheCacheFile) {
+  const std::string path = m_dir.file(SuggestCache::kFileName);
+  const Strings phrases{"lamp", "desk", "chair"};
+  for (const std::string& phrase : phrases)
+    Answer("Google", phrase, "[\"" + phrase + "\",[\"" + phrase + " oak\"]]");
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google"});
+    Search(*page, "lamp");
+    ASSERT_TRUE(Finish(*page));
+    EXPECT_TRUE(test::WaitUntil([&] { return CachedOnDisk(path, phrases) == Strings{"lamp"}; }))
+        << "written at the search's end, not only at the page's";
+    Search(*page, "desk");
+    ASSERT_TRUE(Finish(*page));
+    Search(*page, "chair");
+    ASSERT_TRUE(Finish(*page));
+  }
+  EXPECT_EQ(CachedOnDisk(path, phrases), phrases);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SuggestPageTest, ACacheThatCannotBeWrittenIsSaid) {
+  // A folder where the file should be: no write can replace it.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.file(SuggestCache::kFileName))));
+  Answer("Google", "vase", R"(["vase",["vase tall"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "vase");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return Status(*page).find("The Suggest cache could not be saved") == 0;
+  })) << Status(*page);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"vase tall"});
 }
 
 TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {

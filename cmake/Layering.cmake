@@ -1,5 +1,5 @@
 # The layering the build enforces (docs/ARCHITECTURE.md): dependencies run app -> features ->
-# controls, net -> core. Checked when the build is configured, so a breach fails it.
+# toplists, controls, net -> core. Checked when the build is configured, so a breach fails it.
 #
 # ts_core and ts_net link Qt Core at most; a *_logic library Qt Core and Qt Sql, never Qt Gui
 # or Widgets. Sql is there because a feature's stored history is logic too, tested without
@@ -7,7 +7,8 @@
 # A *_logic library includes no job or worker header: it parses what a job fetched, it does
 # not fetch.
 # A folder's sources (and the header beside each) include nothing from the folders it may not
-# use: a feature never includes app/, controls/ and net/ include no feature and no app/.
+# use: a feature never includes app/ or another feature; toplists/, controls/ and net/ include
+# no feature and no app/.
 
 set(TS_FEATURE_FOLDERS keywords linkpop sitepop pad suggest)
 
@@ -123,11 +124,12 @@ function(ts_check_layering)
   ts_check_qt_modules(ts_net Core)
 
   foreach(folder ${TS_FEATURE_FOLDERS})
-    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder})
-      ts_check_includes(${folder} app)
-    endif()
+    set(others ${TS_FEATURE_FOLDERS})
+    list(REMOVE_ITEM others ${folder})
+    ts_check_includes(${folder} app ${others})
   endforeach()
-  ts_check_includes(controls app ${TS_FEATURE_FOLDERS})
-  ts_check_includes(net app ${TS_FEATURE_FOLDERS})
-  ts_check_includes(core app controls net ${TS_FEATURE_FOLDERS})
+  ts_check_includes(toplists app controls ${TS_FEATURE_FOLDERS})
+  ts_check_includes(controls app toplists ${TS_FEATURE_FOLDERS})
+  ts_check_includes(net app toplists ${TS_FEATURE_FOLDERS})
+  ts_check_includes(core app controls net toplists ${TS_FEATURE_FOLDERS})
 endfunction()

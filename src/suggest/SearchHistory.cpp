@@ -106,15 +106,16 @@ void SearchHistory::Disconnect() {
 bool SearchHistory::Connect(std::string* why) {
   QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
   db.setDatabaseName(Q(m_path));
+  // Only one program uses the file; a lock that lasts is not worth freezing the window for.
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
   if (!db.open()) {
     if (why) *why = Why(db.lastError());
     return false;
   }
-  QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
   return true;
 }
 
-std::string SearchHistory::Problem(bool& fresh) {
+std::string SearchHistory::Problem(FileState& state) {
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   QSqlQuery query(db);
   auto value = [&](const char* sql, qlonglong& out) {
@@ -122,20 +123,26 @@ std::string SearchHistory::Problem(bool& fresh) {
     out = query.value(0).toLongLong();
     return true;
   };
+  // A file that cannot be read for another reason (locked, unreadable) is left alone.
+  auto failed = [&] {
+    state = Damaged(query.lastError()) ? FileState::Unusable : FileState::Unreadable;
+    return Why(query.lastError());
+  };
   qlonglong id = 0, version = 0, tables = 0;
   if (!value("PRAGMA application_id", id) || !value("PRAGMA user_version", version) ||
       !value("SELECT count(*) FROM sqlite_master", tables))
-    return Why(query.lastError());
-  fresh = id == 0 && version == 0 && tables == 0;
-  if (fresh) return {};
+    return failed();
+  state = id == 0 && version == 0 && tables == 0 ? FileState::Fresh : FileState::Unusable;
+  if (state == FileState::Fresh) return {};
   if (id != kApplicationId) return "it is not this program's";
   if (version > kVersion) return "a later version of the program wrote it";
   qlonglong ours = 0;
   if (!value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
              "('searches', 'snapshots', 'suggestions')",
              ours))
-    return Why(query.lastError());
+    return failed();
   if (ours != 3) return "its tables are missing";
+  state = FileState::Ours;
   return {};
 }
 
@@ -188,10 +195,15 @@ bool SearchHistory::Open(const std::string& path, std::string* message) {
     if (message) *message = "The search history " + path + " cannot be opened: " + why + ".";
     return false;
   }
-  bool fresh = false;
-  why = Problem(fresh);
-  if (!why.empty()) return SetAside(why, message);
-  if (fresh && !CreateSchema(&why)) {
+  FileState state = FileState::Unreadable;
+  why = Problem(state);
+  if (state == FileState::Unreadable) {
+    if (message) *message = "The search history " + path + " cannot be read: " + why + ".";
+    Disconnect();
+    return false;
+  }
+  if (state == FileState::Unusable) return SetAside(why, message);
+  if (state == FileState::Fresh && !CreateSchema(&why)) {
     if (message) *message = "The search history " + path + " cannot be begun: " + why + ".";
     Disconnect();
     return false;

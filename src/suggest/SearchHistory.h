@@ -57,7 +57,7 @@ struct SnapshotInfo {
 
 class SearchHistory {
  public:
-  static constexpr const char* kFileName = "Suggest history.sqlite";
+  static constexpr const char* kFileName = "SuggestHistory.sqlite";
   static constexpr int kVersion = 1;
   // "TsSH": the file is this program's.
   static constexpr int kApplicationId = 0x54735348;
@@ -94,8 +94,9 @@ class SearchHistory {
  private:
   bool Connect(std::string* why);
   void Disconnect();
-  // Why the open file cannot be used as the history, or empty; fresh when it is empty.
-  std::string Problem(bool& fresh);
+  enum class FileState { Ours, Fresh, Unusable, Unreadable };
+  // What the open file is, and why it cannot be used (empty when it can).
+  std::string Problem(FileState& state);
   bool CreateSchema(std::string* why);
   // Renames the damaged file out of the way and begins a new one; message says so.
   bool SetAside(const std::string& why, std::string* message);

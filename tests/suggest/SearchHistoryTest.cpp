@@ -260,6 +260,33 @@ TEST(SuggestHistory, AnEmptyFileIsANewHistoryAndAMissingDirectoryIsSaid) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(SuggestHistory, AHistoryThatIsOnlyLockedIsLeftAlone) {
+  test::TempDataDir dir;
+  const std::string path = dir.file(SearchHistory::kFileName);
+  {
+    SearchHistory history;
+    ASSERT_TRUE(history.Open(path));
+    history.Add(Snapshot{kKey, 1, {Row("a", {1, 0})}});
+  }
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locker");
+    db.setDatabaseName(QString::fromStdString(path));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("BEGIN EXCLUSIVE"));
+    SearchHistory history;
+    std::string message;
+    EXPECT_FALSE(history.Open(path, &message));
+    EXPECT_NE(message.find("cannot be read: database is locked"), std::string::npos) << message;
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{SearchHistory::kFileName});
+    QSqlQuery(db).exec("ROLLBACK");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("locker");
+  SearchHistory history;
+  ASSERT_TRUE(history.Open(path));
+  EXPECT_EQ(history.Snapshots(kKey).size(), 1u);
+}
+
 // A snapshot that cannot be written (the file system full, or the file size limit reached)
 // is lost whole, and every older snapshot stays as it was. Made in a child process, which
 // mounts its own small tmpfs or lowers its own limit.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <csignal>
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   // file size limit (the save fails and says so instead).
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Help, the version and mistakes are answered before anything is read or written.
+  const ts::app::CommandLine commandLine(argc, argv);
+  if (const auto status = commandLine.AnswerOnTerminal(argc, argv)) return *status;
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
   const CurlGlobal curl;
   QApplication app(argc, argv);

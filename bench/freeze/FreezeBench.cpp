@@ -161,8 +161,8 @@ void SuggestRows(ts::test::FakeWeb& web, ts::core::ProfileStore& store) {
     const std::string size = bytes.size() >= 1000000
                                  ? std::to_string(bytes.size() / 100000 / 10.0).substr(0, 3) + " MB"
                                  : std::to_string(bytes.size() / 1000) + " KB";
-    ts::bench::ReportRow("Longest pause of the window: Suggest search, " + size + " cache", o.longestMs,
-                         0, "", "max", c.bound, "ms");
+    ts::bench::ReportRow("Longest pause of the window: Suggest search, " + size + " cache",
+                         o.longestMs, 0, "", "max", c.bound, "ms");
     if (c.bound == 100)
       ts::bench::ReportRow("Suggest: search with a " + size + " cache", o.searchMs, empty.searchMs,
                            "the same search, empty cache", "ratio", 1.2, "ms");

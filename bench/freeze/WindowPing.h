@@ -5,13 +5,13 @@
 // its event loop). The longest round trip over a stretch is the longest the window froze.
 #include <xcb/xcb.h>
 
+#include <poll.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <poll.h>
 #include <stdexcept>
 #include <thread>
 

@@ -30,11 +30,19 @@ void Program::Run() {
   // A second start shows the running program's window instead of writing the same files.
   const std::string dataDir = core::GetDataDir();
   core::SingleInstance instance(dataDir);
-  if (instance.TryClaim() == core::SingleInstance::Claim::HeldElsewhere) {
-    if (instance.AskRunningToShow()) return;
-    controls::ShowWarning(core::kAlreadyRunningMessage);
-    m_exitCode = 1;
-    return;
+  switch (instance.TryClaim()) {
+    case core::SingleInstance::Claim::Held: break;
+    case core::SingleInstance::Claim::HeldElsewhere:
+      if (instance.AskRunningToShow()) return;
+      controls::ShowWarning(core::kAlreadyRunningMessage);
+      m_exitCode = 1;
+      return;
+    case core::SingleInstance::Claim::NoLock:
+      // Running unguarded could make two writers of the same files; nothing is lost by ending.
+      qWarning("%s", instance.Problem().c_str());
+      controls::ShowWarning(core::kNoLockMessage + instance.Problem());
+      m_exitCode = 1;
+      return;
   }
   core::MoveEarlierDataFiles(core::GetProgramDir(), dataDir,
                              {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,

@@ -10,8 +10,8 @@ class Program {
   Program() = default;
   // Runs the program until its main window ends.
   void Run();
-  // 0 when the program ran and ended normally; 1 when a save failed or another running copy
-  // could not be reached.
+  // 0 when the program ran and ended normally; 1 when a save failed, or the program could not
+  // run (another running copy that cannot be reached, or no lock to be had).
   int ExitCode() const { return m_exitCode; }
 
   // How long the program waits at the end for downloads still running.

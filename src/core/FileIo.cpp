@@ -14,6 +14,9 @@ constexpr const char* kFailedSavesIntro =
 
 constexpr const char* kUnknownSaveError = "The file could not be written.";
 
+// Far more damaged copies of one file than a second can make; the bound only ends the search.
+constexpr int kMaxSetAsideInOneSecond = 1000;
+
 QMutex& FailedSavesLock() {
   static QMutex lock;
   return lock;
@@ -56,6 +59,17 @@ bool SaveWholeFile(const std::string& path, const std::string& bytes, std::strin
 }
 
 bool RemoveFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)); }
+
+std::string SetAsideDamaged(const std::string& path, const QDateTime& now) {
+  const QString stem = QString::fromStdString(path) + "-" + now.toString("yyyyMMdd-HHmmss");
+  for (int n = 1; n <= kMaxSetAsideInOneSecond; ++n) {
+    const QString aside = stem + (n > 1 ? "-" + QString::number(n) : QString()) + ".damaged";
+    // QFile::rename never replaces an existing file.
+    if (QFile::rename(QString::fromStdString(path), aside)) return aside.toStdString();
+    if (!QFile::exists(aside)) return {};
+  }
+  return {};
+}
 
 void NoteSave(const std::string& path, const std::string& reason) {
   QMutexLocker locker(&FailedSavesLock());

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and safe whole-file writes for the data files.
+#include <QDateTime>
 #include <cstddef>
 #include <string>
 
@@ -13,6 +14,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // same file succeeds.
 bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 bool RemoveFile(const std::string& path);
+// Moves a damaged file out of the way as "<path>-<yyyyMMdd-HHmmss>.damaged" ("-2", "-3"... for
+// more in the same second), never over an earlier one. The new path; empty when it could not
+// be moved.
+std::string SetAsideDamaged(const std::string& path,
+                            const QDateTime& now = QDateTime::currentDateTime());
 
 // Notes a save of path that failed for reason, or made good (reason empty).
 void NoteSave(const std::string& path, const std::string& reason);

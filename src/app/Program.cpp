@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "app/Texts.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
 #include "core/FileIo.h"
@@ -20,6 +21,38 @@
 
 namespace ts::app {
 
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+void Program::TellFailedSaves() {
+  for (const core::FailedSave& failed : core::TakeUntoldSaveFailures()) {
+    // An export the user chose a place for says so itself, at once.
+    if (!StartsWith(failed.path, m_dataDir) && failed.path != m_settingsFile) continue;
+    controls::ShowWarning(kSaveFailedIntro + failed.path + "\n(" + failed.reason + ")" +
+                          kSaveFailedOutro);
+  }
+}
+
+bool Program::SaveAtQuit(core::IniProfileStore& profile) {
+  // Quit is a save point: what failed before is written again before anyone is asked.
+  profile.Sync();
+  core::RetryFailedSaves();
+  while (true) {
+    const std::string failed = core::FailedSavesMessage();
+    if (failed.empty()) return true;
+    if (controls::ShowMessage(failed + kSaveAtQuitQuestion, controls::Buttons::TryAgainOrQuit,
+                              controls::Icon::Warning) == controls::Answer::QuitWithoutSaving)
+      return false;
+    profile.Sync();
+    core::RetryFailedSaves();
+  }
+}
+
 void Program::Run() {
   // Qt's painter hands any fill more than about a hundred rows tall (a one-pixel line too) to
   // the global pool, a task per 64 rows. At this window's size the first paint started eight
@@ -28,8 +61,8 @@ void Program::Run() {
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   res::InitResources();
   // A second start shows the running program's window instead of writing the same files.
-  const std::string dataDir = core::GetDataDir();
-  core::SingleInstance instance(dataDir);
+  m_dataDir = core::GetDataDir();
+  core::SingleInstance instance(m_dataDir);
   switch (instance.TryClaim()) {
     case core::SingleInstance::Claim::Held: break;
     case core::SingleInstance::Claim::HeldElsewhere:
@@ -44,26 +77,29 @@ void Program::Run() {
       m_exitCode = 1;
       return;
   }
-  core::MoveEarlierDataFiles(core::GetProgramDir(), dataDir,
+  core::MoveEarlierDataFiles(core::GetProgramDir(), m_dataDir,
                              {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
                               sitepop::kSiteListFile, pad::kPadFileName});
   core::IniProfileStore profile(core::kOrganisation, core::GetApplicationName());
-  auto window = std::make_unique<MainWindow>(profile, dataDir, m_tray);
+  m_settingsFile = profile.FileName();
+  // Told on the user-interface thread, after the save that failed has returned.
+  QObject reports;
+  core::SetSaveFailureListener([&reports, this] {
+    QMetaObject::invokeMethod(
+        &reports, [this] { TellFailedSaves(); }, Qt::QueuedConnection);
+  });
+  auto window = std::make_unique<MainWindow>(profile, m_dataDir, m_tray);
   instance.OnShowRequested([&window] {
     if (window) window->ShowFromTray();
   });
   window->Run();
 
   // The pages save their caches as they are destroyed (a fetch still running reports to no
-  // one); running downloads get a moment to finish.
+  // one); running downloads get a moment to finish. What still fails is asked about below.
+  core::SetSaveFailureListener(nullptr);
   window.reset();
   m_tray.Conceal();
-  profile.Sync();
-  // Told once: which files kept their previous contents because a save failed.
-  if (const std::string failed = core::FailedSavesMessage(); !failed.empty()) {
-    controls::ShowWarning(failed);
-    m_exitCode = 1;
-  }
+  if (!SaveAtQuit(profile)) m_exitCode = 1;
   net::WaitForWorkers(kWorkerWaitMs);
 }
 

@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QThreadPool>
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "app/QuitSignals.h"
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
@@ -92,6 +94,13 @@ void Program::Run() {
   instance.OnShowRequested([&window] {
     if (window) window->ShowFromTray();
   });
+  // The end of the session, and the signals that end a program, are Quit: save, then end.
+  QuitSignals quitSignals;
+  const auto quit = [&window] {
+    if (window) window->Quit();
+  };
+  QObject::connect(&quitSignals, &QuitSignals::quitRequested, &quitSignals, quit);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &quitSignals, quit);
   window->Run();
 
   // The pages save their caches as they are destroyed (a fetch still running reports to no

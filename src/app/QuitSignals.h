@@ -26,7 +26,7 @@ class QuitSignals : public QObject {
   void OnReadable();
 
   QSocketNotifier* m_notifier = nullptr;
-  struct sigaction m_previous[3] {};
+  struct sigaction m_previous[3]{};
 };
 
 }  // namespace ts::app

@@ -82,7 +82,8 @@ TEST(SessionEndChild, DISABLED_EditsThePadAndWaitsForTheEnd) {
     std::fflush(stdout);
   });
   app::Program program;
-  program.Run();
+  ASSERT_TRUE(program.Start());
+  EXPECT_EQ(QApplication::exec(), 0);
   controls::SetMessageBoxHook(nullptr);
   EXPECT_EQ(program.ExitCode(), 0);
 

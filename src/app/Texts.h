@@ -10,6 +10,16 @@ inline constexpr int kSheetWidth = 640;
 inline constexpr int kSheetHeight = 500;
 inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
 
+// A save that failed, told when it first fails: the file, then the reason in brackets.
+inline constexpr const char* kSaveFailedIntro = "Termscout could not save\n\n";
+inline constexpr const char* kSaveFailedOutro =
+    "\n\nThe file still holds what it held before. Termscout tries again at the next save; "
+    "free some space there, or make the folder writable.";
+// After the list of files not saved at Quit.
+inline constexpr const char* kSaveAtQuitQuestion =
+    "\nFree some space there (or make the folders writable) and Try again, or Quit without "
+    "saving and lose what they would have held.";
+
 // Main window buttons.
 inline constexpr const char* kTrayButton = "&Tray";
 inline constexpr const char* kQuitButton = "&Quit";

@@ -2,8 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,7 +18,7 @@
 #include "linkpop/LinkCache.h"
 #include "pad/PadRules.h"
 #include "sitepop/SiteList.h"
-#include "support/DiskFaults.h"
+#include "support/FullDisk.h"
 #include "support/TestUtil.h"
 
 namespace ts {
@@ -30,7 +28,6 @@ using test::FillFileSystem;
 using test::InChild;
 using test::MountSmallFileSystem;
 using test::WriteText;
-
 using Strings = std::vector<std::string>;
 
 // One data file kind: how to make a good file, load one, and save one.

@@ -483,8 +483,10 @@ TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
     EXPECT_THAT(m_boxes[0], HasSubstr("could not be read (it is not JSON)"));
     EXPECT_TRUE(page->ShownPhrases().empty());
   }
-  std::string aside;
-  EXPECT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
+  EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
+                .entryList({QString::fromLatin1(SuggestCache::kFileName) + "-*.damaged"})
+                .size(),
+            1);
   auto page = NewPage();
   EXPECT_EQ(m_boxes.size(), 1u);
 }

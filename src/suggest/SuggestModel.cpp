@@ -37,7 +37,7 @@ void SuggestModel::Add(int service, const std::vector<std::string>& suggestions)
       fresh.push_back({&phrase, position});
       freshKeys.insert(key);
     } else if (m_list.Add(service, phrase, position) == MergedList::Outcome::Improved) {
-      // Per row: one change over a range makes a sorted view compare every row in it.
+      // Per row: a sorted view re-sorts every row of a changed range, most of them unchanged.
       emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
   }
@@ -138,7 +138,8 @@ bool SuggestSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
   }
   if (order != 0) return order < 0;
   // Ties, and the phrase column itself, go by phrase; ascending whichever way the rest goes.
-  const int byPhrase = MergedList::KeyOf(a.phrase).compare(MergedList::KeyOf(b.phrase));
+  const MergedList& list = m_model->List();
+  const int byPhrase = list.KeyAt(left.row()).compare(list.KeyAt(right.row()));
   if (column == SuggestModel::kPhraseColumn) return byPhrase < 0;
   return descending ? byPhrase > 0 : byPhrase < 0;
 }

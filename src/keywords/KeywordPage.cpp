@@ -150,9 +150,9 @@ bool KeywordPage::eventFilter(QObject* watched, QEvent* event) {
 void KeywordPage::FitColumns() {
   const int countWidth = m_list->CountColumnWidth(kCountColumnWidth);
   const int otherWidth = kOtherColumnsWidth - kCountColumnWidth + countWidth;
-  m_list->SetColumnWidth(0, kNumberColumnWidth);
-  m_list->SetColumnWidth(1, std::max(m_list->viewport()->width() - otherWidth, 0));
-  m_list->SetColumnWidth(2, countWidth);
+  m_list->setColumnWidth(0, kNumberColumnWidth);
+  m_list->setColumnWidth(1, std::max(m_list->viewport()->width() - otherWidth, 0));
+  m_list->setColumnWidth(2, countWidth);
 }
 
 void KeywordPage::Enter() { LoadHistory(); }
@@ -308,8 +308,9 @@ void KeywordPage::LookupDropDownText() {
 bool KeywordPage::CurrentPhrase(std::string& phrase) const {
   if (!m_list) return false;
   const int row = m_list->CurrentRow();
-  if (row < 0 || row >= m_list->GetItemCount()) return false;
-  phrase = m_list->GetItemText(row, 1);
+  const std::vector<std::string>& words = m_list->Words();
+  if (row < 0 || row >= static_cast<int>(words.size())) return false;
+  phrase = words[static_cast<std::size_t>(row)];
   return true;
 }
 

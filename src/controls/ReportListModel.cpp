@@ -63,7 +63,8 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: return index.row() % 2 == 0 ? kReportListEvenRow : kReportListOddRow;
     case Qt::ForegroundRole:
       // Only a marker has a colour of its own; other text takes the row's.
-      if (index.column() > 0 && core::EqualsNoCase(Text(index.row(), index.column()), kAvailableMarker))
+      if (index.column() > 0 &&
+          core::EqualsNoCase(Text(index.row(), index.column()), kAvailableMarker))
         return kMarkerColour;
       return {};
     default: return {};

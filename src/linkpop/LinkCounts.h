@@ -22,7 +22,9 @@ struct EngineCount {
 
 class LinkCounts {
  public:
-  const EngineCount& Engine(int engine) const { return m_engines.at(static_cast<std::size_t>(engine)); }
+  const EngineCount& Engine(int engine) const {
+    return m_engines.at(static_cast<std::size_t>(engine));
+  }
   const std::string& Status() const { return m_status; }
   const std::string& ShownSite() const { return m_shownSite; }
 

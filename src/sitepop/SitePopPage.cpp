@@ -328,8 +328,9 @@ void SitePopPage::OpenAlexaData() {
 
 // ---- fetching -----------------------------------------------------------------------------
 
-bool SitePopPage::IsFetching() const {
-  return m_goButton && !core::EqualsNoCase(m_goButton->text().toStdString(), kGoCaption);
+void SitePopPage::ShowFetching(bool fetching) {
+  m_fetching = fetching;
+  m_goButton->setText(Q(fetching ? kAbortCaption : kGoCaption));
 }
 
 void SitePopPage::ShowStatus(const std::string& text) { m_statusLabel->setText(Q(text)); }
@@ -355,7 +356,7 @@ void SitePopPage::Go() {
     m_job.reset();
     ++m_generation;
     m_throttle.Clear();
-    m_goButton->setText(Q(kGoCaption));
+    ShowFetching(false);
     ShowStatus(kHint);
     return;
   }
@@ -380,11 +381,11 @@ void SitePopPage::Go() {
         // The message box above may have let the user abort or start again meanwhile.
         if (generation != m_generation) return;
         m_job.reset();
-        m_goButton->setText(Q(kGoCaption));
+        ShowFetching(false);
       },
       Qt::QueuedConnection);
   m_job = job;
-  m_goButton->setText(Q(kAbortCaption));
+  ShowFetching(true);
   net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
@@ -453,7 +454,7 @@ void SitePopPage::StartListDownload() {
   m_listsDownloadTried = true;
   m_waitingForLists = true;
   m_listProblems.clear();
-  m_goButton->setText(Q(kAbortCaption));
+  ShowFetching(true);
   m_listProgress->setRange(0, 0);
   m_listProgress->show();
   m_refreshNote->hide();
@@ -465,7 +466,7 @@ void SitePopPage::StartListDownload() {
 void SitePopPage::EndListDownload() {
   m_waitingForLists = false;
   m_listProgress->hide();
-  m_goButton->setText(Q(kGoCaption));
+  ShowFetching(false);
   ShowSource();
 }
 

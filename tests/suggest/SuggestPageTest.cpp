@@ -510,7 +510,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "Phrase,Services,Google,Bing\r\n"
+            "\xEF\xBB\xBFPhrase,Services,Google,Bing\r\n"
             "caf\xC3\xA9,2,3,1\r\n"
             "plain,1,1,\r\n"
             "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");

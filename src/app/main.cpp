@@ -2,12 +2,40 @@
 
 #include <QApplication>
 #include <csignal>
+#include <cstring>
+#include <iostream>
 
 #include "app/Program.h"
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
+#include "core/ProfileStore.h"
+#include "core/ProgramDir.h"
 #include "net/DownloadJob.h"
+#include "suggest/ServiceCheck.h"
+
+namespace {
+
+bool Asked(int argc, char** argv, const char* option) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], option) == 0) return true;
+  return false;
+}
+
+// Without a window: asks each suggestion service once and prints a line per service.
+int CheckServices(int argc, char** argv, bool curlReady) {
+  QCoreApplication app(argc, argv);
+  if (!curlReady) {
+    std::cerr << "The network library could not be started.\n";
+    return 1;
+  }
+  ts::core::IniProfileStore store(ts::core::kOrganisation, ts::core::GetApplicationName());
+  const int failed = ts::suggest::RunServiceCheck(store, std::cout);
+  curl_global_cleanup();
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A peer that closes its connection must not end the program, nor a save that meets the
@@ -16,6 +44,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
   const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (Asked(argc, argv, "--check-services")) return CheckServices(argc, argv, curlReady);
   QApplication app(argc, argv);
   // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::core::kDesktopAppId));

@@ -21,12 +21,14 @@ setup:
 setup-test:
 	@scripts/setup test
 
+# TESTS=OFF leaves the tests out (the program alone needs neither GoogleTest nor Qt Test).
+TESTS ?= ON
 configure:
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE="$(SANITIZE)" $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE="$(SANITIZE)" -DTS_TESTS=$(TESTS) $(CMAKE_FLAGS) >/dev/null
 
 # The program alone.
 program: setup
-	@$(MAKE) --no-print-directory configure
+	@$(MAKE) --no-print-directory configure TESTS=OFF
 	@cmake --build $(BUILD) -j $(JOBS) --target termscout
 
 # Everything, tests included.

@@ -1,11 +1,12 @@
 # The layering the build enforces (docs/ARCHITECTURE.md): dependencies run app -> features ->
-# controls, net -> core. Checked when the build is configured, so a breach fails it.
+# toplists, controls, net -> core. Checked when the build is configured, so a breach fails it.
 #
 # Every *_logic library, ts_core and ts_net link Qt Core at most, never Qt Gui or Widgets.
 # A *_logic library includes no job or worker header: it parses what a job fetched, it does
 # not fetch.
 # A folder's sources (and the header beside each) include nothing from the folders it may not
-# use: a feature never includes app/, controls/ and net/ include no feature and no app/.
+# use: a feature never includes app/ or another feature; toplists/, controls/ and net/ include
+# no feature and no app/.
 
 set(TS_FEATURE_FOLDERS keywords linkpop sitepop pad suggest)
 
@@ -113,11 +114,12 @@ function(ts_check_layering)
   ts_check_no_widgets(ts_net)
 
   foreach(folder ${TS_FEATURE_FOLDERS})
-    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder})
-      ts_check_includes(${folder} app)
-    endif()
+    set(others ${TS_FEATURE_FOLDERS})
+    list(REMOVE_ITEM others ${folder})
+    ts_check_includes(${folder} app ${others})
   endforeach()
-  ts_check_includes(controls app ${TS_FEATURE_FOLDERS})
-  ts_check_includes(net app ${TS_FEATURE_FOLDERS})
-  ts_check_includes(core app controls net ${TS_FEATURE_FOLDERS})
+  ts_check_includes(toplists app controls ${TS_FEATURE_FOLDERS})
+  ts_check_includes(controls app toplists ${TS_FEATURE_FOLDERS})
+  ts_check_includes(net app toplists ${TS_FEATURE_FOLDERS})
+  ts_check_includes(core app controls net toplists ${TS_FEATURE_FOLDERS})
 endfunction()

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sitepop/TopListReader.h"
+#include "toplists/TopListReader.h"
 
 // The text of a top-site list, Tranco's or Majestic's (first byte), in pieces of a size the
 // second byte gives: a refusal always says why, and whatever is read writes a lookup file
 // that opens as a whole.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace ts::sitepop;
+  using namespace ts::toplists;
   if (size < 2) return 0;
   const TopList list = data[0] & 1 ? TopList::Majestic : TopList::Tranco;
   const std::size_t piece = data[1] ? data[1] : size;

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "sitepop/TopListIndex.h"
+#include "toplists/TopListIndex.h"
 
 // A lookup file as found in the data directory: one that opens answers lookups without
 // reading outside itself, whatever it holds.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace ts::sitepop;
+  using namespace ts::toplists;
   static QTemporaryDir dir;
   const QString path = dir.filePath("list.idx");
   {

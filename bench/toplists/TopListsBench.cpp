@@ -25,15 +25,15 @@
 #include "../common/Report.h"
 #include "../common/Timing.h"
 #include "core/FileIo.h"
-#include "sitepop/TopListDomain.h"
-#include "sitepop/TopListFixtures.h"
-#include "sitepop/TopLists.h"
+#include "toplists/TopListDomain.h"
+#include "toplists/TopListFixtures.h"
+#include "toplists/TopLists.h"
 
 namespace {
 
 using ts::bench::Median;
 using ts::bench::Milliseconds;
-using namespace ts::sitepop;
+using namespace ts::toplists;
 constexpr int kRuns = 5;
 constexpr std::size_t kRows = 1'000'000;
 constexpr std::size_t kPiece = 1 << 20;

@@ -3,7 +3,6 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -134,7 +133,7 @@ void MainWindow::AddPages(bool firstTime) {
   m_teoma = new keywords::KeywordPage(m_profile, m_dataDir, keywords::kTeoma);
   m_suggest = new suggest::SuggestPage(m_profile, m_dataDir);
   // A child made after the tabs, so the pages that use it go first.
-  m_topLists = new sitepop::TopListsService(m_dataDir, this);
+  m_topLists = new toplists::TopListsService(m_dataDir, this);
   m_linkPop = new linkpop::LinkPopPage(m_profile, m_dataDir, nullptr, m_topLists);
   m_sitePop = new sitepop::SitePopPage(m_profile, m_dataDir, nullptr, m_topLists);
   m_pad = new pad::PadPage(m_profile, m_dataDir);
@@ -219,24 +218,19 @@ void MainWindow::OnTrayAvailabilityChanged(bool available) {
   if (!m_ended && isHidden()) ShowFromTray();
 }
 
-void MainWindow::Run() {
+void MainWindow::Show() {
   Create();
   m_ended = false;
   show();
   FocusFirstInput();
-  // Our own loop: the window may be hidden (in the tray) while the program runs on.
-  QEventLoop loop;
-  m_loop = &loop;
-  if (!m_ended) loop.exec();
-  m_loop = nullptr;
-  hide();
 }
 
 void MainWindow::End() {
+  if (m_ended) return;
   m_ended = true;
   settings::Write(m_profile, settings::kWindowGeometry, saveGeometry().toBase64().toStdString());
   hide();
-  if (m_loop) m_loop->quit();
+  emit ended();
 }
 
 void MainWindow::ToTray() {

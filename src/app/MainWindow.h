@@ -12,7 +12,6 @@
 
 #include "core/ProfileStore.h"
 
-class QEventLoop;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
@@ -28,8 +27,10 @@ class LinkPopPage;
 }
 namespace ts::sitepop {
 class SitePopPage;
+}
+namespace ts::toplists {
 class TopListsService;
-}  // namespace ts::sitepop
+}  // namespace ts::toplists
 namespace ts::pad {
 class PadPage;
 }
@@ -54,11 +55,12 @@ class MainWindow : public QWidget {
   MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon& tray);
   ~MainWindow() override;
 
-  // Shows the first tab and installs the tray icon; Run does it when it has not been done.
+  // Shows the first tab and installs the tray icon; Show does it when it has not been done.
   void Create();
-  // Shows the window and runs until End. Hiding the window (to the tray) does not end the
-  // run.
-  void Run();
+  // Shows the window; the program runs on the application's loop until ended. Hiding the
+  // window (to the tray) does not end it.
+  void Show();
+  // Saves the window's place and hides it; sends ended once.
   void End();
 
   void AddPage(controls::TabPage* page);
@@ -92,6 +94,10 @@ class MainWindow : public QWidget {
   void Quit();
   // Puts the words on the pad, building the pad first if needed; the active tab stays.
   void AddToPad(const std::vector<std::string>& words);
+
+ signals:
+  // The user ended the program (Quit, the close box, the tray menu).
+  void ended();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -129,7 +135,7 @@ class MainWindow : public QWidget {
   suggest::SuggestPage* m_suggest = nullptr;
   linkpop::LinkPopPage* m_linkPop = nullptr;
   sitepop::SitePopPage* m_sitePop = nullptr;
-  sitepop::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
+  toplists::TopListsService* m_topLists = nullptr;  // shared by Link Pop, Site Pop and Options
   pad::PadPage* m_pad = nullptr;
   OptionsPage* m_options = nullptr;
   AboutPage* m_about = nullptr;
@@ -140,7 +146,6 @@ class MainWindow : public QWidget {
   bool m_ended = false;
   int m_minimize = 0;
   QIcon m_icon;
-  QEventLoop* m_loop = nullptr;
 };
 
 }  // namespace ts::app

@@ -23,29 +23,28 @@ namespace ts::app {
 namespace settings = core::settings;
 
 OptionsPage::OptionsPage(core::ProfileStore& profile, QWidget* parent,
-                         sitepop::TopListsService* lists)
+                         toplists::TopListsService* lists)
     : TabPage(kOptionsCaption, parent), m_lists(lists), m_profile(profile) {
   if (!m_lists) {
-    m_ownLists = std::make_unique<sitepop::TopListsService>(core::GetDataDir());
+    m_ownLists = std::make_unique<toplists::TopListsService>(core::GetDataDir());
     m_lists = m_ownLists.get();
   }
-  sitepop::TopListsUpdate& update = m_lists->Update();
-  connect(&update, &sitepop::TopListsUpdate::progress, this,
+  connect(m_lists, &toplists::TopListsService::updateProgress, this,
           [this](int percent, const QString& text) {
             if (!m_updating) return;
             m_listProgress->setRange(0, percent < 0 ? 0 : 100);
             if (percent >= 0) m_listProgress->setValue(percent);
             m_listsLabel->setText(text);
           });
-  connect(&update, &sitepop::TopListsUpdate::failed, this, [this](const QString& message) {
+  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
     if (m_updating) m_listProblems.push_back(message.toStdString());
   });
-  connect(&update, &sitepop::TopListsUpdate::finished, this, [this] {
+  connect(m_lists, &toplists::TopListsService::updateFinished, this, [this] {
     if (!m_updating) return;
     m_updating = false;
     ShowLists();
   });
-  connect(m_lists, &sitepop::TopListsService::listsChanged, this, [this] {
+  connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt() && !m_updating) ShowLists();
   });
 }
@@ -145,7 +144,7 @@ void OptionsPage::Build() {
 
 void OptionsPage::UpdateLists() {
   if (m_updating) {
-    m_lists->Update().abort();
+    m_lists->AbortUpdate();
     m_updating = false;
     ShowLists();
     return;
@@ -155,16 +154,16 @@ void OptionsPage::UpdateLists() {
   m_updateButton->setText(kAbortUpdate);
   m_listProgress->setRange(0, 0);
   m_listProgress->show();
-  m_lists->Update().start();
+  m_lists->StartUpdate();
 }
 
 void OptionsPage::ShowLists() {
   m_updateButton->setText(kUpdateLists);
   m_listProgress->hide();
   std::string text;
-  for (sitepop::TopList list : {sitepop::TopList::Tranco, sitepop::TopList::Majestic}) {
-    const sitepop::TopLists& lists = m_lists->Lists();
-    text += sitepop::ListName(list) + ": ";
+  for (toplists::TopList list : {toplists::TopList::Tranco, toplists::TopList::Majestic}) {
+    const toplists::TopLists& lists = m_lists->Lists();
+    text += toplists::ListName(list) + ": ";
     if (lists.Has(list)) {
       const QString date =
           QDateTime::fromMSecsSinceEpoch(lists.DownloadedAtMs(list)).toString("yyyy-MM-dd");

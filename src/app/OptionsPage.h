@@ -9,7 +9,7 @@
 
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
-#include "sitepop/TopListsService.h"
+#include "toplists/TopListsService.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +31,7 @@ class OptionsPage : public controls::TabPage {
  public:
   // Without lists of the window's, the page keeps its own.
   explicit OptionsPage(core::ProfileStore& profile, QWidget* parent = nullptr,
-                       sitepop::TopListsService* lists = nullptr);
+                       toplists::TopListsService* lists = nullptr);
 
   void Enter() override;
   bool Leave() override;
@@ -71,8 +71,8 @@ class OptionsPage : public controls::TabPage {
   void OnClearCacheClicked();
   void ShowLists();
 
-  std::unique_ptr<sitepop::TopListsService> m_ownLists;
-  sitepop::TopListsService* m_lists;
+  std::unique_ptr<toplists::TopListsService> m_ownLists;
+  toplists::TopListsService* m_lists;
   bool m_updating = false;
   std::vector<std::string> m_listProblems;
 

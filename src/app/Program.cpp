@@ -20,7 +20,10 @@
 
 namespace ts::app {
 
-void Program::Run() {
+Program::Program() = default;
+Program::~Program() = default;
+
+bool Program::Start() {
   // Qt's painter hands any fill more than about a hundred rows tall (a one-pixel line too) to
   // the global pool, a task per 64 rows. At this window's size the first paint started eight
   // threads for that and waited on them ten times, the longer the busier the machine; one
@@ -29,34 +32,43 @@ void Program::Run() {
   res::InitResources();
   // A second start shows the running program's window instead of writing the same files.
   const std::string dataDir = core::GetDataDir();
-  core::SingleInstance instance(dataDir);
-  if (instance.TryClaim() == core::SingleInstance::Claim::HeldElsewhere) {
-    if (instance.AskRunningToShow()) return;
+  m_instance = std::make_unique<core::SingleInstance>(dataDir);
+  if (m_instance->TryClaim() == core::SingleInstance::Claim::HeldElsewhere) {
+    if (m_instance->AskRunningToShow()) return false;
     controls::ShowWarning(core::kAlreadyRunningMessage);
     m_exitCode = 1;
-    return;
+    return false;
   }
   core::MoveEarlierDataFiles(core::GetProgramDir(), dataDir,
                              {std::string("*") + keywords::kCacheExtension, linkpop::kCacheFileName,
                               sitepop::kSiteListFile, pad::kPadFileName});
-  core::IniProfileStore profile(core::kOrganisation, core::GetApplicationName());
-  auto window = std::make_unique<MainWindow>(profile, dataDir, m_tray);
-  instance.OnShowRequested([&window] {
-    if (window) window->ShowFromTray();
+  m_profile =
+      std::make_unique<core::IniProfileStore>(core::kOrganisation, core::GetApplicationName());
+  m_window = std::make_unique<MainWindow>(*m_profile, dataDir, m_tray);
+  m_instance->OnShowRequested([this] {
+    if (m_window) m_window->ShowFromTray();
   });
-  window->Run();
+  // Queued: the window is destroyed there, which it must not be inside its own signal.
+  QObject::connect(
+      m_window.get(), &MainWindow::ended, qApp, [this] { Finish(); }, Qt::QueuedConnection);
+  m_window->Show();
+  return true;
+}
 
+void Program::Finish() {
   // The pages save their caches as they are destroyed (a fetch still running reports to no
   // one); running downloads get a moment to finish.
-  window.reset();
+  m_window.reset();
   m_tray.Conceal();
-  profile.Sync();
+  m_profile->Sync();
   // Told once: which files kept their previous contents because a save failed.
   if (const std::string failed = core::FailedSavesMessage(); !failed.empty()) {
     controls::ShowWarning(failed);
     m_exitCode = 1;
   }
   net::WaitForWorkers(kWorkerWaitMs);
+  m_instance.reset();
+  QCoreApplication::exit(m_exitCode);
 }
 
 }  // namespace ts::app

@@ -16,6 +16,14 @@
 
 namespace {
 
+// libcurl's global state ends with the program, once no download is left running on it.
+struct CurlGlobal {
+  const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  ~CurlGlobal() {
+    if (ready && ts::net::RunningWorkers() == 0) curl_global_cleanup();
+  }
+};
+
 bool Asked(int argc, char** argv, const char* option) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], option) == 0) return true;
@@ -30,9 +38,7 @@ int CheckServices(int argc, char** argv, bool curlReady) {
     return 1;
   }
   ts::core::IniProfileStore store(ts::core::kOrganisation, ts::core::GetApplicationName());
-  const int failed = ts::suggest::RunServiceCheck(store, std::cout);
-  curl_global_cleanup();
-  return failed == 0 ? 0 : 1;
+  return ts::suggest::RunServiceCheck(store, std::cout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -43,12 +49,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
-  const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (Asked(argc, argv, "--check-services")) return CheckServices(argc, argv, curlReady);
+  const CurlGlobal curl;
+  if (Asked(argc, argv, "--check-services")) return CheckServices(argc, argv, curl.ready);
   QApplication app(argc, argv);
   // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::core::kDesktopAppId));
-  if (!curlReady) {
+  if (!curl.ready) {
     // Before the window, which writes settings as it is built.
     ts::controls::ShowMessage(ts::app::kSocketsFailed);
     return 1;
@@ -56,8 +62,6 @@ int main(int argc, char** argv) {
   // The window hides itself in the tray; only the main window's end ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   ts::app::Program program;
-  program.Run();
-  // Only once no download is left running on it.
-  if (ts::net::RunningWorkers() == 0) curl_global_cleanup();
-  return program.ExitCode();
+  if (!program.Start()) return program.ExitCode();
+  return app.exec();
 }

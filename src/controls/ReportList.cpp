@@ -15,7 +15,7 @@ namespace ts::controls {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 // The first maxChars characters (code points) of a UTF-8 text.
 std::string FirstChars(const std::string& text, int maxChars) {

@@ -1,10 +1,16 @@
 #pragma once
 // Text helpers shared by every subsystem. Text is UTF-8 in std::string.
+#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ts::core {
+
+// The program's UTF-8 text as Qt text, for widgets and signals.
+inline QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // White space: space, tab, line feed, vertical tab, form feed, carriage return.
 inline bool IsSpace(char c) {

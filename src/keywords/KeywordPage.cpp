@@ -34,7 +34,7 @@ namespace settings = core::settings;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 QLabel* PlainLabel(QWidget* parent) {
   auto* label = new QLabel(parent);

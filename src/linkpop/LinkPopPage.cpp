@@ -20,7 +20,7 @@
 #include "linkpop/LinkPopRules.h"
 #include "net/NetTexts.h"
 #include "net/OpenAddress.h"
-#include "sitepop/Constants.h"
+#include "toplists/TopListsService.h"
 
 namespace ts::linkpop {
 
@@ -28,7 +28,7 @@ namespace settings = core::settings;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 const LinkEngine& Engine(int index) { return kEngines.at(static_cast<std::size_t>(index)); }
 
@@ -53,27 +53,27 @@ void SetBarValue(QProgressBar* bar, int value) {
 }  // namespace
 
 LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,
-                         sitepop::TopListsService* lists)
+                         toplists::TopListsService* lists)
     : TabPage(kPageCaption, parent),
       m_profile(profile),
       m_dataDir(std::move(dataDir)),
       m_lists(lists) {
   if (!m_lists) {
-    m_ownLists = std::make_unique<sitepop::TopListsService>(m_dataDir);
+    m_ownLists = std::make_unique<toplists::TopListsService>(m_dataDir);
     m_lists = m_ownLists.get();
   }
-  sitepop::TopListsUpdate& update = m_lists->Update();
-  connect(&update, &sitepop::TopListsUpdate::progress, this, [this](int, const QString& text) {
-    if (m_majesticWaiting) m_majesticLabel->setText(text);
-  });
-  connect(&update, &sitepop::TopListsUpdate::failed, this, [this](const QString& message) {
+  connect(m_lists, &toplists::TopListsService::updateProgress, this,
+          [this](int, const QString& text) {
+            if (m_majesticWaiting) m_majesticLabel->setText(text);
+          });
+  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
     if (m_majesticWaiting) controls::ShowWarning(message.toStdString());
   });
-  connect(&update, &sitepop::TopListsUpdate::finished, this, [this] {
+  connect(m_lists, &toplists::TopListsService::updateFinished, this, [this] {
     m_majesticWaiting = false;
     if (IsBuilt()) ShowMajesticCount();
   });
-  connect(m_lists, &sitepop::TopListsService::listsChanged, this, [this] {
+  connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt() && !m_majesticWaiting) ShowMajesticCount();
   });
 }
@@ -425,8 +425,8 @@ void LinkPopPage::ShowCachedCounts() {
 }
 
 void LinkPopPage::ShowMajesticCount() {
-  const sitepop::TopLists& lists = m_lists->Lists();
-  const bool present = lists.Has(sitepop::TopList::Majestic);
+  const toplists::TopLists& lists = m_lists->Lists();
+  const bool present = lists.Has(toplists::TopList::Majestic);
   m_majesticDownload->setVisible(!present && !m_majesticWaiting);
   if (m_majesticWaiting) return;
   if (!present) {
@@ -439,7 +439,7 @@ void LinkPopPage::ShowMajesticCount() {
     SetBarValue(m_majesticBar, 0);
     return;
   }
-  const sitepop::SiteLookup found = lists.Find(sitepop::TopList::Majestic, m_majesticSite);
+  const toplists::SiteLookup found = lists.Find(toplists::TopList::Majestic, m_majesticSite);
   if (!found.found) {
     m_majesticLabel->setText(Q(kMajesticNotListed));
     SetBarValue(m_majesticBar, 0);
@@ -456,8 +456,8 @@ void LinkPopPage::ShowMajesticCount() {
 void LinkPopPage::DownloadMajestic() {
   m_majesticWaiting = true;
   m_majesticDownload->hide();
-  m_majesticLabel->setText(Q(sitepop::kFetchingLists));
-  m_lists->Update().start();
+  m_majesticLabel->setText(Q(toplists::kFetchingLists));
+  m_lists->StartUpdate();
 }
 
 void LinkPopPage::ShowDetailsMenu() {

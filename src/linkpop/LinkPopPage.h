@@ -13,7 +13,7 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkCountJob.h"
 #include "net/StatusThrottle.h"
-#include "sitepop/TopListsService.h"
+#include "toplists/TopListsService.h"
 
 class QComboBox;
 class QLabel;
@@ -29,7 +29,7 @@ class LinkPopPage : public controls::TabPage {
  public:
   // Without lists of the window's, the page keeps its own.
   LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
-              sitepop::TopListsService* lists = nullptr);
+              toplists::TopListsService* lists = nullptr);
   ~LinkPopPage() override;
 
   bool Leave() override;
@@ -117,8 +117,8 @@ class LinkPopPage : public controls::TabPage {
   QLabel* m_statusLabel = nullptr;
   QLineEdit* m_barRangeEdit = nullptr;
 
-  std::unique_ptr<sitepop::TopListsService> m_ownLists;
-  sitepop::TopListsService* m_lists;
+  std::unique_ptr<toplists::TopListsService> m_ownLists;
+  toplists::TopListsService* m_lists;
   std::string m_majesticSite;  // the site the fifth row answers for
   bool m_majesticWaiting = false;
   QLabel* m_majesticLabel = nullptr;

@@ -41,7 +41,7 @@ OpenAddressResponder& Responder() {
   return responder;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 // Starts the program with the arguments, detached and without a shell.
 OpenResult StartDetached(const std::string& program, const std::vector<std::string>& arguments) {

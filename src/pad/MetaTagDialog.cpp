@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/Text.h"
 #include "pad/Constants.h"
 
 namespace ts::pad {
@@ -18,7 +19,7 @@ MetaTagDialogHook& Hook() {
   return hook;
 }
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
+using core::Q;
 
 }  // namespace
 

@@ -11,13 +11,14 @@
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
 #include "controls/ReportList.h"
+#include "core/Text.h"
 #include "pad/MetaTagDialog.h"
 
 namespace ts::pad {
 
 namespace {
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
+using core::Q;
 
 QPushButton* Button(QWidget* parent, const char* text) {
   auto* button = new QPushButton(Q(text), parent);

@@ -32,7 +32,6 @@ inline constexpr const char* kMenuCaption = "&Menu";
 inline constexpr const char* kHeading = "Site Popularity (using Alexa\xC2\xAE)";
 inline constexpr const char* kHint = "Right click within the list for more options.";
 inline constexpr const char* kListsHeading = "Site Popularity (Tranco rank, Majestic links)";
-inline constexpr const char* kFetchingLists = "Downloading the top-site lists...";
 inline constexpr const char* kUpdateListsCaption = "&Update lists";
 inline constexpr const char* kListsUnavailable =
     "The top-site lists could not be downloaded. Options has \"Update lists\" to try again.";

@@ -24,30 +24,30 @@
 namespace ts::sitepop {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 }  // namespace
 
 SitePopPage::SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent,
-                         TopListsService* lists)
+                         toplists::TopListsService* lists)
     : TabPage(kCaption, parent), m_profile(profile), m_dataDir(std::move(dataDir)), m_lists(lists) {
   if (!m_lists) {
-    m_ownLists = std::make_unique<TopListsService>(m_dataDir);
+    m_ownLists = std::make_unique<toplists::TopListsService>(m_dataDir);
     m_lists = m_ownLists.get();
   }
   connect(&m_throttle, &net::StatusThrottle::show, this,
           [this](const QString& text) { ShowStatusText(text.toStdString()); });
-  TopListsUpdate& update = m_lists->Update();
-  connect(&update, &TopListsUpdate::progress, this, [this](int percent, const QString& text) {
-    if (!m_waitingForLists) return;
-    m_listProgress->setRange(0, percent < 0 ? 0 : 100);
-    if (percent >= 0) m_listProgress->setValue(percent);
-    ShowStatus(text.toStdString());
-  });
-  connect(&update, &TopListsUpdate::failed, this, [this](const QString& message) {
+  connect(m_lists, &toplists::TopListsService::updateProgress, this,
+          [this](int percent, const QString& text) {
+            if (!m_waitingForLists) return;
+            m_listProgress->setRange(0, percent < 0 ? 0 : 100);
+            if (percent >= 0) m_listProgress->setValue(percent);
+            ShowStatus(text.toStdString());
+          });
+  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
     if (m_waitingForLists) m_listProblems.push_back(message.toStdString());
   });
-  connect(&update, &TopListsUpdate::finished, this, &SitePopPage::OnListsFinished);
-  connect(m_lists, &TopListsService::listsChanged, this, [this] {
+  connect(m_lists, &toplists::TopListsService::updateFinished, this, &SitePopPage::OnListsFinished);
+  connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt()) ShowSource();
   });
 }
@@ -346,7 +346,7 @@ void SitePopPage::ShowStatusText(const std::string& text) {
 
 void SitePopPage::Go() {
   if (IsFetching() && m_waitingForLists) {
-    m_lists->Update().abort();
+    m_lists->AbortUpdate();
     m_listsDownloadTried = false;  // an abort is no failure: the next Go tries again
     EndListDownload();
     ShowStatus(kHint);
@@ -435,18 +435,18 @@ void SitePopPage::LookUpInLists(const std::vector<std::string>& sites) {
     StartListDownload();
     return;
   }
-  const TopLists& lists = m_lists->Lists();
-  if (!lists.Has(TopList::Tranco) && !lists.Has(TopList::Majestic)) {
+  const toplists::TopLists& lists = m_lists->Lists();
+  if (!lists.Has(toplists::TopList::Tranco) && !lists.Has(toplists::TopList::Majestic)) {
     ShowStatus(kListsUnavailable);
     return;
   }
   if (sites.size() == 1) {
-    const SiteFigures figures = lists.FiguresOf(sites.front());
+    const toplists::SiteFigures figures = lists.FiguresOf(sites.front());
     RecordSiteTexts(sites.front(), figures.rank, figures.links, false);
   } else {
     // Many rows at once: each updated in place, the selection kept, the file written once.
     for (const std::string& site : sites) {
-      const SiteFigures figures = lists.FiguresOf(site);
+      const toplists::SiteFigures figures = lists.FiguresOf(site);
       if (!ShowOutcome(sitepop::RecordSiteTexts(m_rows, site, figures.rank, figures.links, false)))
         break;
     }
@@ -464,8 +464,8 @@ void SitePopPage::StartListDownload() {
   m_listProgress->show();
   m_refreshNote->hide();
   m_refreshButton->hide();
-  ShowStatus(kFetchingLists);
-  m_lists->Update().start();
+  ShowStatus(toplists::kFetchingLists);
+  m_lists->StartUpdate();
 }
 
 void SitePopPage::EndListDownload() {

@@ -13,7 +13,7 @@
 #include "net/StatusThrottle.h"
 #include "sitepop/SiteList.h"
 #include "sitepop/SiteStatsJob.h"
-#include "sitepop/TopListsService.h"
+#include "toplists/TopListsService.h"
 
 class QLabel;
 class QLineEdit;
@@ -32,7 +32,7 @@ class SitePopPage : public controls::TabPage {
  public:
   // Without lists of the window's, the page keeps its own.
   SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidget* parent = nullptr,
-              TopListsService* lists = nullptr);
+              toplists::TopListsService* lists = nullptr);
   ~SitePopPage() override;
 
   void Enter() override;
@@ -103,8 +103,8 @@ class SitePopPage : public controls::TabPage {
 
   core::ProfileStore& m_profile;
   std::string m_dataDir;
-  std::unique_ptr<TopListsService> m_ownLists;
-  TopListsService* m_lists;
+  std::unique_ptr<toplists::TopListsService> m_ownLists;
+  toplists::TopListsService* m_lists;
   bool m_waitingForLists = false;           // Go is waiting for the lists' download
   bool m_listsDownloadTried = false;        // a Go starts it once; Options again
   std::vector<std::string> m_pendingSites;  // what to look up once they are here

@@ -41,7 +41,7 @@ constexpr const char* kSection = kTabSection;
 constexpr const char* kExpandKey = "Expand";
 std::string UseKey(const std::string& service) { return "Use " + service; }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
 
 bool AskYes(const std::string& question) {
   return controls::ShowMessage(question, controls::Buttons::YesNoCancel) == controls::Answer::Yes;

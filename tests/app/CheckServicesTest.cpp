@@ -13,8 +13,8 @@
 namespace ts::app {
 namespace {
 
-using ::testing::HasSubstr;
 using test::FakeWeb;
+using ::testing::HasSubstr;
 
 struct CheckRun {
   int exitCode = -1;
@@ -33,8 +33,8 @@ CheckRun CheckServices() {
     return run;
   }
   run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-  run.out = child.readAllStandardOutput().toStdString() +
-            child.readAllStandardError().toStdString();
+  run.out =
+      child.readAllStandardOutput().toStdString() + child.readAllStandardError().toStdString();
   for (const QString& line : QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts))
     run.lines.push_back(line.toStdString());
   return run;
@@ -55,7 +55,7 @@ class CheckServicesTest : public ::testing::Test {
     for (const suggest::Service& s : suggest::BuiltInServices())
       if (s.form == suggest::AnswerForm::OpenSearch)
         m_web.Serve(suggest::ServiceAddress(s, suggest::kCheckPhrase, {"de", "DE"}),
-                  FakeWeb::Page(200, R"(["coffee",["coffee beans","coffee table"]])"));
+                    FakeWeb::Page(200, R"(["coffee",["coffee beans","coffee table"]])"));
     m_web.Serve("https://completion.amazon.de/",
                 FakeWeb::Page(200, R"({"alias":"aps","prefix":"coffee","suggestions":[)"
                                    R"({"type":"KEYWORD","value":"kaffee"}],"shuffled":false})"));

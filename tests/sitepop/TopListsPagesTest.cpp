@@ -20,9 +20,9 @@
 #include "linkpop/LinkPopPage.h"
 #include "sitepop/Constants.h"
 #include "sitepop/SitePopPage.h"
-#include "sitepop/TopListFixtures.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
+#include "toplists/TopListFixtures.h"
 
 namespace ts::sitepop {
 
@@ -33,13 +33,13 @@ using ts::test::FakeWeb;
 using ts::test::WaitUntil;
 
 // The real addresses, answered by the fake web's TLS side.
-const std::string kTranco = kTrancoUrl;
-const std::string kMajestic = kMajesticUrl;
+const std::string kTranco = toplists::kTrancoUrl;
+const std::string kMajestic = toplists::kMajesticUrl;
 constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
 
 // Ten listed sites; rank n+1, links 1000 - n.
-std::vector<test::Site> Sites(const std::string& suffix = "") {
-  std::vector<test::Site> sites;
+std::vector<toplists::test::Site> Sites(const std::string& suffix = "") {
+  std::vector<toplists::test::Site> sites;
   for (unsigned i = 0; i < 10; ++i)
     sites.push_back({"site" + std::to_string(i) + suffix + ".com", 1000 - i});
   sites.push_back({"example.com", 42});
@@ -64,30 +64,37 @@ class ListPages : public ::testing::Test {
     controls::SetMessageBoxHook(nullptr);
   }
 
-  void Serve(const std::vector<test::Site>& sites, std::size_t pieceSize = 0,
+  void Serve(const std::vector<toplists::test::Site>& sites, std::size_t pieceSize = 0,
              int pieceDelayMs = 0) {
-    FakeWeb::Page tranco(200, test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip")));
+    FakeWeb::Page tranco(
+        200, toplists::test::ZipOf(toplists::kTrancoEntry, toplists::test::TrancoCsv(sites),
+                                   dir.file("s.zip")));
     tranco.pieceSize = pieceSize;
     tranco.pieceDelayMs = pieceDelayMs;
     web.Serve(kTranco, tranco);
-    web.Serve(kMajestic, {200, test::MajesticCsv(sites)});
+    web.Serve(kMajestic, {200, toplists::test::MajesticCsv(sites)});
   }
   // Lists already downloaded, dated when.
-  void Install(const std::vector<test::Site>& sites, std::int64_t when) {
+  void Install(const std::vector<toplists::test::Site>& sites, std::int64_t when) {
     std::string error;
     ASSERT_TRUE(core::SaveWholeFile(
-        dir.file("t.zip"), test::ZipOf(kTrancoEntry, test::TrancoCsv(sites), dir.file("s.zip"))));
-    ASSERT_TRUE(InstallList({TopList::Tranco, "", 1}, dir.file("t.zip"),
-                            dir.file(IndexFileName(TopList::Tranco)), when, error))
+        dir.file("t.zip"),
+        toplists::test::ZipOf(toplists::kTrancoEntry, toplists::test::TrancoCsv(sites),
+                              dir.file("s.zip"))));
+    ASSERT_TRUE(toplists::InstallList({toplists::TopList::Tranco, "", 1}, dir.file("t.zip"),
+                                      dir.file(toplists::IndexFileName(toplists::TopList::Tranco)),
+                                      when, error))
         << error;
-    ASSERT_TRUE(core::SaveWholeFile(dir.file("m.csv"), test::MajesticCsv(sites)));
-    ASSERT_TRUE(InstallList({TopList::Majestic, "", 1}, dir.file("m.csv"),
-                            dir.file(IndexFileName(TopList::Majestic)), when, error))
+    ASSERT_TRUE(core::SaveWholeFile(dir.file("m.csv"), toplists::test::MajesticCsv(sites)));
+    ASSERT_TRUE(toplists::InstallList(
+        {toplists::TopList::Majestic, "", 1}, dir.file("m.csv"),
+        dir.file(toplists::IndexFileName(toplists::TopList::Majestic)), when, error))
         << error;
   }
   void MakeLists() {
-    lists = std::make_unique<TopListsService>(dir.path());
-    lists->Update().setSources({{TopList::Tranco, kTranco, 5}, {TopList::Majestic, kMajestic, 5}});
+    lists = std::make_unique<toplists::TopListsService>(dir.path());
+    lists->SetSources(
+        {{toplists::TopList::Tranco, kTranco, 5}, {toplists::TopList::Majestic, kMajestic, 5}});
   }
   SitePopPage& OpenSitePop() {
     if (!lists) MakeLists();
@@ -110,7 +117,7 @@ class ListPages : public ::testing::Test {
   ts::test::ScopedProxy proxy{web};
   ts::test::TempDataDir dir;
   core::MemoryProfileStore profile;
-  std::unique_ptr<TopListsService> lists;
+  std::unique_ptr<toplists::TopListsService> lists;
   std::unique_ptr<SitePopPage> sitePop;
   std::unique_ptr<linkpop::LinkPopPage> linkPop;
   std::unique_ptr<app::OptionsPage> options;
@@ -156,7 +163,7 @@ TEST_F(ListPages, TheFirstGoDownloadsTheListsThenAnswers) {
 }
 
 TEST_F(ListPages, AnAbortedDownloadLeavesNothingAndGoStartsAgain) {
-  Serve(test::GeneratedSites(30000), 4096, 20);  // some seconds in all
+  Serve(toplists::test::GeneratedSites(30000), 4096, 20);  // some seconds in all
   SitePopPage& page = OpenSitePop();
   GoFor("site1.com");
   ASSERT_TRUE(WaitUntil([&] { return page.StatusLabel()->text().startsWith("Tranco list:"); }));
@@ -168,7 +175,7 @@ TEST_F(ListPages, AnAbortedDownloadLeavesNothingAndGoStartsAgain) {
   ts::test::Pump(50);
   EXPECT_TRUE(page.Rows().empty());
   EXPECT_TRUE(boxes.empty());
-  EXPECT_FALSE(lists->Lists().Has(TopList::Tranco));
+  EXPECT_FALSE(lists->Lists().Has(toplists::TopList::Tranco));
 
   Serve(Sites());
   GoFor("site1.com");
@@ -202,7 +209,7 @@ TEST_F(ListPages, CheckAgainLooksUpEverySelectedRowAtOnce) {
   EXPECT_EQ(page.Rows()[1], (SiteRow{"site1.com", "2", "999"}));
 
   // New lists, in which the sites' places have changed.
-  std::vector<test::Site> moved = Sites();
+  std::vector<toplists::test::Site> moved = Sites();
   std::reverse(moved.begin(), moved.end());
   for (auto& site : moved) site.links += 5;
   Serve(moved);

@@ -1,4 +1,4 @@
-#include "sitepop/TopLists.h"
+#include "toplists/TopLists.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "sitepop/TopListDomain.h"
+#include "toplists/TopListDomain.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 namespace {
 
@@ -238,4 +238,4 @@ SiteFigures TopLists::FiguresOf(std::string_view site) const {
   return figures;
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "sitepop/TopLists.h"
+#include "toplists/TopLists.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 class TopListsUpdate : public QObject {
   Q_OBJECT
@@ -43,7 +43,7 @@ class TopListsUpdate : public QObject {
   // which list and how many megabytes.
   void progress(int percent, const QString& text);
   // A list was put in place; TopLists::Reload() opens it.
-  void installed(ts::sitepop::TopList list);
+  void installed(ts::toplists::TopList list);
   // A list could not be fetched or was refused; the one in use stays.
   void failed(const QString& message);
   // The run has ended (not sent after abort()).
@@ -63,4 +63,4 @@ class TopListsUpdate : public QObject {
   int m_generation = 0;
 };
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

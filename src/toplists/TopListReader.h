@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "sitepop/TopListIndex.h"
+#include "toplists/TopListIndex.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 enum class TopList { Tranco, Majestic };
 
@@ -60,4 +60,4 @@ class ListReader {
   std::string m_error;
 };
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

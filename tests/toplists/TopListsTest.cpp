@@ -1,6 +1,6 @@
 // The top-site lists: the domain form, reading the lists, the lookup file against a plain
 // scan, installing a download beside the list in use, the subdomain and refresh rules.
-#include "sitepop/TopLists.h"
+#include "toplists/TopLists.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <random>
 
 #include "core/FileIo.h"
-#include "sitepop/TopListDomain.h"
-#include "sitepop/TopListFixtures.h"
 #include "support/TestUtil.h"
+#include "toplists/TopListDomain.h"
+#include "toplists/TopListFixtures.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 namespace {
 
 using test::GeneratedSites;
@@ -601,4 +601,4 @@ TEST_F(Install, AnUpdateIsDueWhenAListIsMissingOrStale) {
 }
 
 }  // namespace
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

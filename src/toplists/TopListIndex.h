@@ -22,7 +22,7 @@
 
 class QIODevice;
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 struct ListRow {
   std::uint32_t rank = 0;
@@ -93,4 +93,4 @@ class TopListIndex {
   ListIdentity m_source;
 };
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

@@ -1,6 +1,6 @@
 // Downloading the top-site lists through the fake web: both lists installed, damaged and
 // cut-short downloads refused with the list in use kept, a moved column, an abort.
-#include "sitepop/TopListsUpdate.h"
+#include "toplists/TopListsUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <QFile>
 
 #include "net/DownloadJob.h"
-#include "sitepop/TopListFixtures.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
+#include "toplists/TopListFixtures.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 namespace {
 
 using test::GeneratedSites;
@@ -216,4 +216,4 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
 }
 
 }  // namespace
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

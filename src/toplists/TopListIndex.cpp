@@ -1,4 +1,4 @@
-#include "sitepop/TopListIndex.h"
+#include "toplists/TopListIndex.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 namespace {
 
@@ -241,4 +241,4 @@ std::optional<ListRow> TopListIndex::Lookup(std::string_view domain) const {
   return std::nullopt;
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

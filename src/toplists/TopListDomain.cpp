@@ -1,4 +1,4 @@
-#include "sitepop/TopListDomain.h"
+#include "toplists/TopListDomain.h"
 
 #include <libpsl.h>
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string RegistrableDomainOf(std::string_view domain) {
   return registrable ? std::string(registrable) : std::string();
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

@@ -1,4 +1,4 @@
-#include "sitepop/TopListsUpdate.h"
+#include "toplists/TopListsUpdate.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 namespace {
 
@@ -32,7 +32,7 @@ class TopListsReports : public QObject {
 
  signals:
   void progress(int percent, const QString& text);
-  void installed(ts::sitepop::TopList list);
+  void installed(ts::toplists::TopList list);
   void failed(const QString& message);
   void finished();
 };
@@ -211,6 +211,6 @@ bool TopListsUpdate::UpdateList(Run& run, const std::string& dataDir, const List
   return true;
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists
 
 #include "TopListsUpdate.moc"

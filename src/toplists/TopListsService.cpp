@@ -1,9 +1,9 @@
-#include "sitepop/TopListsService.h"
+#include "toplists/TopListsService.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 TopListsService::TopListsService(std::string dataDir, QObject* parent)
     : QObject(parent), m_lists(dataDir), m_update(dataDir) {
@@ -11,6 +11,9 @@ TopListsService::TopListsService(std::string dataDir, QObject* parent)
     m_lists.Reload();
     emit listsChanged();
   });
+  connect(&m_update, &TopListsUpdate::progress, this, &TopListsService::updateProgress);
+  connect(&m_update, &TopListsUpdate::failed, this, &TopListsService::updateFailed);
+  connect(&m_update, &TopListsUpdate::finished, this, &TopListsService::updateFinished);
 }
 
 std::string TopListsService::RefreshNote(std::int64_t nowMs) const {
@@ -25,4 +28,4 @@ std::string TopListsService::RefreshNote(std::int64_t nowMs) const {
   return "The top-site lists are " + std::to_string(*age / (24LL * 60 * 60 * 1000)) + " days old.";
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "sitepop/TopListIndex.h"
-#include "sitepop/TopListReader.h"
+#include "toplists/TopListIndex.h"
+#include "toplists/TopListReader.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 inline constexpr const char* kTrancoUrl = "https://tranco-list.eu/top-1m.csv.zip";
 inline constexpr const char* kTrancoEntry = "top-1m.csv";
@@ -99,4 +99,4 @@ class TopLists {
   TopListIndex m_majestic;
 };
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 // The list form of what a user typed: a bare site, or an address with scheme, user, port,
 // path or query, which are dropped. Empty when no host can be read from it.
@@ -19,4 +19,4 @@ std::string RegistrableDomainOf(std::string_view domain);
 // True when domain is made only of the characters a list-form domain can hold.
 bool IsListDomain(std::string_view domain);
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

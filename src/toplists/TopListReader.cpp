@@ -1,12 +1,12 @@
-#include "sitepop/TopListReader.h"
+#include "toplists/TopListReader.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "sitepop/TopListDomain.h"
+#include "toplists/TopListDomain.h"
 
-namespace ts::sitepop {
+namespace ts::toplists {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool ListReader::Line(std::string_view line) {
   return true;
 }
 
-}  // namespace ts::sitepop
+}  // namespace ts::toplists

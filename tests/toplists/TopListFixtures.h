@@ -11,7 +11,7 @@
 
 #include "core/FileIo.h"
 
-namespace ts::sitepop::test {
+namespace ts::toplists::test {
 
 struct Site {
   std::string domain;
@@ -89,4 +89,4 @@ inline std::string ZipOf(const std::string& entryName, const std::string& conten
   return bytes;
 }
 
-}  // namespace ts::sitepop::test
+}  // namespace ts::toplists::test

@@ -1,5 +1,7 @@
 #pragma once
 // Names and addresses of the program that more than one subsystem shows or uses.
+#include <QLocale>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ inline std::vector<std::string> ProgramRequestHeaders(const std::string& languag
                                                       const std::string& region) {
   return {"User-Agent: " + ProgramUserAgent(),
           "Accept-Language: " + AcceptLanguage(language, region)};
+}
+// ... in the language and region of the system's locale ("en-US" when it names none).
+inline std::vector<std::string> ProgramRequestHeaders() {
+  const QStringList parts = QLocale::system().name().split(QLatin1Char('_'));
+  if (parts.size() != 2 || parts[0].size() < 2 || parts[1].size() < 2)
+    return ProgramRequestHeaders("en", "US");
+  return ProgramRequestHeaders(parts[0].toStdString(), parts[1].toStdString());
 }
 
 }  // namespace ts::core

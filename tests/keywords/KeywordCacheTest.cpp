@@ -178,6 +178,14 @@ TEST(KeywordCacheRules, LookupCutsOverlongFieldsTo254) {
   const Strings words = Found(cache, "k", &counts);
   EXPECT_EQ(words, (Strings{std::string(254, 'a'), std::string(255, 'b')}));
   EXPECT_EQ(counts, (Strings{"1", std::string(254, '9')}));
+
+  // Never inside a character: "é" is two bytes, the cut falls before the one it would split.
+  std::string accents;
+  while (accents.size() < 300) accents += "\xC3\xA9";
+  cache.StoreInCache("e", {"a" + accents}, {"1"});
+  const Strings cut = Found(cache, "e");
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], "a" + accents.substr(0, 252));
 }
 
 // When full, new keywords overwrite slots 0, 1, 2, ... in turn and wrap at the limit.

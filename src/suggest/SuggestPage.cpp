@@ -120,8 +120,16 @@ void SuggestPage::BuildWidgets() {
   serviceRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   serviceRow->setWidget(boxes);
   serviceRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  serviceRow->setFixedHeight(boxes->sizeHint().height() +
-                             serviceRow->horizontalScrollBar()->sizeHint().height());
+  // The row looks like the group it is in; room for the scroll bar only while it shows.
+  serviceRow->viewport()->setAutoFillBackground(false);
+  boxes->setAutoFillBackground(false);
+  serviceRow->setFixedHeight(boxes->sizeHint().height());
+  connect(serviceRow->horizontalScrollBar(), &QScrollBar::rangeChanged, serviceRow,
+          [serviceRow, boxes](int, int most) {
+            serviceRow->setFixedHeight(
+                boxes->sizeHint().height() +
+                (most > 0 ? serviceRow->horizontalScrollBar()->sizeHint().height() : 0));
+          });
 
   m_market = new QComboBox(input);
   const std::string system = SystemMarket().Code();

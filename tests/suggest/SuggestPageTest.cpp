@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -624,6 +625,17 @@ TEST_F(SuggestPageTest, ManyServicesScrollWithinTheWindowAndTheRestAreNamed) {
   EXPECT_LE(page->minimumSizeHint().width(), 900);
   EXPECT_EQ(page->width(), 900);
   EXPECT_LE(row->width(), 900);
+  test::Pump(50);
+  EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+  EXPECT_GE(row->height(),
+            row->widget()->sizeHint().height() + row->horizontalScrollBar()->sizeHint().height());
+  // Six boxes fit: no scroll bar, and no room kept for one.
+  settings::SaveHistoryList(m_store, kAddedServicesSection, {});
+  auto fewer = NewPage();
+  test::Pump(50);
+  auto* six = Find<QScrollArea>(*fewer, "services");
+  EXPECT_FALSE(six->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(six->height(), six->widget()->sizeHint().height());
   EXPECT_THAT(Status(*page), HasSubstr("At most 32 services are asked; left out: Service number "
                                        "27, "));
   EXPECT_THAT(Status(*page), HasSubstr("Service number 40."));

@@ -47,13 +47,17 @@ TEST(Archive, WindowsTextIsReadAsWindows1252AndWrittenBackAsItWas) {
   ArchiveReader r(windows, &legacy);
   EXPECT_EQ(r.ReadString(), "caf\xC3\xA9");
   EXPECT_EQ(r.ReadString(), "\xE2\x80\x9Chi\xE2\x80\x9D\xE2\x82\xAC");  // curly quotes, euro
-  // UTF-8 stays as it is, and is not remembered.
-  ArchiveReader utf8(std::string("\x05"
-                                 "caf\xC3\xA9",
-                                 6),
-                     &legacy);
+  // UTF-8 stays as it is...
+  const std::string utf8Bytes(
+      "\x05"
+      "caf\xC3\xA9",
+      6);
+  ArchiveReader utf8(utf8Bytes, &legacy);
   EXPECT_EQ(utf8.ReadString(), "caf\xC3\xA9");
-  EXPECT_NE(legacy.BytesOf("caf\xC3\xA9"), nullptr);  // from the Windows string above
+  // ... and leaves the Windows bytes of the same text as they were.
+  ASSERT_NE(legacy.BytesOf("caf\xC3\xA9"), nullptr);
+  EXPECT_EQ(*legacy.BytesOf("caf\xC3\xA9"), "caf\xE9");
+  EXPECT_EQ(legacy.BytesOf("never read"), nullptr);
 
   // Unchanged, each is written with its own bytes; a changed or new text as UTF-8.
   ArchiveWriter w(&legacy);

@@ -1,7 +1,12 @@
 // `termscout --check-services`: the real program in a child process, asking the fake web.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <QProcess>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
 
 #include "core/AppInfo.h"
 #include "core/ProfileStore.h"
@@ -23,18 +28,33 @@ struct CheckRun {
 };
 
 // The program as a user starts it; it inherits the proxy, certificate and settings variables.
+// Started with posix_spawn rather than a fork: the fake web's threads are running, and
+// ThreadSanitizer refuses a fork of a process with threads.
 CheckRun CheckServices() {
-  QProcess child;
-  child.start(QString::fromUtf8(TS_PROGRAM), {QStringLiteral("--check-services")});
   CheckRun run;
-  if (!child.waitForStarted(10000) || !child.waitForFinished(60000)) {
-    child.kill();
-    child.waitForFinished(5000);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  char program[] = TS_PROGRAM;
+  char option[] = "--check-services";
+  char* argv[] = {program, option, nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
     return run;
   }
-  run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-  run.out =
-      child.readAllStandardOutput().toStdString() + child.readAllStandardError().toStdString();
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    run.out.append(buffer, static_cast<std::size_t>(got));
+  ::close(out[0]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   for (const QString& line : QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts))
     run.lines.push_back(line.toStdString());
   return run;

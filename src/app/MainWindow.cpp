@@ -86,6 +86,7 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
+  if (!firstTime) OpenOnLastTab();
   m_icon = res::ProgramIcon();
   m_minimize = settings::Read(m_profile, settings::kMinimize);
   // Every start goes back to the normal Overture address.
@@ -156,6 +157,12 @@ void MainWindow::AddPages(bool firstTime) {
   for (keywords::KeywordPage* page : KeywordPages())
     connect(page, &keywords::KeywordPage::addToPad, this, &MainWindow::AddToPad);
   connect(m_suggest, &suggest::SuggestPage::addToPad, this, &MainWindow::AddToPad);
+}
+
+void MainWindow::OpenOnLastTab() {
+  const std::string last = settings::Read(m_profile, settings::kLastTab);
+  for (int i = 0; i < PageCount(); ++i)
+    if (TabText(i) == last) m_tabs->setCurrentIndex(i);
 }
 
 std::vector<keywords::KeywordPage*> MainWindow::KeywordPages() const {
@@ -229,6 +236,7 @@ void MainWindow::End() {
   if (m_ended) return;
   m_ended = true;
   settings::Write(m_profile, settings::kWindowGeometry, saveGeometry().toBase64().toStdString());
+  if (m_active >= 0) settings::Write(m_profile, settings::kLastTab, TabText(m_active));
   hide();
   emit ended();
 }
@@ -278,7 +286,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-    End();
+    // Escape closes menus and dialogs; pressed here it must not end the program.
     event->accept();
     return;
   }
@@ -286,7 +294,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The window's close button ends the program like Escape.
+  // The window's close button ends the program like Quit.
   event->ignore();
   End();
 }

@@ -106,6 +106,7 @@ class MainWindow : public QWidget {
  private:
   MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
+  void OpenOnLastTab();
   void InstallTray();
   // Puts the icon in the notification area (concealed until the window goes to the tray)
   // unless it is there; Tray is enabled only when it is. False without a notification area.

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
@@ -24,12 +24,6 @@ struct CurlGlobal {
   }
 };
 
-bool Asked(int argc, char** argv, const char* option) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], option) == 0) return true;
-  return false;
-}
-
 // Without a window: asks each suggestion service once and prints a line per service.
 int CheckServices(int argc, char** argv, bool curlReady) {
   QCoreApplication app(argc, argv);
@@ -48,9 +42,12 @@ int main(int argc, char** argv) {
   // file size limit (the save fails and says so instead).
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Help, the version and mistakes are answered before anything is read or written.
+  const ts::app::CommandLine commandLine(argc, argv);
+  if (const auto status = commandLine.AnswerOnTerminal(argc, argv)) return *status;
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
   const CurlGlobal curl;
-  if (Asked(argc, argv, "--check-services")) return CheckServices(argc, argv, curl.ready);
+  if (commandLine.IsSet("check-services")) return CheckServices(argc, argv, curl.ready);
   QApplication app(argc, argv);
   // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::core::kDesktopAppId));

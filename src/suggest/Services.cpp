@@ -6,6 +6,7 @@
 
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "suggest/Modifiers.h"
 
 namespace ts::suggest {
 
@@ -226,10 +227,9 @@ const std::vector<std::string>& CommonMarkets() {
 }
 
 std::vector<std::string> QueriesFor(std::string_view phrase, bool expand) {
-  std::vector<std::string> queries{std::string(phrase)};
-  if (!expand) return queries;
-  for (char c = 'a'; c <= 'z'; ++c) queries.push_back(std::string(phrase) + ' ' + c);
-  for (char c = '0'; c <= '9'; ++c) queries.push_back(std::string(phrase) + ' ' + c);
+  std::vector<std::string> queries;
+  for (PlannedQuery& planned : PlanQueries(phrase, expand))
+    queries.push_back(std::move(planned.query));
   return queries;
 }
 

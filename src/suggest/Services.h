@@ -97,7 +97,8 @@ AmazonStore AmazonStoreFor(const Market& market);
 // The choices offered besides the system's own.
 const std::vector<std::string>& CommonMarkets();
 
-// The phrase alone, or with Expand also the phrase, a blank and each of a-z and 0-9.
+// The phrase alone, or with Expand also the phrase, a blank and each of a-z and 0-9: the
+// queries of PlanQueries without their groups.
 std::vector<std::string> QueriesFor(std::string_view phrase, bool expand);
 inline constexpr int kExpandedQueries = 37;
 

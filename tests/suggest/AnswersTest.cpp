@@ -46,6 +46,48 @@ TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
             "Bing answered with something that is not a suggestion list");
 }
 
+TEST(SuggestionsValueAnswer, ReadsEachItemsValueInOrder) {
+  struct Case {
+    std::string body;
+    Strings expected;
+  } cases[] = {
+      // As Amazon's completion service answers: more members in each item and beside the list.
+      {R"({"alias":"aps","prefix":"shoe","suffix":null,"suggestions":[)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoes for women",)"
+       R"("refTag":"nb_sb_ss_i_1_4","candidateSources":"local","strategyId":"organic",)"
+       R"("prior":0.0,"ghost":false,"help":false,"queryUnderstandingFeatures":[]},)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoe rack"}],)"
+       R"("suggestionTitleId":null,"responseId":"1X2Y3Z","shuffled":false})",
+       {"shoes for women", "shoe rack"}},
+      {R"({"suggestions":[]})", {}},
+      {R"({"suggestions":[{"value":" padded "},{"value":""}]})", {"padded"}},
+      {R"({"suggestions":[{"value":"caf\u00e9 \u201cnoir\u201d \u2615"}]})",
+       {"caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D \xE2\x98\x95"}},
+  };
+  for (const Case& c : cases) {
+    Strings got{"left over"};
+    EXPECT_TRUE(ParseSuggestionsValue(c.body, got)) << c.body;
+    EXPECT_EQ(got, c.expected) << c.body;
+    Strings same;
+    EXPECT_TRUE(ParseAnswer(AnswerForm::SuggestionsValue, c.body, same));
+    EXPECT_EQ(same, c.expected);
+    EXPECT_FALSE(ParseAnswer(AnswerForm::OpenSearch, c.body, same)) << c.body;
+  }
+  for (const char* body : {"", "[]", "{}", R"({"suggestions":{}})", R"({"suggestions":["a"]})",
+                           R"({"suggestions":[{"value":1}]})", R"({"suggestions":[{}]})",
+                           R"(["q",["a"]])", "<html>Robot check</html>"}) {
+    Strings got{"kept"};
+    EXPECT_FALSE(ParseSuggestionsValue(body, got)) << body;
+    EXPECT_EQ(got, Strings{"kept"}) << body;
+  }
+}
+
+TEST(AnswerStatus, ARefusalIsSaidAsOne) {
+  EXPECT_EQ(StatusProblem("Wikipedia", 403), "Wikipedia refused the request (HTTP status 403).");
+  EXPECT_EQ(StatusProblem("Bing", 500), "Bing answered with HTTP status 500.");
+  EXPECT_EQ(StatusProblem("Amazon", 404), "Amazon answered with HTTP status 404.");
+}
+
 TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   MergedList list(3);
   list.AddAnswer(1, {"red shoes women", " RED SHOES ", "red\tshoes"});

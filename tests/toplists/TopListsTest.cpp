@@ -165,6 +165,12 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
   std::string good;
   ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
+  // The layout's version is the magic's seventh byte; all else as written.
+  auto OtherVersion = [&good](int step) {
+    std::string bytes = good;
+    bytes[6] = static_cast<char>(bytes[6] + step);
+    return bytes;
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -174,6 +180,8 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
       {"cut short", good.substr(0, good.size() - 1)},
       {"longer", good + "x"},
       {"another format", "PK\x03\x04" + good.substr(4)},
+      {"an earlier version", OtherVersion(-1)},
+      {"a later version", OtherVersion(+1)},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));

@@ -2,6 +2,8 @@
 // The application shell's own texts and numbers.
 #include <array>
 
+#include "core/AppInfo.h"
+
 namespace ts::app {
 
 inline constexpr const char* kSheetCaption = "Termscout";
@@ -56,7 +58,6 @@ inline constexpr const char* kUpdateLists = "Update &lists";
 inline constexpr const char* kAbortUpdate = "Abort";
 inline constexpr const char* kProButton = "Termscout Pro!";
 inline constexpr const char* kWipeDatabase = "&Wipe Database";
-inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";
 inline constexpr const char* kProPage = "more";
 
 // Help page.
@@ -79,7 +80,7 @@ inline constexpr const char* kOtherProductPage = "tagsmith";
 inline constexpr const char* kProductButton = "T&ermscout ";
 inline constexpr const char* kMakerButton = "Quill&mere Technologies  ";
 inline constexpr const char* kPartnerPage = "partner";
-inline constexpr const char* kProductPage = "more";
+inline constexpr const char* kProductPage = core::kProductPageName;
 inline constexpr const char* kMakerPage = "home";
 inline constexpr const char* kPageFontFamily = "Arial";
 inline constexpr int kPageFontPixels = 18;

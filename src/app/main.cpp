@@ -7,7 +7,7 @@
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 int main(int argc, char** argv) {
   // A peer that closes its connection must not end the program, nor a save that meets the

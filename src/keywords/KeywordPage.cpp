@@ -56,7 +56,7 @@ KeywordPage::KeywordPage(core::ProfileStore& profile, std::string dataDir, std::
 }
 
 KeywordPage::~KeywordPage() {
-  if (m_job) m_job->RequestAbort();
+  if (m_job) m_job->Abort();
   SaveCache();
 }
 
@@ -181,7 +181,7 @@ void KeywordPage::Go() {
 }
 
 void KeywordPage::Abort() {
-  if (m_job) m_job->RequestAbort();
+  if (m_job) m_job->Abort();
   m_job.reset();
   ++m_generation;
   m_throttle.Clear();
@@ -191,9 +191,10 @@ void KeywordPage::Abort() {
 
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
-  auto job = std::make_shared<SuggestionJob>();
-  job->url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword);
-  job->keyword = keyword;
+  auto job = std::make_shared<SuggestionJob>(
+      net::FetchRequest{
+          .url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword)},
+      keyword);
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(
@@ -205,7 +206,7 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       },
       Qt::QueuedConnection);
   m_job = job;
-  net::StartJob(job, [run = job.get()] { run->Run(); });
+  net::StartJob(job);
   m_goButton->setText(kAbortText);
 }
 
@@ -215,8 +216,6 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keywo
                              const std::string& failureReason) {
   m_throttle.Flush();
   m_goButton->setText(kGoText);
-  // An error answer's page is the server's, not the engine's list.
-  if (!failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;

@@ -1,9 +1,7 @@
-// The pure rules of the engine: address encoding, the phase prefix, the status callback.
+// The pure rules of the engine: address encoding and the phase prefix.
 #include <gtest/gtest.h>
 
-#include "net/DownloadJob.h"
 #include "net/Fetch.h"
-#include "net/NetTestUtil.h"
 
 namespace ts::net {
 namespace {
@@ -35,43 +33,6 @@ TEST(StatusPrefixTest, CutsAfterTheCharacterFollowingTheFirstColon) {
                         Case{"MSN: %d bytes transferred.", "MSN: "}, Case{"a:b:c", "a:b"},
                         Case{"end:", "end:"}, Case{"%d bytes", "%d bytes"}})
     EXPECT_EQ(StatusPrefixOf(c.format), c.prefix) << c.format;
-}
-
-TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
-  test::RecordingPage page;
-  DownloadJob job;
-  page.Watch(job);
-  DownloadSession session(job, "P: ");
-  session.OnStatusCallback(kStatusResolving);
-  EXPECT_EQ(session.statusText, "P: Looking up server\r\n");
-  // An unlisted code sends the previous text again, prefix and all.
-  session.OnStatusCallback(99);
-  EXPECT_EQ(session.statusText, "P: P: Looking up server\r\n\r\n");
-  session.silent = true;
-  session.OnStatusCallback(kStatusConnected);
-  EXPECT_EQ(session.statusText, "Connected to server\r\n");
-  session.silent = false;
-  session.OnStatusCallback(kStatusClosed);
-  EXPECT_EQ(page.Texts(),
-            (std::vector<std::string>{"P: Looking up server", "P: P: Looking up server\r\n",
-                                      "P: Connection closed"}));
-}
-
-TEST(StatusCallbackTest, EveryPhaseHasItsText) {
-  test::RecordingPage page;
-  DownloadJob job;
-  page.Watch(job);
-  DownloadSession session(job, "");
-  for (int code :
-       {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected, kStatusSending,
-        kStatusSent, kStatusReceiving, kStatusReceived, kStatusClosing, kStatusClosed})
-    session.OnStatusCallback(code);
-  EXPECT_EQ(
-      page.Texts(),
-      (std::vector<std::string>{
-          "Looking up server", "Server located", "Connecting to server", "Connected to server",
-          "Sending request to server", "Request sent to server", "Receiving response from server",
-          "Received response from server", "Closing connection", "Connection closed"}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "net/OpenAddress.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSamples.h"

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 #include "toplists/TopListFixtures.h"
@@ -39,7 +39,7 @@ struct Seen {
 class UpdateLists : public ::testing::Test {
  protected:
   UpdateLists() {
-    m_update.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
+    m_update.SetSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
   }
 
   void SetUp() override {
@@ -62,9 +62,9 @@ class UpdateLists : public ::testing::Test {
   }
   void RunToEnd() {
     m_seen = {};
-    m_update.start();
+    m_update.Start();
     ASSERT_TRUE(WaitUntil([this] { return m_seen.finished > 0; }, 20000));
-    EXPECT_FALSE(m_update.isRunning());
+    EXPECT_FALSE(m_update.IsRunning());
   }
   bool Exists(const std::string& name) const {
     return QFile::exists(QString::fromStdString(m_dir.file(name)));
@@ -188,7 +188,7 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
 
   for (bool destroy : {false, true}) {
     auto update = std::make_unique<TopListsUpdate>(m_dir.path());
-    update->setSources({{TopList::Tranco, kTranco, 10}});
+    update->SetSources({{TopList::Tranco, kTranco, 10}});
     Seen seen;
     QObject::connect(update.get(), &TopListsUpdate::progress,
                      [&seen](int percent, const QString&) { seen.percents.push_back(percent); });
@@ -197,13 +197,13 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
     QObject::connect(update.get(), &TopListsUpdate::failed,
                      [&seen](const QString& m) { seen.failed.push_back(m.toStdString()); });
     QObject::connect(update.get(), &TopListsUpdate::finished, [&seen] { ++seen.finished; });
-    update->start();
+    update->Start();
     ASSERT_TRUE(WaitUntil([&] { return seen.percents.size() >= 3; }));
     if (destroy) {
       update.reset();
     } else {
-      update->abort();
-      EXPECT_FALSE(update->isRunning());
+      update->Abort();
+      EXPECT_FALSE(update->IsRunning());
     }
     const int signalsSoFar = seen.Signals();
     EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000))

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Text.h"
@@ -106,12 +108,42 @@ bool FindLocation(const std::vector<std::string>& lines, std::string_view& value
   return false;
 }
 
+// The status codes that send the request on: followed once, like a browser would.
+bool IsRedirect(long code) { return (code >= 301 && code <= 303) || code == 307 || code == 308; }
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 long StatusCodeOf(std::string_view statusLine) {
   const std::size_t blank = statusLine.find(' ');
   return blank == std::string_view::npos ? 0 : core::ReadLeadingInt(statusLine.substr(blank + 1));
 }
 
 }  // namespace
+
+RedirectTarget KindOfRedirectTarget(std::string_view address) {
+  const std::string url(address);
+  const std::string host = PartOf(url, CURLUPART_HOST);
+  const std::string firstLabel = host.substr(0, host.find('.'));
+  const std::string path = PartOf(url, CURLUPART_PATH);
+  if (IsOneOf(firstLabel, {"consent", "guce"})) return RedirectTarget::Consent;
+  if (IsOneOf(firstLabel, {"login", "signin", "accounts", "auth", "sso"}))
+    return RedirectTarget::Login;
+  // The first segment of the path names what the page is for; a sign-in page may also sit
+  // deeper ("/ap/signin").
+  bool first = true;
+  for (std::size_t at = path.starts_with('/') ? 1 : 0; at < path.size(); first = false) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view segment = std::string_view(path).substr(at, end - at);
+    if (first && IsOneOf(segment, {"consent", "collectconsent"})) return RedirectTarget::Consent;
+    if (first && IsOneOf(segment, {"login", "log-in", "sign-in", "accounts", "oauth", "authorize"}))
+      return RedirectTarget::Login;
+    if (IsOneOf(segment, {"signin", "servicelogin"})) return RedirectTarget::Login;
+    at = end + 1;
+  }
+  return RedirectTarget::Page;
+}
 
 std::string EncodeAddress(std::string_view address) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -168,9 +200,13 @@ class FetchOperation {
   // The observer has asked to stop, or the program is ending.
   bool Cancelled() const;
   FetchResult Fail(FetchStatus status, std::string_view detail, Failure failure);
+  // A redirect to a consent or login page ends the fetch so; empty when target is neither.
+  std::optional<FetchResult> RefuseInterstitial(const std::string& target);
   FetchResult Complete();
   std::string ErrorText(CURLcode res) const;
   Failure FailureFor(CURLcode res) const;
+  // The HTTPS proxy's own certificate did not verify.
+  bool ProxyCertificateFailed(CURLcode res) const;
   std::string ReasonFor(Failure failure) const;
   void Phase(int code);
   void Report(const std::string& text);
@@ -249,12 +285,21 @@ bool FetchOperation::Open() {
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
   Set(CURLOPT_ERRORBUFFER, m_error);
-  // Certificates are always checked. SSL_CERT_FILE and SSL_CERT_DIR each take the place of
-  // the system's file or folder of trusted certificates, as in OpenSSL programs.
+  // Certificates are always checked, an HTTPS proxy's too, with the same trust: SSL_CERT_FILE
+  // and SSL_CERT_DIR each take the place of the system's file or folder of trusted
+  // certificates, as in OpenSSL programs.
   Set(CURLOPT_SSL_VERIFYPEER, 1L);
   Set(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
+  Set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  Set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) {
+    Set(CURLOPT_CAINFO, file);
+    Set(CURLOPT_PROXY_CAINFO, file);
+  }
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) {
+    Set(CURLOPT_CAPATH, dir);
+    Set(CURLOPT_PROXY_CAPATH, dir);
+  }
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
   Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
@@ -325,6 +370,7 @@ FetchResult FetchOperation::Run() {
     std::string target;
     if (!ResolveRedirect(address, location, target))
       return Fail(FetchStatus::Redirect, kBadRedirectUrl, Failure::Redirect);
+    if (std::optional<FetchResult> refused = RefuseInterstitial(target)) return *refused;
     // A redirect keeps to the scheme the fetch began with: a secure fetch is never
     // continued in the clear.
     const std::string scheme = PartOf(address, CURLUPART_SCHEME);
@@ -336,6 +382,12 @@ FetchResult FetchOperation::Run() {
     if (Cancelled()) return Fail(FetchStatus::Aborted, kAborted, Failure::None);
     if (m_stop == Stop::BadStatus) {
       if (m_code >= 400) return Fail(FetchStatus::HttpError, kBadStatusCode, Failure::ErrorStatus);
+      // A second hop is not followed, but one to a consent or login page says so.
+      std::string_view again;
+      std::string next;
+      if (IsRedirect(m_code) && FindLocation(m_result.head, again) &&
+          ResolveRedirect(target, again, next))
+        if (std::optional<FetchResult> refused = RefuseInterstitial(next)) return *refused;
       return Fail(FetchStatus::Redirect, kBadStatusCode, Failure::Redirect);
     }
   }
@@ -364,6 +416,17 @@ FetchResult FetchOperation::Complete() {
   return std::move(m_result);
 }
 
+std::optional<FetchResult> FetchOperation::RefuseInterstitial(const std::string& target) {
+  switch (KindOfRedirectTarget(target)) {
+    case RedirectTarget::Page: return std::nullopt;
+    case RedirectTarget::Consent:
+      return Fail(FetchStatus::ConsentPage, kRedirectToConsent, Failure::Consent);
+    case RedirectTarget::Login:
+      return Fail(FetchStatus::LoginPage, kRedirectToLogin, Failure::Login);
+  }
+  return std::nullopt;
+}
+
 FetchResult FetchOperation::Fail(FetchStatus status, std::string_view detail, Failure failure) {
   m_result.status = status;
   m_result.detail = std::string(detail);
@@ -372,7 +435,16 @@ FetchResult FetchOperation::Fail(FetchStatus status, std::string_view detail, Fa
   return std::move(m_result);
 }
 
+bool FetchOperation::ProxyCertificateFailed(CURLcode res) const {
+  long proxyVerify = 0;
+  return (res == CURLE_PEER_FAILED_VERIFICATION || res == CURLE_SSL_CONNECT_ERROR) &&
+         curl_easy_getinfo(m_curl, CURLINFO_PROXY_SSL_VERIFYRESULT, &proxyVerify) == CURLE_OK &&
+         proxyVerify != 0;
+}
+
 Failure FetchOperation::FailureFor(CURLcode res) const {
+  // The proxy's own certificate is the proxy's fault, not the service's.
+  if (ProxyCertificateFailed(res)) return Failure::ProxyCertificate;
   // libcurl reports a proxy that refused the tunnel as a failed read.
   long tunnelStatus = 0;
   curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
@@ -389,6 +461,7 @@ std::string FetchOperation::ReasonFor(Failure failure) const {
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
+  if (ProxyCertificateFailed(res)) return std::string(kProxyCertificateNotVerified);
   if (res == CURLE_PEER_FAILED_VERIFICATION)
     return core::FormatString(kCertificateNotVerified, PartOf(m_url, CURLUPART_HOST));
   std::string text = m_error[0] != '\0' ? std::string(m_error) : curl_easy_strerror(res);
@@ -436,7 +509,7 @@ size_t FetchOperation::OnHeader(std::string_view line) {
     if (m_code != 200) m_stop = Stop::BadStatus;
   } else if (m_code == 401) {
     m_stop = Stop::Denied;
-  } else if (m_code >= 301 && m_code <= 303) {
+  } else if (IsRedirect(m_code)) {
     m_stop = Stop::Redirect;
   }
   if (m_stop != Stop::None) return 0;  // ends the transfer before its body

@@ -23,6 +23,8 @@ enum class FetchStatus {
   HttpError,     // an answer with an error status (400 and above); its body, if any, was read
   Denied,        // the server asked for a password (401)
   Redirect,      // sent on to an address that is not followed
+  ConsentPage,   // sent on to a page that asks the user to consent (cookies, terms)
+  LoginPage,     // sent on to a page that asks the user to sign in
   TooLarge,      // the body passed the request's cap
   SinkStopped,   // the request's body sink refused a piece
   NetworkError,  // no answer: name, connection, proxy, certificate, time-out, lost connection
@@ -80,6 +82,11 @@ struct FetchResult {
 
 // Runs request on this thread; observer may be null.
 FetchResult Fetch(const FetchRequest& request, FetchObserver* observer = nullptr);
+
+// What a redirect's target is for: a page of its own, or one that asks the user to consent
+// or to sign in before the service answers (consent.google.com, accounts.example/login).
+enum class RedirectTarget { Page, Consent, Login };
+RedirectTarget KindOfRedirectTarget(std::string_view address);
 
 // Percent-encodes what cannot stand in an address (blanks, control characters, bytes above
 // 127 and " < > \ ^ ` { | }); every other character, "%" included, stays as it is.

@@ -34,6 +34,9 @@ inline constexpr std::string_view kRedirectNotHttp =
 inline constexpr std::string_view kRedirectNotHttps =
     "Error: the redirected URL does not reference a HTTPS resource.";
 inline constexpr std::string_view kBadStatusCode = "Error: Bad status code";
+inline constexpr std::string_view kRedirectToConsent =
+    "Error: the site redirects to a consent page";
+inline constexpr std::string_view kRedirectToLogin = "Error: the site redirects to a login page";
 // Ends an aborted fetch; no page shows it.
 inline constexpr std::string_view kAborted = "Error: the download was aborted";
 inline constexpr std::string_view kTooLarge = "Error: the body passed its size cap";
@@ -41,6 +44,8 @@ inline constexpr std::string_view kSinkStopped = "Error: the download was not ta
 // Shown for a certificate that does not verify, with the server's name for %s.
 inline constexpr std::string_view kCertificateNotVerified =
     "The certificate of %s could not be verified";
+inline constexpr std::string_view kProxyCertificateNotVerified =
+    "The certificate of the proxy could not be verified";
 
 // Why a fetch failed, for the pages to add to their status.
 enum class Failure {
@@ -50,11 +55,14 @@ enum class Failure {
   Proxy,
   Timeout,
   Certificate,
+  ProxyCertificate,
   Secure,
   Lost,
   BadAnswer,
   ErrorStatus,  // the text holds %d for the status code
   Redirect,
+  Consent,
+  Login,
   Denied,
   TooLarge,
   Other,
@@ -71,6 +79,9 @@ inline constexpr std::string_view FailureText(Failure failure) {
     case Failure::Timeout: return "The server did not answer in time: try again later.";
     case Failure::Certificate:  // the text holds %s for the server's name
       return "The certificate of %s could not be verified, so no secure connection was made.";
+    case Failure::ProxyCertificate:
+      return "The certificate of the HTTPS proxy could not be verified, so no secure connection "
+             "was made: check the proxy settings.";
     case Failure::Secure: return "No secure connection could be made with the server.";
     case Failure::Lost:
       return "The connection to the server was lost before the page arrived: try again.";
@@ -78,6 +89,10 @@ inline constexpr std::string_view FailureText(Failure failure) {
     case Failure::ErrorStatus: return "The server answered with an error (HTTP status %d).";
     case Failure::Redirect:
       return "The server sent the request on to an address that is not followed.";
+    case Failure::Consent:
+      return "The server sent the request on to a consent page instead of answering.";
+    case Failure::Login:
+      return "The server sent the request on to a login page instead of answering.";
     case Failure::Denied: return "The server asks for a password, which cannot be given here.";
     case Failure::TooLarge: return "The page is larger than %d MB.";
     case Failure::Other: return "The page could not be downloaded.";

@@ -131,7 +131,13 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
     return;
   }
   m_plan.Done(id);
-  if (!reply.Answered()) {
+  if (reply.status == net::FetchStatus::ConsentPage) {
+    emit problem(service,
+                 QString::fromStdString(name + " asked for a consent page instead of answering."));
+  } else if (reply.status == net::FetchStatus::LoginPage) {
+    emit problem(service,
+                 QString::fromStdString(name + " asked for a login page instead of answering."));
+  } else if (!reply.Answered()) {
     emit problem(service, QString::fromStdString(name + ": " + reply.reason));
   } else if (reply.httpStatus != 200) {
     emit problem(service, QString::fromStdString(name + " answered with HTTP status " +

@@ -118,6 +118,8 @@ class ListDownload : public net::FetchJob {
       case net::FetchStatus::HttpError:
       case net::FetchStatus::Denied:
       case net::FetchStatus::Redirect:
+      case net::FetchStatus::ConsentPage:
+      case net::FetchStatus::LoginPage:
       case net::FetchStatus::NetworkError:
       case net::FetchStatus::SinkStopped:
       case net::FetchStatus::Aborted:

@@ -35,5 +35,29 @@ TEST(StatusPrefixTest, CutsAfterTheCharacterFollowingTheFirstColon) {
     EXPECT_EQ(StatusPrefixOf(c.format), c.prefix) << c.format;
 }
 
+TEST(RedirectTargetTest, ConsentAndLoginPagesAreKnownByHostOrPath) {
+  struct Case {
+    std::string address;
+    RedirectTarget kind;
+  };
+  for (const Case& c : {
+           Case{"https://consent.google.com/ml?continue=https://www.google.com/",
+                RedirectTarget::Consent},
+           Case{"https://consent.youtube.com/m?continue=x", RedirectTarget::Consent},
+           Case{"https://guce.yahoo.com/copyConsent?sessionId=1", RedirectTarget::Consent},
+           Case{"https://www.yahoo.com/consent/collect", RedirectTarget::Consent},
+           Case{"https://accounts.google.com/ServiceLogin?continue=x", RedirectTarget::Login},
+           Case{"https://login.microsoftonline.com/common/oauth2", RedirectTarget::Login},
+           Case{"https://www.amazon.com/ap/signin?openid=1", RedirectTarget::Login},
+           Case{"http://first.example/accounts/Login?next=%2F", RedirectTarget::Login},
+           Case{"https://www.google.com/complete/search?q=login", RedirectTarget::Page},
+           Case{"https://en.wikipedia.org/wiki/Consent", RedirectTarget::Page},
+           Case{"https://consentmanager.example/logins/", RedirectTarget::Page},
+           Case{"https://en.wikipedia.org/wiki/Login", RedirectTarget::Page},
+           Case{"not an address", RedirectTarget::Page},
+       })
+    EXPECT_EQ(KindOfRedirectTarget(c.address), c.kind) << c.address;
+}
+
 }  // namespace
 }  // namespace ts::net

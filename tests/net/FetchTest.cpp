@@ -210,6 +210,7 @@ TEST_P(FetchRedirectTest, FollowsAtMostOneRedirectThatKeepsItsScheme) {
   web.Serve(s + "second.example/again", FakeWeb::Redirect(302, s + "third.example/"));
   web.Serve(s + "third.example/", {200, "third page"});
   web.Serve(s + "first.example/moved", {200, "moved here"});
+  web.Serve(s + "second.example/ask", FakeWeb::Redirect(307, s + "consent.second.example/ml"));
   const FetchResult result = Get(s + "first.example/start");
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.detail, c.detail);
@@ -334,13 +335,59 @@ INSTANTIATE_TEST_SUITE_P(
                                    kBadRedirectUrl,
                                    "",
                                    {kStart}},
-                      RedirectCase{"NotARedirect",
+                      RedirectCase{"Temporary",
                                    FakeWeb::Redirect(307, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/"}},
+                      RedirectCase{"Permanent",
+                                   FakeWeb::Redirect(308, "/moved"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "moved here",
+                                   {kStart, "http://first.example/moved"}},
+                      RedirectCase{"PermanentToHttps",
+                                   FakeWeb::Redirect(308, "https://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttp,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"NotARedirect",
+                                   FakeWeb::Redirect(300, "http://second.example/"),
                                    200,
                                    FetchStatus::Ok,
                                    "",
                                    "moved",
                                    {kStart}},
+                      RedirectCase{"ToLogin",
+                                   FakeWeb::Redirect(303, "/accounts/login?next=%2Fstart"),
+                                   200,
+                                   FetchStatus::LoginPage,
+                                   kRedirectToLogin,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"SecondHopToConsent",
+                                   FakeWeb::Redirect(302, "http://second.example/ask"),
+                                   200,
+                                   FetchStatus::ConsentPage,
+                                   kRedirectToConsent,
+                                   "",
+                                   {kStart, "http://second.example/ask"}},
+                      RedirectCase{
+                          "HttpsToConsent",
+                          FakeWeb::Redirect(302,
+                                            "https://consent.google.com/ml?continue=https://"
+                                            "www.google.com/complete/search%3Fq%3Dx&hl=de"),
+                          200,
+                          FetchStatus::ConsentPage,
+                          kRedirectToConsent,
+                          "",
+                          {kSecureStart},
+                          "https"},
                       RedirectCase{"HttpsToHttps",
                                    FakeWeb::Redirect(302, "https://second.example/x"),
                                    200,
@@ -510,6 +557,8 @@ TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
   web.Serve("http://moved.example/", FakeWeb::Page{302, "moved"});
   web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
   web.Serve("http://ok.example/", {200, "ok"});
+  web.Serve("http://consent.example/",
+            FakeWeb::Redirect(307, "http://consent.youtube.com/m?continue=x"));
   web.RefuseTunnel("blocked.example", 403);
   const std::string proxyUrl = c.proxy == "web" ? web.ProxyUrl()
                                : c.proxy == "refusing"
@@ -550,6 +599,8 @@ INSTANTIATE_TEST_SUITE_P(
                    302, "The server sent the request on to an address that is not followed."},
         ReasonCase{"SecondRedirect", "web", "http://twice.example/", FetchStatus::Redirect, 302,
                    "The server sent the request on to an address that is not followed."},
+        ReasonCase{"Consent", "web", "http://consent.example/", FetchStatus::ConsentPage, 307,
+                   "The server sent the request on to a consent page instead of answering."},
         ReasonCase{"Success", "web", "http://ok.example/", FetchStatus::Ok, 200, ""}),
     [](const auto& info) { return info.param.name; });
 

@@ -124,6 +124,50 @@ TEST_F(HttpsTest, TrustComesFromTheSystemStoreOrTheCertificateVariables) {
   }
 }
 
+// An HTTPS proxy (https_proxy=https://...) is trusted as the services are, through the
+// certificate variables; the tunnel to the service is TLS inside the proxy's TLS.
+TEST_F(HttpsTest, AnHttpsProxyIsVerifiedWithTheSameTrust) {
+  web.Serve("https://duckduckgo.com/ac/", {200, "[\"tunnelled\", []]"});
+  web.Serve("http://plain.example/", {200, "through the proxy"});
+  web.BeHttpsProxy();
+  struct Case {
+    const char* name;
+    std::string file, dir;  // SSL_CERT_FILE, SSL_CERT_DIR; empty: unset
+  };
+  for (const Case& c :
+       {Case{"SSL_CERT_FILE", FakeWeb::CaFile(), ""}, Case{"SSL_CERT_DIR", "", FakeWeb::CaDir()}}) {
+    test::ScopedProxy only(web.ProxyUrl());
+    if (!c.file.empty()) ::setenv("SSL_CERT_FILE", c.file.c_str(), 1);
+    if (!c.dir.empty()) ::setenv("SSL_CERT_DIR", c.dir.c_str(), 1);
+    const FetchResult secure = Get("https://duckduckgo.com/ac/?q=x");
+    EXPECT_EQ(secure.status, FetchStatus::Ok) << c.name << ": " << secure.detail;
+    EXPECT_EQ(secure.body, "[\"tunnelled\", []]") << c.name;
+    const FetchResult plain = Get("http://plain.example/");
+    EXPECT_EQ(plain.status, FetchStatus::Ok) << c.name << ": " << plain.detail;
+    EXPECT_EQ(plain.body, "through the proxy") << c.name;
+  }
+  EXPECT_EQ(web.Tunnels(), (std::vector<std::string>{"duckduckgo.com:443", "duckduckgo.com:443"}));
+}
+
+TEST_F(HttpsTest, AProxyCertificateThatDoesNotVerifyIsTheProxysFault) {
+  web.Serve("https://duckduckgo.com/", {200, "secret"});
+  for (const auto certificate : {FakeWeb::Certificate::UnknownIssuer, FakeWeb::Certificate::Expired,
+                                 FakeWeb::Certificate::OtherHost}) {
+    web.BeHttpsProxy(certificate);
+    test::ScopedProxy through(web);
+    for (const char* url : {"https://duckduckgo.com/ac/?q=x", "http://plain.example/"}) {
+      const FetchResult result = Get(url);
+      EXPECT_EQ(result.status, FetchStatus::NetworkError) << url;
+      EXPECT_EQ(result.detail, kProxyCertificateNotVerified) << url;
+      EXPECT_EQ(result.reason, FailureText(Failure::ProxyCertificate)) << url;
+      EXPECT_EQ(result.body, "") << url;
+    }
+  }
+  // Refused in the proxy's handshake: no tunnel was asked for, no request was made.
+  EXPECT_TRUE(web.Tunnels().empty());
+  EXPECT_TRUE(web.Requests().empty());
+}
+
 TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
   web.Serve("http://127.0.0.1:", {200, "direct"});
   const std::string url = "http://127.0.0.1:" + std::to_string(web.Port()) + "/page";

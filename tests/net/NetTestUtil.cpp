@@ -19,6 +19,8 @@ std::string StatusName(net::FetchStatus status) {
     case net::FetchStatus::HttpError: return "HttpError";
     case net::FetchStatus::Denied: return "Denied";
     case net::FetchStatus::Redirect: return "Redirect";
+    case net::FetchStatus::ConsentPage: return "ConsentPage";
+    case net::FetchStatus::LoginPage: return "LoginPage";
     case net::FetchStatus::TooLarge: return "TooLarge";
     case net::FetchStatus::SinkStopped: return "SinkStopped";
     case net::FetchStatus::NetworkError: return "NetworkError";

@@ -41,6 +41,7 @@ class UpdateLists : public ::testing::Test {
   UpdateLists() {
     m_update.SetSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
   }
+  ~UpdateLists() override { ResetListCap(); }
 
   void SetUp() override {
     QObject::connect(&m_update, &TopListsUpdate::progress,
@@ -110,6 +111,10 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
   dropped.closeAfter = zip.size() / 3;
   std::vector<std::string> noDomain = test::MajesticColumns();
   noDomain[2] = "Site";
+  // The cap of a list, as small as a test can fill: a stream without end meets it.
+  SetListCapForTesting(1 << 20);
+  FakeWeb::Page endless(200, MajesticCsv(GeneratedSites(500, 3)));
+  endless.endless = true;
   const struct {
     const char* what;
     FakeWeb::Page tranco;
@@ -128,6 +133,11 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
        {200, MajesticCsv(after, noDomain)},
        "The Tranco list could not be downloaded: ",
        "The Majestic list was refused: its header row has no Domain column"},
+      {"endless, or more than the cap",
+       endless,
+       {200, MajesticCsv(GeneratedSites(40000, 4))},
+       "The Tranco list was refused: it is larger than 1 MB.",
+       "The Majestic list was refused: it is larger than 1 MB."},
       {"too few rows",
        {200, TrancoZip(GeneratedSites(3))},
        {200, MajesticCsv(GeneratedSites(3))},

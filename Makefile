@@ -70,12 +70,20 @@ format-check: setup-test
 clean:
 	rm -rf build build-*
 
-# Program (stripped), launcher, icons and metainfo below PREFIX (DESTDIR= stages a package);
-# uninstall removes the files the last install listed in its manifest.
+# Program (stripped), launcher, icons, manual page and metainfo below PREFIX (DESTDIR= stages a
+# package); uninstall removes the files the last install below PREFIX listed there, and needs no
+# build folder.
 PREFIX ?= /usr/local
-.PHONY: install uninstall
+.PHONY: install uninstall deb
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 uninstall:
-	cmake -DTS_MANIFEST="$(BUILD)/install_manifest.txt" -P cmake/Uninstall.cmake
+	cmake -DTS_PREFIX="$(PREFIX)" -P cmake/Uninstall.cmake
+
+# The Debian package, built with debhelper from a copy of the tree and checked with lintian:
+# build-deb/termscout_<version>_<arch>.deb.
+deb: setup
+	@scripts/setup deb
+	@$(MAKE) --no-print-directory configure
+	@JOBS=$(JOBS) scripts/make-deb $(BUILD) build-deb

@@ -1,7 +1,9 @@
 # The layering the build enforces (docs/ARCHITECTURE.md): dependencies run app -> features ->
 # toplists, controls, net -> core. Checked when the build is configured, so a breach fails it.
 #
-# Every *_logic library, ts_core and ts_net link Qt Core at most, never Qt Gui or Widgets.
+# ts_core and ts_net link Qt Core at most; a *_logic library Qt Core and Qt Sql, never Qt Gui
+# or Widgets. Sql is there because a feature's stored history is logic too, tested without
+# widgets, and Qt Sql itself needs nothing but Qt Core.
 # A *_logic library includes no job or worker header: it parses what a job fetched, it does
 # not fetch.
 # A folder's sources (and the header beside each) include nothing from the folders it may not
@@ -40,11 +42,19 @@ function(ts_linked_targets target out_var)
   set(${out_var} ${seen} PARENT_SCOPE)
 endfunction()
 
-function(ts_check_no_widgets target)
+# The Qt modules target may link, through any path: each Qt library it reaches must be one of
+# allowed (Qt's interface targets, such as its platform flags, are not libraries and pass).
+function(ts_check_qt_modules target)
+  set(allowed ${ARGN})
   ts_linked_targets(${target} linked)
-  foreach(forbidden Qt6::Gui Qt6::Widgets)
-    if(forbidden IN_LIST linked)
-      message(FATAL_ERROR "${target} links ${forbidden}: it may link Qt Core at most")
+  foreach(link ${linked})
+    if(NOT link MATCHES "^Qt6::(.*)$")
+      continue()
+    endif()
+    set(module ${CMAKE_MATCH_1})
+    get_target_property(type ${link} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT module IN_LIST allowed)
+      message(FATAL_ERROR "${target} links ${link}: it may link Qt ${allowed} only")
     endif()
   endforeach()
 endfunction()
@@ -105,13 +115,13 @@ function(ts_check_layering)
     get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
       if(target MATCHES "_logic$")
-        ts_check_no_widgets(${target})
+        ts_check_qt_modules(${target} Core Sql)
         ts_check_no_jobs(${target})
       endif()
     endforeach()
   endforeach()
-  ts_check_no_widgets(ts_core)
-  ts_check_no_widgets(ts_net)
+  ts_check_qt_modules(ts_core Core)
+  ts_check_qt_modules(ts_net Core)
 
   foreach(folder ${TS_FEATURE_FOLDERS})
     set(others ${TS_FEATURE_FOLDERS})

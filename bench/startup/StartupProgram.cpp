@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   ts::bench::FirstPaint probe(true);
   ts::app::Program program;
-  program.Run();
+  if (program.Start()) QApplication::exec();
   return 0;
 }

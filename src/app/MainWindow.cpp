@@ -3,7 +3,6 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -87,6 +86,7 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
+  if (!firstTime) OpenOnLastTab();
   m_icon = res::ProgramIcon();
   m_minimize = settings::Read(m_profile, settings::kMinimize);
   // Every start goes back to the normal Overture address.
@@ -159,6 +159,12 @@ void MainWindow::AddPages(bool firstTime) {
   connect(m_suggest, &suggest::SuggestPage::addToPad, this, &MainWindow::AddToPad);
 }
 
+void MainWindow::OpenOnLastTab() {
+  const std::string last = settings::Read(m_profile, settings::kLastTab);
+  for (int i = 0; i < PageCount(); ++i)
+    if (TabText(i) == last) m_tabs->setCurrentIndex(i);
+}
+
 std::vector<keywords::KeywordPage*> MainWindow::KeywordPages() const {
   return {m_overture, m_overtureUk, m_lycos, m_teoma};
 }
@@ -219,24 +225,20 @@ void MainWindow::OnTrayAvailabilityChanged(bool available) {
   if (!m_ended && isHidden()) ShowFromTray();
 }
 
-void MainWindow::Run() {
+void MainWindow::Show() {
   Create();
   m_ended = false;
   show();
   FocusFirstInput();
-  // Our own loop: the window may be hidden (in the tray) while the program runs on.
-  QEventLoop loop;
-  m_loop = &loop;
-  if (!m_ended) loop.exec();
-  m_loop = nullptr;
-  hide();
 }
 
 void MainWindow::End() {
+  if (m_ended) return;
   m_ended = true;
   settings::Write(m_profile, settings::kWindowGeometry, saveGeometry().toBase64().toStdString());
+  if (m_active >= 0) settings::Write(m_profile, settings::kLastTab, TabText(m_active));
   hide();
-  if (m_loop) m_loop->quit();
+  emit ended();
 }
 
 void MainWindow::ToTray() {
@@ -284,7 +286,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-    End();
+    // Escape closes menus and dialogs; pressed here it must not end the program.
     event->accept();
     return;
   }
@@ -292,7 +294,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The window's close button ends the program like Escape.
+  // The window's close button ends the program like Quit.
   event->ignore();
   End();
 }

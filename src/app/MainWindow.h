@@ -12,7 +12,6 @@
 
 #include "core/ProfileStore.h"
 
-class QEventLoop;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
@@ -56,11 +55,12 @@ class MainWindow : public QWidget {
   MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon& tray);
   ~MainWindow() override;
 
-  // Shows the first tab and installs the tray icon; Run does it when it has not been done.
+  // Shows the first tab and installs the tray icon; Show does it when it has not been done.
   void Create();
-  // Shows the window and runs until End. Hiding the window (to the tray) does not end the
-  // run.
-  void Run();
+  // Shows the window; the program runs on the application's loop until ended. Hiding the
+  // window (to the tray) does not end it.
+  void Show();
+  // Saves the window's place and hides it; sends ended once.
   void End();
 
   void AddPage(controls::TabPage* page);
@@ -95,6 +95,10 @@ class MainWindow : public QWidget {
   // Puts the words on the pad, building the pad first if needed; the active tab stays.
   void AddToPad(const std::vector<std::string>& words);
 
+ signals:
+  // The user ended the program (Quit, the close box, the tray menu).
+  void ended();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -102,6 +106,7 @@ class MainWindow : public QWidget {
  private:
   MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIcon* tray);
   void AddPages(bool firstTime);
+  void OpenOnLastTab();
   void InstallTray();
   // Puts the icon in the notification area (concealed until the window goes to the tray)
   // unless it is there; Tray is enabled only when it is. False without a notification area.
@@ -142,7 +147,6 @@ class MainWindow : public QWidget {
   bool m_ended = false;
   int m_minimize = 0;
   QIcon m_icon;
-  QEventLoop* m_loop = nullptr;
 };
 
 }  // namespace ts::app

@@ -38,6 +38,8 @@ inline constexpr int kSourceDetailsPage = 0;
 inline constexpr int kSourceTopLists = 1;
 // The main window's size and place as the user left them (Qt's saved geometry, in base64).
 inline constexpr StringSetting kWindowGeometry{"Window", "Geometry", ""};
+// The tab that was open when the program ended, by its text; a later start opens on it.
+inline constexpr StringSetting kLastTab{"Window", "Tab", ""};
 
 // Caps applied when a page reads "History Size".
 inline constexpr int kKeywordHistoryCap = 1000;

@@ -43,6 +43,9 @@ class FetchObserver {
 
 struct FetchRequest {
   std::string url;
+  // Header lines sent instead of the engines' fixed block ("Accept" and their browser's
+  // "User-Agent"); empty: that block. Set by the callers of today's services.
+  std::vector<std::string> headers;
   // 0: read to the end (at most maxBytes); else stop after the piece that passes it.
   int byteLimit = 0;
   // With one %d for the bytes so far; empty: "%d bytes transferred". Its text up to the

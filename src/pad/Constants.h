@@ -17,7 +17,7 @@ inline constexpr const char* kCopyButton = "&Copy";
 inline constexpr const char* kUpButton = "&Up";
 inline constexpr const char* kDownButton = "&Dn";
 inline constexpr const char* kDeleteButton = "Delete &Selection";
-inline constexpr const char* kManualLabel = "&Manual Entry";
+inline constexpr const char* kManualLabel = "Ma&nual Entry";
 inline constexpr const char* kAddButton = "&Add";
 inline constexpr const char* kHintText =
     "Use Ctrl or Shift keys to select multiple entries in the list.";

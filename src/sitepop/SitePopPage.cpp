@@ -162,13 +162,14 @@ void SitePopPage::ShowSource() {
 void SitePopPage::LoadSiteList() {
   SiteListLoad load = sitepop::LoadSiteList(SiteListPath());
   m_rows = std::move(load.rows);
+  m_legacy = std::move(load.legacy);
   ShowAllRows();
   if (load.damaged) controls::ShowWarning(load.error);
 }
 
 void SitePopPage::SaveSiteList() {
   // A file that cannot be written leaves the change in the list only.
-  sitepop::SaveSiteList(SiteListPath(), m_rows);
+  sitepop::SaveSiteList(SiteListPath(), m_rows, nullptr, &m_legacy);
 }
 
 std::vector<std::string> SitePopPage::RowTexts(std::size_t row) const {

@@ -112,7 +112,8 @@ class SitePopPage : public controls::TabPage {
   std::shared_ptr<SiteStatsJob> m_job;  // the running fetch
   int m_generation = 0;                 // a job's signals count only while it is the latest
   net::StatusThrottle m_throttle;
-  SiteRows m_rows;  // the list's rows, in list order
+  SiteRows m_rows;             // the list's rows, in list order
+  core::LegacyTexts m_legacy;  // Windows texts of the file read, saved back as they were
 
   QLineEdit* m_addressEdit = nullptr;
   QPushButton* m_goButton = nullptr;

@@ -3,7 +3,8 @@
 // when they differ only in letter case and in blanks (runs of white space count as one, none
 // at the ends); a row shows the phrase as the first chosen service that suggested it gave it
 // at its best position, so the text does not depend on which answer came first. Every row keeps,
-// per chosen service, the best (lowest) position at which that service suggested it, 0 for never.
+// per chosen service, the best (lowest) position at which that service suggested it, 0 for never,
+// and the group of the earliest query of the search's plan that brought it, for the same reason.
 #include <QHash>
 #include <QString>
 #include <string>
@@ -15,6 +16,7 @@ struct MergedRow {
   std::string phrase;
   std::vector<int> positions;  // one per service column, 1-based, 0: not suggested
   int shownFrom = 0;           // the service whose text is shown
+  std::string group = {};      // the group of the query that brought it (PlanQueries)
 
   int Services() const;
   int Best() const;  // the lowest position of any service; 0 when there is none
@@ -30,10 +32,13 @@ class MergedList {
   void Assign(std::vector<MergedRow> rows);
 
   enum class Outcome { Added, Improved, Unchanged };
-  // The phrase as service suggested it at position (1-based). A new phrase is appended.
-  Outcome Add(int service, const std::string& phrase, int position);
+  // The phrase as service suggested it at position (1-based), answering the query at rank in
+  // the search's plan, of that group. A new phrase is appended.
+  Outcome Add(int service, const std::string& phrase, int position, int rank = 0,
+              const std::string& group = {});
   // One whole answer: its suggestions in order.
-  void AddAnswer(int service, const std::vector<std::string>& suggestions);
+  void AddAnswer(int service, const std::vector<std::string>& suggestions, int rank = 0,
+                 const std::string& group = {});
   // The row of a phrase, or -1.
   int Find(const std::string& phrase) const;
 
@@ -42,6 +47,7 @@ class MergedList {
  private:
   int m_services;
   std::vector<MergedRow> m_rows;
+  std::vector<int> m_ranks;  // per row, the rank of the query its group is from
   QHash<QString, int> m_index;
 };
 

@@ -1,5 +1,6 @@
 #include "suggest/SuggestModel.h"
 
+#include <QSet>
 #include <limits>
 
 namespace ts::suggest {
@@ -18,20 +19,33 @@ void SuggestModel::Show(const std::vector<std::string>& services, std::vector<Me
 
 void SuggestModel::Add(int service, const std::vector<std::string>& suggestions) {
   if (service < 0 || service >= m_list.ServiceCount()) return;
+  // Rows listed before this answer change in place; its new phrases go in as one block, so a
+  // sorted view places them in one pass instead of once per row.
+  struct Fresh {
+    const std::string* phrase;
+    int position;
+  };
+  std::vector<Fresh> fresh;
+  QSet<QString> freshKeys;
   for (std::size_t i = 0; i < suggestions.size(); ++i) {
     const std::string& phrase = suggestions[i];
     const int position = static_cast<int>(i) + 1;
-    if (MergedList::KeyOf(phrase).isEmpty()) continue;
+    const QString key = MergedList::KeyOf(phrase);
+    if (key.isEmpty()) continue;
     const int row = m_list.Find(phrase);
     if (row < 0) {
-      const int end = rowCount();
-      beginInsertRows(QModelIndex(), end, end);
-      m_list.Add(service, phrase, position);
-      endInsertRows();
+      fresh.push_back({&phrase, position});
+      freshKeys.insert(key);
     } else if (m_list.Add(service, phrase, position) == MergedList::Outcome::Improved) {
+      // Per row: one change over a range makes a sorted view compare every row in it.
       emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
   }
+  if (fresh.empty()) return;
+  const int end = rowCount();
+  beginInsertRows(QModelIndex(), end, end + static_cast<int>(freshKeys.size()) - 1);
+  for (const Fresh& f : fresh) m_list.Add(service, *f.phrase, f.position);
+  endInsertRows();
 }
 
 const std::string& SuggestModel::PhraseAt(int row) const {

@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,8 +37,7 @@ namespace settings = core::settings;
 namespace {
 
 // The tab's own settings, beside the services' sections (Services.h).
-constexpr const char* kSection = "Suggest";
-constexpr const char* kMarketKey = "Market";
+constexpr const char* kSection = kTabSection;
 constexpr const char* kExpandKey = "Expand";
 std::string UseKey(const std::string& service) { return "Use " + service; }
 
@@ -72,8 +73,12 @@ SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget
   connect(m_search, &SuggestSearch::finished, this, &SuggestPage::OnFinished);
 }
 
-// The search, a child, goes with the page: it aborts and waits for its workers.
-SuggestPage::~SuggestPage() = default;
+// The search, a child, goes with the page: it aborts and waits for its workers. Nothing the
+// cache holds is lost: a running write is waited for, and a due one is written here.
+SuggestPage::~SuggestPage() {
+  if (m_saving.valid()) m_saving.get();
+  if (m_saveAgain) m_cache.Save(m_dataDir + SuggestCache::kFileName);
+}
 
 // The service table and the sorted view wait for the tab: nothing before it needs them, and the
 // start of the program is not kept waiting.
@@ -100,14 +105,35 @@ void SuggestPage::BuildWidgets() {
   m_go = new QPushButton(QString::fromLatin1(kGoText), input);
   m_go->setObjectName(QStringLiteral("go"));
 
-  auto* services = new QHBoxLayout;
+  // The boxes scroll sideways when there are more than the window's width holds.
+  auto* boxes = new QWidget;
+  auto* services = new QHBoxLayout(boxes);
+  services->setContentsMargins(0, 0, 0, 0);
   for (const Service& service : m_table.services) {
-    auto* box = new QCheckBox(Q(service.name), input);
+    auto* box = new QCheckBox(Q(service.name), boxes);
     box->setObjectName(Q("use " + service.name));
     m_serviceBoxes.push_back(box);
     services->addWidget(box);
   }
   services->addStretch();
+  auto* serviceRow = new QScrollArea(input);
+  serviceRow->setObjectName(QStringLiteral("services"));
+  serviceRow->setFrameShape(QFrame::NoFrame);
+  serviceRow->setWidgetResizable(true);
+  serviceRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  serviceRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  serviceRow->setWidget(boxes);
+  serviceRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The row looks like the group it is in; room for the scroll bar only while it shows.
+  serviceRow->viewport()->setAutoFillBackground(false);
+  boxes->setAutoFillBackground(false);
+  serviceRow->setFixedHeight(boxes->sizeHint().height());
+  connect(serviceRow->horizontalScrollBar(), &QScrollBar::rangeChanged, serviceRow,
+          [serviceRow, boxes](int, int most) {
+            serviceRow->setFixedHeight(
+                boxes->sizeHint().height() +
+                (most > 0 ? serviceRow->horizontalScrollBar()->sizeHint().height() : 0));
+          });
 
   m_market = new QComboBox(input);
   const std::string system = SystemMarket().Code();
@@ -121,7 +147,7 @@ void SuggestPage::BuildWidgets() {
   auto* inputLayout = new QGridLayout(input);
   inputLayout->addWidget(m_keyword, 0, 0, 1, 3);
   inputLayout->addWidget(m_go, 0, 3);
-  inputLayout->addLayout(services, 1, 0, 1, 4);
+  inputLayout->addWidget(serviceRow, 1, 0, 1, 4);
   inputLayout->addWidget(new QLabel(QStringLiteral("Language:"), input), 2, 0);
   inputLayout->addWidget(m_market, 2, 1);
   inputLayout->addWidget(m_expand, 2, 2, 1, 2);
@@ -358,9 +384,7 @@ void SuggestPage::OnFinished() {
   const auto& rows = m_model->List().Rows();
   if (!rows.empty()) {
     m_cache.Store(m_shownKey, rows);
-    std::string error;
-    if (!m_cache.Save(m_dataDir + SuggestCache::kFileName, &error))
-      m_problems.push_back("The Suggest cache could not be saved: " + error + ".");
+    SaveCache();
   }
   std::string text;
   for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
@@ -389,9 +413,41 @@ void SuggestPage::WipeCache() {
   settings::SaveHistoryList(m_store, settings::KeywordHistorySection(m_store, kHistoryName), {});
   m_keyword->clear();
   m_keyword->setEditText(QString());
-  std::string error;
-  if (!m_cache.Save(m_dataDir + SuggestCache::kFileName, &error))
-    SetStatus("The Suggest cache could not be saved: " + error + ".");
+  SaveCache();
+}
+
+void SuggestPage::SaveCache() {
+  if (m_saving.valid()) {
+    m_saveAgain = true;
+    return;
+  }
+  m_saveAgain = false;
+  // The copy is quick; turning it into the file's text and writing it are what take time.
+  m_saving = std::async(
+      std::launch::async, [this, cache = m_cache, path = m_dataDir + SuggestCache::kFileName] {
+        std::string error;
+        std::optional<std::string> outcome;
+        if (!cache.Save(path, &error)) outcome = error;
+        // Dropped when the page is gone; its end has waited for this write by then.
+        QMetaObject::invokeMethod(this, &SuggestPage::OnCacheSaved, Qt::QueuedConnection);
+        return outcome;
+      });
+}
+
+void SuggestPage::OnCacheSaved() {
+  if (!m_saving.valid()) return;
+  if (const std::optional<std::string> error = m_saving.get()) {
+    const std::string sentence = "The Suggest cache could not be saved: " + *error + ".";
+    m_problems.push_back(sentence);
+    if (m_search->Running()) {
+      SetStatus(m_status->text().toStdString() + " " + sentence);
+    } else {
+      std::string text;
+      for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
+      SetStatus(text);
+    }
+  }
+  if (m_saveAgain) SaveCache();
 }
 
 void SuggestPage::SetStatus(const std::string& text) { m_status->setText(Q(text)); }

@@ -7,8 +7,12 @@
 //
 // The page builds its widgets and reads its cache and the drop-down history when its tab is
 // first shown, and reads the history again whenever the tab is entered (the history may be
-// shared with the keyword tabs). A finished search is saved at once.
+// shared with the keyword tabs). A finished search is saved at once, on a worker thread so
+// that a large cache never holds up the window; the page's end waits for that save and
+// writes what came after it.
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,9 @@ class SuggestPage : public controls::TabPage {
   void OnSlowedDown(int service, int waitMs);
   void OnProgress(int finished, int total);
   void OnFinished();
+  // Starts writing a copy of the cache, or notes that one is due when a write is running.
+  void SaveCache();
+  void OnCacheSaved();
   void OnHistoryPicked();
   void OnDoubleClick();
   void WipeCache();
@@ -110,6 +117,9 @@ class SuggestPage : public controls::TabPage {
   ServiceTable m_table;  // read when the page is built
   SuggestCache m_cache;
   PathChooser m_chooseCsvPath;
+  // The running write: empty when it worked, else why not. Another is due when m_saveAgain.
+  std::future<std::optional<std::string>> m_saving;
+  bool m_saveAgain = false;
 
   // The search on the screen: its key and the problems its services had, each said once.
   SearchKey m_shownKey;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "core/AppInfo.h"
 #include "suggest/OpenSearch.h"
 
 namespace ts::suggest {
@@ -15,6 +16,28 @@ Reply ReplyOf(net::FetchResult result) {
   reply.reason = std::move(result.reason);
   reply.body = std::move(result.body);
   return reply;
+}
+
+std::string ProblemOf(const Service& service, const Reply& reply,
+                      std::vector<std::string>& suggestions) {
+  switch (reply.status) {
+    case net::FetchStatus::Ok:
+    case net::FetchStatus::HttpError: break;
+    case net::FetchStatus::ConsentPage:
+      return service.name + " asked for a consent page instead of answering.";
+    case net::FetchStatus::LoginPage:
+      return service.name + " asked for a login page instead of answering.";
+    case net::FetchStatus::Denied:
+    case net::FetchStatus::Redirect:
+    case net::FetchStatus::TooLarge:
+    case net::FetchStatus::SinkStopped:
+    case net::FetchStatus::NetworkError:
+    case net::FetchStatus::Aborted: return service.name + ": " + reply.reason;
+  }
+  if (reply.httpStatus != 200) return StatusProblem(service.name, reply.httpStatus);
+  if (!ParseAnswer(service.form, reply.body, suggestions))
+    return NotASuggestionList(service.name) + ".";
+  return {};
 }
 
 SuggestRequest::SuggestRequest(net::FetchRequest request, std::shared_ptr<std::atomic<int>> alive)
@@ -46,6 +69,7 @@ void SuggestSearch::Start(const std::vector<Service>& services,
                           const std::vector<std::string>& queries, const Market& market) {
   Abort();
   m_services = services;
+  m_headers = core::ProgramRequestHeaders(market.language, market.region);
   m_plan = RequestPlan();
   // Service by service, so the first answers of each arrive early.
   for (std::size_t q = 0; q < queries.size(); ++q)
@@ -80,8 +104,8 @@ void SuggestSearch::StartDue() {
 }
 
 void SuggestSearch::Launch(int id) {
-  auto job = std::make_shared<SuggestRequest>(net::FetchRequest{.url = m_plan.Request(id).address},
-                                              m_workers);
+  auto job = std::make_shared<SuggestRequest>(
+      net::FetchRequest{.url = m_plan.Request(id).address, .headers = m_headers}, m_workers);
   m_jobs[id] = job;
   const int generation = m_generation;
   connect(
@@ -131,24 +155,13 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
     return;
   }
   m_plan.Done(id);
-  if (reply.status == net::FetchStatus::ConsentPage) {
-    emit problem(service,
-                 QString::fromStdString(name + " asked for a consent page instead of answering."));
-  } else if (reply.status == net::FetchStatus::LoginPage) {
-    emit problem(service,
-                 QString::fromStdString(name + " asked for a login page instead of answering."));
-  } else if (!reply.Answered()) {
-    emit problem(service, QString::fromStdString(name + ": " + reply.reason));
-  } else if (reply.httpStatus != 200) {
-    emit problem(service, QString::fromStdString(name + " answered with HTTP status " +
-                                                 std::to_string(reply.httpStatus) + "."));
-  } else if (std::vector<std::string> suggestions;
-             m_services[static_cast<std::size_t>(service)].form == AnswerForm::OpenSearch &&
-             ParseOpenSearch(reply.body, suggestions)) {
+  std::vector<std::string> suggestions;
+  const std::string why =
+      ProblemOf(m_services[static_cast<std::size_t>(service)], reply, suggestions);
+  if (why.empty())
     emit answered(service, suggestions);
-  } else {
-    emit problem(service, QString::fromStdString(NotASuggestionList(name) + "."));
-  }
+  else
+    emit problem(service, QString::fromStdString(why));
 }
 
 }  // namespace ts::suggest

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/AppInfo.h"
 #include "net/FetchJob.h"
 
 namespace ts::toplists {
@@ -54,6 +55,7 @@ class ListDownload : public net::FetchJob {
  private:
   static net::FetchRequest RequestFor(const ListSource& source, ListDownload* self) {
     return {.url = source.url,
+            .headers = core::ProgramRequestHeaders(),
             .maxBytes = g_cap.load(),
             .bodySink = [self](std::string_view piece, long long total) {
               return self->Take(piece, total);

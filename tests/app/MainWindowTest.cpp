@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, ANotificationAreaThatComesOrGoesIsFollowed) {
   EXPECT_TRUE(sheet->isVisible());
 }
 
-TEST_F(MainWindowTest, ModalRunSurvivesTheTrayAndEndsOnQuit) {
+TEST_F(MainWindowTest, TheRunSurvivesTheTrayAndEndsOnQuit) {
   auto sheet = MakeSheet();
   sheet->Create();
   bool stillRunning = false;
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, ModalRunSurvivesTheTrayAndEndsOnQuit) {
     sheet->ShowFromTray();
     QTest::mouseClick(sheet->QuitButton(), Qt::LeftButton);
   });
-  sheet->Run();
+  test::ShowUntilEnded(*sheet);
   EXPECT_TRUE(stillRunning) << "hidden in the tray, and the run went on";
   EXPECT_FALSE(sheet->isVisible());
   ASSERT_TRUE(sheet->Page(0)->IsBuilt());

@@ -74,8 +74,8 @@ TEST(AboutPage, TextsStayAcrossActivationsAndEachButtonOpensItsPage) {
   ASSERT_TRUE(sheet.SetActivePage(&about));
   EXPECT_EQ(about.MakerButton(AboutPage::Partner)->text(), "&Partner with us ");
   EXPECT_EQ(about.MakerButton(AboutPage::OtherProduct)->text(), "Tagsmith ");
-  EXPECT_EQ(about.MakerButton(AboutPage::Product)->text(), "&Termscout ");
-  EXPECT_EQ(about.MakerButton(AboutPage::MakerHome)->text(), "&Quillmere Technologies  ");
+  EXPECT_EQ(about.MakerButton(AboutPage::Product)->text(), "T&ermscout ");
+  EXPECT_EQ(about.MakerButton(AboutPage::MakerHome)->text(), "Quill&mere Technologies  ");
   EXPECT_TRUE(about.MakerButton(AboutPage::Partner)->font().bold());
 
   struct Case {

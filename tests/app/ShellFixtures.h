@@ -1,14 +1,24 @@
 #pragma once
 // A tray shell that counts requests, and small pages that stand for the fetching and the
 // other tabs.
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <vector>
 
+#include "app/MainWindow.h"
 #include "app/TrayIcon.h"
 #include "controls/TabPage.h"
 
 namespace ts::test {
+
+// Shows the window and runs the events until the user ends it, as the program does.
+inline void ShowUntilEnded(app::MainWindow& window) {
+  QEventLoop loop;
+  QObject::connect(&window, &app::MainWindow::ended, &loop, &QEventLoop::quit);
+  window.Show();
+  loop.exec();
+}
 
 class FakeTrayShell : public app::TrayShell {
  public:

@@ -328,11 +328,13 @@ def tray_menu_and_double_click(program, area):
 def notification_area_restarts(program, area):
     """A new notification area gets the icon while the window is in the tray, never while the
     window is shown."""
+    # A later start opens on the tab the last run ended on (Help!, by the tray menu).
+    program.expect("a later start", shown=True, tab="Help!")
     area.stop()
     area.start()
     # X delivers in order: once the key is handled, so is the new area's announcement.
     program.press("ctrl+Tab")
-    wait_until("the Ov.UK tab", lambda: program.accessibility.current_tab() == "Ov.UK")
+    wait_until("the More tab", lambda: program.accessibility.current_tab() == "More")
     if program.screen.icon() is not None:
         raise Failure("a new notification area shows the icon beside the shown window")
     # The program looks for the notification area twice a second: if it saw the gap, Tray is
@@ -349,12 +351,12 @@ def notification_area_restarts(program, area):
         lambda: ("icon" if program.screen.icon() and not program.shown() else
                  "window" if program.shown() else None))
     if icon_or_window == "window":
-        program.expect("a new notification area", shown=True, tab="Ov.UK")
+        program.expect("a new notification area", shown=True, tab="More")
         wait_until("Tray to be enabled", lambda: program.accessibility.button_enabled("Tray"))
         program.press("alt+t")
     program.expect("a new notification area", shown=False)
     program.menu_item("s")
-    program.expect("Show...", shown=True, tab="Ov.UK")
+    program.expect("Show...", shown=True, tab="More")
     program.press("alt+q")
     program.expect_end("Quit")
 

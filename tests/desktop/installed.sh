@@ -3,8 +3,9 @@
 #   installed.sh files    BUILD_DIR APP_ID  - every file in place, launcher and metainfo valid
 #   installed.sh readonly BUILD_DIR APP_ID  - run from a read-only prefix, data goes to
 #                                             $XDG_DATA_HOME and nothing the user had is lost
-#   installed.sh strip    BUILD_DIR APP_ID  - `make install`'s stripped install, and its
-#                                             uninstall removes every file it wrote
+#   installed.sh strip    BUILD_DIR APP_ID  - `make install`'s stripped install, and `make
+#                                             uninstall` with no build folder removes every
+#                                             file it wrote and nothing else
 set -euo pipefail
 mode="$1"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -60,9 +61,21 @@ check_files() {
   done
   [ -f "$launcher" ] || fail "no launcher"
   [ -f "$metainfo" ] || fail "no metainfo"
+  local manual="$prefix/share/man/man1/termscout.1"
+  [ -f "$manual" ] || fail "no manual page"
 
   desktop-file-validate "$launcher" || fail "desktop-file-validate"
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+  appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
+  grep -qE "<release version=\"$("$prefix/bin/termscout" --version | cut -d' ' -f2)\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" \
+    "$metainfo" || { grep -A2 '<releases>' "$metainfo"; fail "the release is not the program's version"; }
+  local warnings
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || { echo "$warnings"; fail "the manual page has mistakes"; }
+  # Every file the install wrote, and only those, is in its list below the prefix.
+  local listed="$prefix/share/termscout/installed-files.txt"
+  [ -f "$listed" ] || fail "no list of installed files"
+  diff <(sort "$listed") <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
+    fail "the list of installed files is not what was installed"
 
   # The launcher starts the installed program even when the prefix is not on PATH.
   grep -qxF "Exec=\"$prefix/bin/termscout\"" "$launcher" || { grep '^Exec' "$launcher"; fail "Exec"; }
@@ -106,12 +119,27 @@ check_read_only() {
 check_strip_and_uninstall() {
   check_files
   readelf -S "$prefix/bin/termscout" | grep -Eq '\.symtab|\.debug_' && fail "the program is not stripped"
-  local source_dir
-  source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
-  cmake -DTS_MANIFEST="$build/install_manifest.txt" -P "$source_dir/cmake/Uninstall.cmake" >/dev/null ||
-    fail "uninstall"
-  find "$prefix" -type f | grep . && fail "files left after uninstall"
-  [ ! -e "$build/install_manifest.txt" ] || fail "the manifest is left"
+  # After `make clean`: only the Makefile and the cmake/ scripts, no build folder.
+  local source_dir="$work/source"
+  mkdir -p "$source_dir/cmake"
+  cp "$(dirname "$0")/../../Makefile" "$source_dir/"
+  cp "$(dirname "$0")/../../cmake/"*.cmake "$source_dir/cmake/"
+  # What another program put there stays, and so does a file a damaged list names outside.
+  mkdir -p "$prefix/share/applications"
+  echo other >"$prefix/share/applications/other.desktop"
+  echo mine >"$work/outside"
+  echo "../outside" >>"$prefix/share/termscout/installed-files.txt"
+  make -s -C "$source_dir" uninstall PREFIX="$prefix" >"$work/uninstall.log" 2>&1 ||
+    { cat "$work/uninstall.log"; fail "uninstall"; }
+  [ "$(cd "$prefix" && find . -type f)" = "./share/applications/other.desktop" ] ||
+    { find "$prefix" -type f; fail "files left after uninstall, or another program's removed"; }
+  [ -f "$work/outside" ] || fail "a file outside the prefix was removed"
+  [ ! -e "$prefix/share/termscout" ] || fail "the folder of the list is left"
+  # Twice is an error that says why, not a silent success.
+  if make -s -C "$source_dir" uninstall PREFIX="$prefix" >"$work/again.log" 2>&1; then
+    fail "a second uninstall succeeded"
+  fi
+  grep -q "Nothing to uninstall" "$work/again.log" || { cat "$work/again.log"; fail "no reason given"; }
 }
 
 case "$mode" in

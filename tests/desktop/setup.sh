@@ -23,7 +23,7 @@ chmod +x "$work/bin"/*
 run() { : >"$work/calls"; PATH="$work/bin:/usr/bin:/bin" "$setup" "$@" >/dev/null; }
 
 : >"$work/missing"
-for part in "" test bench fuzz; do
+for part in "" test bench fuzz deb; do
   run $part
   [ ! -s "$work/calls" ] || { cat "$work/calls"; fail "setup $part called the package manager"; }
 done

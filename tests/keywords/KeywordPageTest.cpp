@@ -614,7 +614,8 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
 
 TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   MakePage(kLycos);
-  page->List()->Fill({"plain", "a, comma", "say \"hi\"", "two\nlines"}, {"1,234", "5", "-", "7"});
+  page->List()->Fill({"plain", "a, comma", "say \"hi\"", "two\nlines", "=cmd|'/c calc'!A0"},
+                     {"1,234", "5", "-", "7", "8"});
   const std::string file = dir.path() + "list.csv";
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
@@ -625,9 +626,10 @@ TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lycos.csv"))) << suggested.toStdString();
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(file, bytes));
-  EXPECT_EQ(bytes,
-            "Words,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",-\r\n"
-            "\"two\nlines\",7\r\n");
+  EXPECT_EQ(
+      bytes,
+      "\xEF\xBB\xBFWords,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",'-\r\n"
+      "\"two\nlines\",7\r\n'=cmd|'/c calc'!A0,8\r\n");
 
   // A cancelled dialog writes nothing.
   page->SetCsvPathChooser([](const QString&) { return QString(); });

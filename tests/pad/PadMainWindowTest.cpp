@@ -131,7 +131,7 @@ TEST_F(PadInMainWindow, ClosingKeepsPhrasesAddedFromAnotherTab) {
       SendToPad(*sheet, "kept phrase");
       sheet->Quit();
     });
-    sheet->Run();
+    test::ShowUntilEnded(*sheet);
   }
   EXPECT_EQ(ReadPadFile(), "kept phrase\r\n");
 

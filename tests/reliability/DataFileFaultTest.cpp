@@ -2,8 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,11 +18,16 @@
 #include "linkpop/LinkCache.h"
 #include "pad/PadRules.h"
 #include "sitepop/SiteList.h"
+#include "support/FullDisk.h"
 #include "support/TestUtil.h"
 
 namespace ts {
 namespace {
 
+using test::FillFileSystem;
+using test::InChild;
+using test::MountSmallFileSystem;
+using test::WriteText;
 using Strings = std::vector<std::string>;
 
 // One data file kind: how to make a good file, load one, and save one.
@@ -177,54 +180,6 @@ enum ChildAnswer {
   kNotReported,
   kNoFault = 77
 };
-
-int InChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(30);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return ok;
-}
-
-// A private mount namespace (as root, or as the root of a new user namespace) with a small
-// tmpfs on dir.
-bool MountSmallFileSystem(const std::string& dir) {
-  if (unshare(CLONE_NEWNS) != 0) {
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    WriteText("/proc/self/setgroups", "deny");
-    if (!WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-      return false;
-  }
-  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") == 0;
-}
-
-// Fills the file system of dir, then frees room bytes again.
-bool FillFileSystem(const std::string& dir, std::size_t room) {
-  const std::string filler = dir + "/filler";
-  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  const std::string block(4096, 'f');
-  off_t size = 0;
-  for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
-  const bool full = errno == ENOSPC && ftruncate(fd, size - static_cast<off_t>(room)) == 0;
-  close(fd);
-  return full;
-}
 
 // Makes the fault for the files in dir; false when it cannot be made here.
 bool MakeFault(const FaultCase& c, const std::string& dir, const std::string& path) {

@@ -213,7 +213,7 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     store.Sync();
   }
   app::Program program;
-  program.Run();
+  if (program.Start()) QApplication::exec();
   const auto exitMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quitAt).count();
   std::printf("%s%lld\n", kExitedLine, static_cast<long long>(exitMs));

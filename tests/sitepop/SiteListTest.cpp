@@ -217,6 +217,26 @@ TEST(SiteListFile, RoundTripThroughTheFile) {
   EXPECT_EQ(load.rows, rows);
 }
 
+TEST(SiteListFile, AWindowsTextIsReadAsWindows1252AndSavedBackAsItWas) {
+  test::TempDataDir dir;
+  const std::string path = dir.file(kSiteListFile);
+  const std::string windows = std::string("\x01\x00", 2) +
+                              "\x0C"
+                              "caf\xE9.example"
+                              "\x01"
+                              "5"
+                              "\x01"
+                              "-";
+  ASSERT_TRUE(core::SaveWholeFile(path, windows));
+  const SiteListLoad load = LoadSiteList(path);
+  ASSERT_EQ(load.rows.size(), 1u);
+  EXPECT_EQ(load.rows[0].site, "caf\xC3\xA9.example");
+  ASSERT_TRUE(SaveSiteList(path, load.rows, nullptr, &load.legacy));
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, windows);
+}
+
 TEST(SiteListFile, MissingFileIsAnEmptyListWithoutError) {
   test::TempDataDir dir;
   const SiteListLoad load = LoadSiteList(dir.file("absent.psy"));

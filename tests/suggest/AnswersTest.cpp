@@ -46,6 +46,48 @@ TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
             "Bing answered with something that is not a suggestion list");
 }
 
+TEST(SuggestionsValueAnswer, ReadsEachItemsValueInOrder) {
+  struct Case {
+    std::string body;
+    Strings expected;
+  } cases[] = {
+      // As Amazon's completion service answers: more members in each item and beside the list.
+      {R"({"alias":"aps","prefix":"shoe","suffix":null,"suggestions":[)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoes for women",)"
+       R"("refTag":"nb_sb_ss_i_1_4","candidateSources":"local","strategyId":"organic",)"
+       R"("prior":0.0,"ghost":false,"help":false,"queryUnderstandingFeatures":[]},)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoe rack"}],)"
+       R"("suggestionTitleId":null,"responseId":"1X2Y3Z","shuffled":false})",
+       {"shoes for women", "shoe rack"}},
+      {R"({"suggestions":[]})", {}},
+      {R"({"suggestions":[{"value":" padded "},{"value":""}]})", {"padded"}},
+      {R"({"suggestions":[{"value":"caf\u00e9 \u201cnoir\u201d \u2615"}]})",
+       {"caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D \xE2\x98\x95"}},
+  };
+  for (const Case& c : cases) {
+    Strings got{"left over"};
+    EXPECT_TRUE(ParseSuggestionsValue(c.body, got)) << c.body;
+    EXPECT_EQ(got, c.expected) << c.body;
+    Strings same;
+    EXPECT_TRUE(ParseAnswer(AnswerForm::SuggestionsValue, c.body, same));
+    EXPECT_EQ(same, c.expected);
+    EXPECT_FALSE(ParseAnswer(AnswerForm::OpenSearch, c.body, same)) << c.body;
+  }
+  for (const char* body : {"", "[]", "{}", R"({"suggestions":{}})", R"({"suggestions":["a"]})",
+                           R"({"suggestions":[{"value":1}]})", R"({"suggestions":[{}]})",
+                           R"(["q",["a"]])", "<html>Robot check</html>"}) {
+    Strings got{"kept"};
+    EXPECT_FALSE(ParseSuggestionsValue(body, got)) << body;
+    EXPECT_EQ(got, Strings{"kept"}) << body;
+  }
+}
+
+TEST(AnswerStatus, ARefusalIsSaidAsOne) {
+  EXPECT_EQ(StatusProblem("Wikipedia", 403), "Wikipedia refused the request (HTTP status 403).");
+  EXPECT_EQ(StatusProblem("Bing", 500), "Bing answered with HTTP status 500.");
+  EXPECT_EQ(StatusProblem("Amazon", 404), "Amazon answered with HTTP status 404.");
+}
+
 TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   MergedList list(3);
   list.AddAnswer(1, {"red shoes women", " RED SHOES ", "red\tshoes"});
@@ -107,6 +149,47 @@ TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
   EXPECT_EQ(order(), (Strings{"a one", "b two", "c google only", "d bing only", "zz new"}));
   proxy.sort(SuggestModel::kFirstServiceColumn + 1, Qt::AscendingOrder);  // Bing, blanks last
   EXPECT_EQ(order(), (Strings{"a one", "d bing only", "b two", "c google only", "zz new"}));
+}
+
+// An answer's new phrases reach a view as one inserted block, and the rows come out as the
+// plain merge makes them: repeats within the answer, improvements of listed rows and blanks.
+TEST(SuggestModel, AnAnswerIsInsertedInOneBlock) {
+  const std::vector<std::pair<int, Strings>> answers{
+      {0, {"b two", "a one", "c google only"}},
+      {1, {"a one", "d new", "D  New", "b two", "", "e new"}},
+      {0, {"x", "a one", "X", "y"}},
+      {1, {"a one"}},  // nothing new
+  };
+  SuggestModel model;
+  model.Reset({"Google", "Bing"});
+  SuggestSortModel proxy;
+  proxy.SetSource(&model);
+  proxy.sort(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  MergedList plain(2);
+  std::vector<std::pair<int, int>> inserted;
+  int announced = -1;
+  QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                   [&](const QModelIndex&, int first, int) { announced = first; });
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) {
+                     EXPECT_EQ(first, announced);
+                     EXPECT_EQ(model.rowCount(), last + 1);
+                     inserted.emplace_back(first, last);
+                   });
+  for (const auto& [service, suggestions] : answers) {
+    model.Add(service, suggestions);
+    plain.AddAnswer(service, suggestions);
+  }
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 2}, {3, 4}, {5, 6}}));
+  ASSERT_EQ(model.List().Rows().size(), plain.Rows().size());
+  for (std::size_t r = 0; r < plain.Rows().size(); ++r) {
+    EXPECT_EQ(model.List().Rows()[r].phrase, plain.Rows()[r].phrase);
+    EXPECT_EQ(model.List().Rows()[r].positions, plain.Rows()[r].positions);
+  }
+  Strings order;
+  for (int r = 0; r < proxy.rowCount(); ++r)
+    order.push_back(proxy.index(r, 0).data().toString().toStdString());
+  EXPECT_EQ(order, (Strings{"a one", "b two", "x", "d new", "c google only", "y", "e new"}));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -16,6 +19,7 @@
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Version.h"
 #include "net/FetchJob.h"
 #include "net/OpenAddress.h"
 #include "suggest/SuggestModel.h"
@@ -142,15 +146,25 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
       requests,
       ElementsAre(
           "https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
-          "https://completion.amazon.com/search/"
-          "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" +
+          "https://completion.amazon.com/api/2017/suggestions?mid=ATVPDKIKX0DER&alias=aps&prefix=" +
               encoded,
           "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
           "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" +
               encoded,
-          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
-          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded +
-              "&ds=yt"));
+          "https://suggestqueries.google.com/complete/"
+          "search?client=firefox&ie=utf-8&oe=utf-8&hl=en&q=" +
+              encoded,
+          "https://suggestqueries.google.com/complete/"
+          "search?client=firefox&ie=utf-8&oe=utf-8&hl=en&q=" +
+              encoded + "&ds=yt"));
+  // Each says who asks, and in which language.
+  const std::string agent = "User-Agent: Termscout/" + std::string(core::kVersion) +
+                            " (+http://www.quillmere.example/goto.php?prod=tsw&page=more)\r\n";
+  for (const FakeWeb::Visit& visit : m_web.Visits()) {
+    EXPECT_THAT(visit.head, HasSubstr(agent)) << visit.url;
+    EXPECT_THAT(visit.head, HasSubstr("Accept-Language: en-US,en;q=0.9\r\n")) << visit.url;
+    EXPECT_THAT(visit.head, ::testing::Not(HasSubstr("MSIE"))) << visit.url;
+  }
 
   // Another language and region: another search, the choice remembered.
   auto* market = Find<QComboBox>(*page, "market");
@@ -166,6 +180,7 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
               ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
                           "https://de.wikipedia.org/w/"
                           "api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
+  EXPECT_THAT(m_web.LastRequest(), HasSubstr("Accept-Language: de-DE,de;q=0.9\r\n"));
 }
 
 TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
@@ -200,7 +215,7 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
 TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
   Answer("Google", "tea", R"(["tea",["tea pot"]])");
   Answer("Bing", "tea", "<html><body>Service unavailable</body></html>");
-  Answer("Amazon", "tea", R"({"suggestions":["tea"]})");
+  Answer("Amazon", "tea", R"(["tea",["tea bags"]])");  // no longer Amazon's form
   auto page = NewPage();
   Choose(*page, {"Google", "Bing", "Amazon"});
   Search(*page, "tea");
@@ -426,6 +441,56 @@ TEST_F(SuggestPageTest, TheNewestSearchShowsAgainAfterARestart) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
+// The phrases of the searches for Google alone in the cache file as it is on disk.
+Strings CachedOnDisk(const std::string& path, const Strings& phrases) {
+  SuggestCache cache;
+  cache.Initialise(100);
+  Strings found;
+  if (cache.Load(path) != SuggestCache::LoadResult::Loaded) return found;
+  for (const std::string& phrase : phrases) {
+    std::vector<MergedRow> rows;
+    if (cache.Lookup(SearchKey{phrase, {"Google"}, "en-US", false}, rows)) found.push_back(phrase);
+  }
+  return found;
+}
+
+// A finished search is written while the page runs, so a kill after that loses nothing, and
+// the page's end writes whatever finished while a write was still running.
+TEST_F(SuggestPageTest, EveryFinishedSearchReachesTheCacheFile) {
+  const std::string path = m_dir.file(SuggestCache::kFileName);
+  const Strings phrases{"lamp", "desk", "chair"};
+  for (const std::string& phrase : phrases)
+    Answer("Google", phrase, "[\"" + phrase + "\",[\"" + phrase + " oak\"]]");
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google"});
+    Search(*page, "lamp");
+    ASSERT_TRUE(Finish(*page));
+    EXPECT_TRUE(test::WaitUntil([&] { return CachedOnDisk(path, phrases) == Strings{"lamp"}; }))
+        << "written at the search's end, not only at the page's";
+    Search(*page, "desk");
+    ASSERT_TRUE(Finish(*page));
+    Search(*page, "chair");
+    ASSERT_TRUE(Finish(*page));
+  }
+  EXPECT_EQ(CachedOnDisk(path, phrases), phrases);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SuggestPageTest, ACacheThatCannotBeWrittenIsSaid) {
+  // A folder where the file should be: no write can replace it.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.file(SuggestCache::kFileName))));
+  Answer("Google", "vase", R"(["vase",["vase tall"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "vase");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return Status(*page).find("The Suggest cache could not be saved") == 0;
+  })) << Status(*page);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"vase tall"});
+}
+
 TEST_F(SuggestPageTest, ClearCacheAtStartAndWipeCache) {
   Answer("Google", "bed", R"(["bed",["bed frame"]])");
   {
@@ -467,8 +532,10 @@ TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
     EXPECT_THAT(m_boxes[0], HasSubstr("could not be read (it is not JSON)"));
     EXPECT_TRUE(page->ShownPhrases().empty());
   }
-  std::string aside;
-  EXPECT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
+  EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
+                .entryList({QString::fromLatin1(SuggestCache::kFileName) + "-*.damaged"})
+                .size(),
+            1);
   auto page = NewPage();
   EXPECT_EQ(m_boxes.size(), 1u);
 }
@@ -545,7 +612,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "Phrase,Services,Google,Bing\r\n"
+            "\xEF\xBB\xBFPhrase,Services,Google,Bing\r\n"
             "caf\xC3\xA9,2,3,1\r\n"
             "plain,1,1,\r\n"
             "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
@@ -560,8 +627,11 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
 }
 
 TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
-  for (const auto& [service, json] : test::SampleAnswers())
-    Answer(service, test::kSamplePhrase, json);
+  for (const auto& [service, json] : test::SampleAnswers()) {
+    FakeWeb::Page page(200, json);
+    page.headers = {"Content-Type: " + test::SampleContentTypes().at(service)};
+    Answer(service, test::kSamplePhrase, page);
+  }
   auto page = NewPage();
   Search(*page, test::kSamplePhrase);
   ASSERT_TRUE(Finish(*page));
@@ -574,6 +644,89 @@ TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
   // Wikipedia's "Coffee grinder" is the same phrase as the others' "coffee grinder".
   EXPECT_EQ(rows[2], (Strings{"coffee grinder", "4", "1", "", "1", "1", "1", ""}));
   EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", "4", "2", "", "2", "3", "", "1"}));
+}
+
+TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
+  // Google declares its charset; an emoji, curly quotes and accents must come through and meet
+  // the same phrase from the other services.
+  const std::string phrase = "caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D \xE2\x98\x95";
+  FakeWeb::Page google(200, "[\"caf\xC3\xA9\",[\"" + phrase +
+                                "\",\"caf\xC3\xA9 cr\xC3\xA8me\"],[],{\"google:suggestsubtypes\":"
+                                "[[512],[512,433]]}]");
+  google.headers = {"Content-Type: text/javascript; charset=UTF-8"};
+  Answer("Google", "caf\xC3\xA9", google);
+  // Bing escapes what is not ASCII.
+  Answer("Bing", "caf\xC3\xA9", R"(["café",["café \u201cnoir\u201d \u2615","café au lait"]])");
+  FakeWeb::Page amazon(200, R"({"alias":"aps","prefix":"café","suggestions":[)"
+                            R"({"type":"KEYWORD","value":"café crème"},)"
+                            R"({"type":"KEYWORD","value":"café “noir” ☕"}],"shuffled":false})");
+  amazon.headers = {"Content-Type: application/json;charset=UTF-8"};
+  Answer("Amazon", "caf\xC3\xA9", amazon);
+  // Wikimedia refuses agents its policy does not accept.
+  FakeWeb::Page refused(403, "Please set a user-agent and respect our robot policy.");
+  refused.headers = {"Content-Type: text/plain"};
+  Answer("Wikipedia", "caf\xC3\xA9", refused);
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing", "Wikipedia", "Amazon"});
+  Search(*page, "caf\xC3\xA9");
+  ASSERT_TRUE(Finish(*page));
+
+  // Columns: Google, Bing, Wikipedia, Amazon.
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{phrase, "3", "1", "1", "", "2"},
+                                                {"caf\xC3\xA9 cr\xC3\xA8me", "2", "2", "", "", "1"},
+                                                {"caf\xC3\xA9 au lait", "1", "", "2", "", ""}}));
+  EXPECT_EQ(Status(*page), "Wikipedia refused the request (HTTP status 403).");
+
+  // Exported as shown, each cell as text: an answer starting like a formula stays inert.
+  Answer("Google", "sum", R"(["sum",["=1+2","@cmd","-5 degrees","+ plus","sum total"]])");
+  Choose(*page, {"Google"});
+  Search(*page, "sum");
+  ASSERT_TRUE(Finish(*page));
+  Find<QTableView>(*page, "list")
+      ->sortByColumn(SuggestModel::kFirstServiceColumn, Qt::AscendingOrder);
+  const std::string path = m_dir.file("sum.csv");
+  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
+  RunMenuItem(*page, "Export CSV...");
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBFPhrase,Services,Google\r\n"
+            "'=1+2,1,1\r\n'@cmd,1,2\r\n'-5 degrees,1,3\r\n'+ plus,1,4\r\nsum total,1,5\r\n");
+}
+
+TEST_F(SuggestPageTest, ManyServicesScrollWithinTheWindowAndTheRestAreNamed) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 40; ++i) {
+    names.push_back("Service number " + std::to_string(i));
+    m_store.WriteProfileString("Suggest Service " + names.back(), "Address",
+                               "https://s" + std::to_string(i) + ".test/?q={q}");
+  }
+  settings::SaveHistoryList(m_store, kAddedServicesSection, names);
+  auto page = NewPage();
+  int boxes = 0;
+  for (QCheckBox* box : page->findChildren<QCheckBox*>())
+    if (box->objectName().startsWith("use ")) ++boxes;
+  EXPECT_EQ(boxes, kMaxServices);
+  // The row of boxes is far wider than the page; the page is not.
+  auto* row = Find<QScrollArea>(*page, "services");
+  EXPECT_GT(row->widget()->sizeHint().width(), 900);
+  EXPECT_LE(page->minimumSizeHint().width(), 900);
+  EXPECT_EQ(page->width(), 900);
+  EXPECT_LE(row->width(), 900);
+  test::Pump(50);
+  EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+  EXPECT_GE(row->height(),
+            row->widget()->sizeHint().height() + row->horizontalScrollBar()->sizeHint().height());
+  // Six boxes fit: no scroll bar, and no room kept for one.
+  settings::SaveHistoryList(m_store, kAddedServicesSection, {});
+  auto fewer = NewPage();
+  test::Pump(50);
+  auto* six = Find<QScrollArea>(*fewer, "services");
+  EXPECT_FALSE(six->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(six->height(), six->widget()->sizeHint().height());
+  EXPECT_THAT(Status(*page), HasSubstr("At most 32 services are asked; left out: Service number "
+                                       "27, "));
+  EXPECT_THAT(Status(*page), HasSubstr("Service number 40."));
 }
 
 }  // namespace

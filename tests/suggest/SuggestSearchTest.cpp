@@ -27,13 +27,15 @@ struct Heard {
 };
 
 void Listen(SuggestSearch& search, Heard& heard) {
-  QObject::connect(&search, &SuggestSearch::answered,
-                   [&heard](int service, const Strings& s) { heard.answers.emplace_back(service, s); });
+  QObject::connect(&search, &SuggestSearch::answered, [&heard](int service, const Strings& s) {
+    heard.answers.emplace_back(service, s);
+  });
   QObject::connect(&search, &SuggestSearch::problem, [&heard](int, const QString& text) {
     heard.problems.push_back(text.toStdString());
   });
-  QObject::connect(&search, &SuggestSearch::progressed,
-                   [&heard](int done, int total) { heard.progress = {done, total}; });
+  QObject::connect(&search, &SuggestSearch::progressed, [&heard](int done, int total) {
+    heard.progress = {done, total};
+  });
   QObject::connect(&search, &SuggestSearch::finished, [&heard] { ++heard.finished; });
 }
 

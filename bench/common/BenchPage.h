@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "net/FetchJob.h"
 
@@ -29,12 +31,23 @@ class BenchPage : public QObject {
           for (const std::string& text : job.TakeStatusTexts()) {
             lastLength = QString::fromStdString(text).size();
             count.fetch_add(1);
+            std::lock_guard<std::mutex> lock(m_lastLock);
+            m_last = text;
           }
         },
         Qt::QueuedConnection);
   }
+  // Any thread: the text taken last.
+  std::string Last() const {
+    std::lock_guard<std::mutex> lock(m_lastLock);
+    return m_last;
+  }
   qsizetype lastLength = 0;
   std::atomic<long> count{0};
+
+ private:
+  mutable std::mutex m_lastLock;
+  std::string m_last;
 };
 
 }  // namespace ts::bench

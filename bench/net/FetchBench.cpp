@@ -98,17 +98,18 @@ void AbortWhileWaiting(benchmark::State& state) {
 void AbortWhileFlowing(benchmark::State& state) { AbortOnce(state, kDripAddress, g_abortFlowing); }
 
 void MessageRoundTrip(benchmark::State& state) {
-  const std::string text = "1048576 bytes transferred";
   ts::bench::BenchJob reporter(ts::net::FetchRequest{});
   g_page->Watch(reporter);
   for (auto _ : state) {
     const auto start = Clock::now();
-    // Reported from this worker, taken on the user-interface thread, one text at a time.
-    for (int i = 0; i < kRoundTrips; ++i) {
-      const long before = g_page->count.load();
+    // Reported from this worker as a download reports its pieces, taken on the user-interface
+    // thread: until the page has the last one.
+    std::string text;
+    for (int i = 1; i <= kRoundTrips; ++i) {
+      text = std::to_string(i) + " bytes transferred";
       reporter.OnStatus(text);
-      while (g_page->count.load() == before) std::this_thread::yield();
     }
+    while (g_page->Last() != text) std::this_thread::yield();
     const double t = Seconds(Clock::now() - start);
     state.SetIterationTime(t / kRoundTrips);
     g_roundTrip.push_back(t / kRoundTrips);

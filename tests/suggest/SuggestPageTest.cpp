@@ -193,15 +193,15 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
   ASSERT_TRUE(Finish(*page));
 
   QAbstractItemModel* model = Find<QTableView>(*page, "list")->model();
-  ASSERT_EQ(model->columnCount(), 5);
+  ASSERT_EQ(model->columnCount(), 6);
   Strings titles;
-  for (int c = 0; c < 5; ++c)
+  for (int c = 0; c < 6; ++c)
     titles.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
-  EXPECT_EQ(titles, (Strings{"Phrase", "Services", "Google", "Bing", "DuckDuckGo"}));
-  // Equal in services and best position: by phrase.
-  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "2", "1", "2", ""},
-                                                {"shoes sale", "2", "2", "1", ""},
-                                                {"blue shoes", "1", "3", "", ""}}));
+  EXPECT_EQ(titles, (Strings{"Phrase", "Group", "Services", "Google", "Bing", "DuckDuckGo"}));
+  // Equal in services and best position: by phrase. The group is the phrase asked.
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "shoes", "2", "1", "2", ""},
+                                                {"shoes sale", "shoes", "2", "2", "1", ""},
+                                                {"blue shoes", "shoes", "1", "3", "", ""}}));
   EXPECT_EQ(Status(*page), kResultsShown);
   EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "shoes");
   EXPECT_EQ(Go(*page), kGoText);
@@ -577,10 +577,10 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "\xEF\xBB\xBFPhrase,Services,Google,Bing\r\n"
-            "caf\xC3\xA9,2,3,1\r\n"
-            "plain,1,1,\r\n"
-            "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
+            "\xEF\xBB\xBFPhrase,Group,Services,Google,Bing\r\n"
+            "caf\xC3\xA9,quote,2,3,1\r\n"
+            "plain,quote,1,1,\r\n"
+            "\"a, \"\"quoted\"\"\nline\",quote,1,2,\r\n");
 
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
@@ -604,11 +604,12 @@ TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
   const std::vector<Strings> rows = Cells(*page);
   ASSERT_GE(rows.size(), 20u);
   // Columns: Google, YouTube, Bing, DuckDuckGo, Wikipedia, Amazon.
-  EXPECT_EQ(rows[0], (Strings{"coffee grinder burr", "5", "4", "8", "3", "2", "", "2"}));
-  EXPECT_EQ(rows[1], (Strings{"coffee grinder manual", "5", "3", "4", "4", "4", "", "3"}));
+  const std::string seed = test::kSamplePhrase;
+  EXPECT_EQ(rows[0], (Strings{"coffee grinder burr", seed, "5", "4", "8", "3", "2", "", "2"}));
+  EXPECT_EQ(rows[1], (Strings{"coffee grinder manual", seed, "5", "3", "4", "4", "4", "", "3"}));
   // Wikipedia's "Coffee grinder" is the same phrase as the others' "coffee grinder".
-  EXPECT_EQ(rows[2], (Strings{"coffee grinder", "4", "1", "", "1", "1", "1", ""}));
-  EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", "4", "2", "", "2", "3", "", "1"}));
+  EXPECT_EQ(rows[2], (Strings{"coffee grinder", seed, "4", "1", "", "1", "1", "1", ""}));
+  EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", seed, "4", "2", "", "2", "3", "", "1"}));
 }
 
 TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
@@ -637,9 +638,11 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
   ASSERT_TRUE(Finish(*page));
 
   // Columns: Google, Bing, Wikipedia, Amazon.
-  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{phrase, "3", "1", "1", "", "2"},
-                                                {"caf\xC3\xA9 cr\xC3\xA8me", "2", "2", "", "", "1"},
-                                                {"caf\xC3\xA9 au lait", "1", "", "2", "", ""}}));
+  const std::string seed = "caf\xC3\xA9";
+  EXPECT_EQ(Cells(*page),
+            (std::vector<Strings>{{phrase, seed, "3", "1", "1", "", "2"},
+                                  {"caf\xC3\xA9 cr\xC3\xA8me", seed, "2", "2", "", "", "1"},
+                                  {"caf\xC3\xA9 au lait", seed, "1", "", "2", "", ""}}));
   EXPECT_EQ(Status(*page), "Wikipedia refused the request (HTTP status 403).");
 
   // Exported as shown, each cell as text: an answer starting like a formula stays inert.
@@ -655,8 +658,9 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "\xEF\xBB\xBFPhrase,Services,Google\r\n"
-            "'=1+2,1,1\r\n'@cmd,1,2\r\n'-5 degrees,1,3\r\n'+ plus,1,4\r\nsum total,1,5\r\n");
+            "\xEF\xBB\xBFPhrase,Group,Services,Google\r\n"
+            "'=1+2,sum,1,1\r\n'@cmd,sum,1,2\r\n'-5 degrees,sum,1,3\r\n'+ plus,sum,1,4\r\n"
+            "sum total,sum,1,5\r\n");
 }
 
 TEST_F(SuggestPageTest, ManyServicesScrollWithinTheWindowAndTheRestAreNamed) {

@@ -647,6 +647,10 @@ bool SuggestPage::CompareWith(std::int64_t snapshot) {
                    std::to_string(comparison.Count(Change::Moved)) + " moved, " +
                    std::to_string(comparison.Count(Change::Dropped)) + " dropped.";
   m_model->SetComparison(comparison);
+  // Its texts hold a date: room for them, in both views.
+  m_treeModel->Flush();
+  m_list->resizeColumnToContents(m_model->NewColumn());
+  m_tree->resizeColumnToContents(m_model->NewColumn());
   SelectPhrase(keep);
   return true;
 }

@@ -107,7 +107,8 @@ QModelIndex SuggestTreeModel::IndexOfSourceRow(int row) const {
 
 std::vector<int> SuggestTreeModel::SourceRowsInOrder() const {
   std::vector<int> rows;
-  for (const Branch& branch : m_branches) rows.insert(rows.end(), branch.rows.begin(), branch.rows.end());
+  for (const Branch& branch : m_branches)
+    rows.insert(rows.end(), branch.rows.begin(), branch.rows.end());
   return rows;
 }
 

@@ -58,7 +58,6 @@ inline constexpr const char* kUpdateLists = "Update &lists";
 inline constexpr const char* kAbortUpdate = "Abort";
 inline constexpr const char* kProButton = "Termscout Pro!";
 inline constexpr const char* kWipeDatabase = "&Wipe Database";
-inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";
 inline constexpr const char* kProPage = "more";
 
 // Help page.

@@ -96,6 +96,10 @@ TEST(SuggestCache, TheFileKeepsEverySearchAndTheNewest) {
   small.Initialise(1);
   ASSERT_EQ(small.Load(path), SuggestCache::LoadResult::Loaded);
   EXPECT_EQ(small.Count(), 1);
+  EXPECT_TRUE(small.Lookup(Key("café"), rows));
+  EXPECT_FALSE(small.Lookup(Key("a\x1F"
+                                "odd"),
+                            rows));
 
   loaded.Wipe();
   EXPECT_EQ(loaded.Count(), 0);

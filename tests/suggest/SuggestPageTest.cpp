@@ -565,12 +565,18 @@ TEST_F(SuggestPageTest, ListCommands) {
 }
 
 TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
+  // Google and YouTube share a host; one request at a time there makes Google's rows arrive
+  // first, so the list's own order is known and differs from the order shown.
+  m_store.WriteProfileInt(std::string(kServiceSectionPrefix) + "Google", "Per Host", 1);
   Answer("Google", "quote", R"(["quote",["plain","a, \"quoted\"\nline","caf\u00e9"]])");
-  Answer("Bing", "quote", R"(["quote",["caf\u00e9"]])");
+  Answer("YouTube", "quote", R"(["quote",["zebra","caf\u00e9"]])");
   auto page = NewPage();
-  Choose(*page, {"Google", "Bing"});
+  Choose(*page, {"Google", "YouTube"});
   Search(*page, "quote");
   ASSERT_TRUE(Finish(*page));
+  // By YouTube's positions; the phrases it did not suggest after them, by phrase.
+  Find<QTableView>(*page, "list")
+      ->sortByColumn(SuggestModel::kFirstServiceColumn + 1, Qt::AscendingOrder);
   const std::string path = m_dir.file("out.csv");
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
@@ -582,10 +588,11 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "\xEF\xBB\xBFPhrase,Group,Services,Google,Bing\r\n"
-            "caf\xC3\xA9,quote,2,3,1\r\n"
-            "plain,quote,1,1,\r\n"
-            "\"a, \"\"quoted\"\"\nline\",quote,1,2,\r\n");
+            "\xEF\xBB\xBFPhrase,Group,Services,Google,YouTube\r\n"
+            "zebra,quote,1,,1\r\n"
+            "caf\xC3\xA9,quote,2,3,2\r\n"
+            "\"a, \"\"quoted\"\"\nline\",quote,1,2,\r\n"
+            "plain,quote,1,1,\r\n");
 
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
@@ -593,7 +600,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   RunMenuItem(*page, "Export CSV...");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
-  EXPECT_EQ(page->ShownPhrases().size(), 3u);
+  EXPECT_EQ(page->ShownPhrases().size(), 4u);
 }
 
 TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {

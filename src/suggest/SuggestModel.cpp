@@ -165,18 +165,28 @@ QVariant SuggestModel::data(const QModelIndex& index, int role) const {
     if (column == kPhraseColumn) return QString::fromStdString(row.phrase);
     if (column == kGroupColumn) return QString::fromStdString(row.group);
     if (column == kServicesColumn) return row.Services();
+    // The date alone keeps the column narrow; the tip has the time too.
     if (column == NewColumn()) {
       if (!compared) return {};
       if (compared->change == Change::New)
-        return QString::fromStdString("new since " + SnapshotTime(m_comparison->earlierMs));
+        return QString::fromStdString(SnapshotTime(m_comparison->earlierMs).substr(0, 10));
       if (compared->change == Change::Dropped)
-        return QString::fromStdString("dropped; last seen " + SnapshotTime(compared->lastSeenMs));
+        return QString::fromStdString("last seen " +
+                                      SnapshotTime(compared->lastSeenMs).substr(0, 10));
       return QString();
     }
     if (column == MovedColumn())
       return compared ? QString::fromStdString(MovedText(compared->moved)) : QString();
     const int p = row.positions.at(static_cast<std::size_t>(column - kFirstServiceColumn));
     return p > 0 ? QVariant(p) : QVariant(QString());
+  }
+  if (role == Qt::ToolTipRole && compared && column == NewColumn()) {
+    if (compared->change == Change::New)
+      return QString::fromStdString("New since the search of " +
+                                    SnapshotTime(m_comparison->earlierMs));
+    if (compared->change == Change::Dropped)
+      return QString::fromStdString("Dropped out; last seen in the search of " +
+                                    SnapshotTime(compared->lastSeenMs));
   }
   if (role == Qt::TextAlignmentRole && column != kPhraseColumn && column != kGroupColumn &&
       column != NewColumn())

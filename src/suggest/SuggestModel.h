@@ -3,7 +3,8 @@
 // itself, a letter or a set's word), "Services" (how many suggested it), then one column per
 // chosen service with its best position (blank where it did not suggest the phrase). Compared
 // with an earlier snapshot, it also lists the phrases that dropped out after the others and
-// has two more columns: "New" and "Moved".
+// has two more columns: "New" (the date of the search compared with, or when a dropped phrase
+// was last seen) and "Moved" ("up 2", "down 1").
 // Rows stay in arrival order; a view sorts them through SuggestSortModel.
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>

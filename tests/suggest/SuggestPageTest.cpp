@@ -832,13 +832,13 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   EXPECT_TRUE(Find<QPushButton>(*page, "again")->isEnabled());
   EXPECT_EQ(m_web.Requests().size(), 4u) << "the cache had the search; the services were asked";
   const std::string then = SnapshotTime(first[0].takenMs);
+  const std::string day = then.substr(0, 10);
   EXPECT_EQ(Cells(*page),
-            (std::vector<Strings>{
-                {"lamp oil", "lamp", "2", "3", "1", "new since " + then, ""},
-                {"desk lamp", "lamp", "2", "2", "2", "", "down 1"},
-                {"floor lamp", "lamp", "1", "1", "", "", "up 2"},
-                {"lamp shade", "lamp", "1", "1", "", "dropped; last seen " + then, ""},
-                {"lamp post", "lamp", "1", "", "2", "dropped; last seen " + then, ""}}));
+            (std::vector<Strings>{{"lamp oil", "lamp", "2", "3", "1", day, ""},
+                                  {"desk lamp", "lamp", "2", "2", "2", "", "down 1"},
+                                  {"floor lamp", "lamp", "1", "1", "", "", "up 2"},
+                                  {"lamp shade", "lamp", "1", "1", "", "last seen " + day, ""},
+                                  {"lamp post", "lamp", "1", "", "2", "last seen " + day, ""}}));
   QAbstractItemModel* list = Find<QTableView>(*page, "list")->model();
   EXPECT_EQ(list->headerData(5, Qt::Horizontal).toString(), "New");
   EXPECT_EQ(list->headerData(6, Qt::Horizontal).toString(), "Moved");

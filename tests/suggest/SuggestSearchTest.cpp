@@ -27,9 +27,10 @@ struct Heard {
 };
 
 void Listen(SuggestSearch& search, Heard& heard) {
-  QObject::connect(&search, &SuggestSearch::answered, [&heard](int service, const Strings& s) {
-    heard.answers.emplace_back(service, s);
-  });
+  QObject::connect(&search, &SuggestSearch::answered,
+                   [&heard](int service, const Strings& s, int, const std::string&) {
+                     heard.answers.emplace_back(service, s);
+                   });
   QObject::connect(&search, &SuggestSearch::problem, [&heard](int, const QString& text) {
     heard.problems.push_back(text.toStdString());
   });
@@ -59,12 +60,12 @@ TEST(SuggestSearchTest, AReplyQueuedWhenTheSearchStartsAgainIsDropped) {
   SuggestSearch search;
   Heard heard;
   Listen(search, heard);
-  search.Start({one}, {"old"}, market);
+  search.Start({one}, {{"old", ""}}, market);
   // Its answer is read on the worker and queued for this thread, which does not take it yet.
   ASSERT_TRUE(WorkersEndWithoutEvents());
   ASSERT_EQ(web.Requests(), Strings{"https://one.example/s?q=old"});
   // The new plan numbers its requests from the start again, with other services first.
-  search.Start({two, one}, {"new"}, market);
+  search.Start({two, one}, {{"new", ""}}, market);
   ASSERT_TRUE(test::WaitUntil([&] { return heard.finished > 0; }, 10000));
   test::Pump(50);
 

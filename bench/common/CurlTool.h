@@ -13,9 +13,10 @@ namespace ts::bench {
 
 // The options every run shares: quiet, failing on an HTTP error, through web's proxy.
 inline QStringList CurlOptions(const test::FakeWeb& web) {
-  return {"--silent", "--show-error", "--fail", "--no-progress-meter",
-          "--proxy",   QString::fromStdString(web.ProxyUrl()),
-          "--cacert",  QString::fromStdString(test::FakeWeb::CaFile())};
+  return {"--silent", "--show-error",
+          "--fail",   "--no-progress-meter",
+          "--proxy",  QString::fromStdString(web.ProxyUrl()),
+          "--cacert", QString::fromStdString(test::FakeWeb::CaFile())};
 }
 
 struct ToolRun {
@@ -42,9 +43,11 @@ inline ToolRun RunTool(const QString& program, const QStringList& arguments) {
 // curl's own time for one transfer of address (its time_total, without the process's start),
 // in ms, or -1 when it failed.
 inline double CurlTransferMs(const test::FakeWeb& web, const std::string& address) {
-  const ToolRun run = RunTool("curl", CurlOptions(web) << "--output" << "/dev/null"
-                                                       << "--write-out" << "%{time_total}"
-                                                       << QString::fromStdString(address));
+  const ToolRun run =
+      RunTool("curl", CurlOptions(web) << "--output"
+                                       << "/dev/null"
+                                       << "--write-out"
+                                       << "%{time_total}" << QString::fromStdString(address));
   bool number = false;
   const double seconds = run.output.trimmed().toDouble(&number);
   return run.ok && number ? seconds * 1000 : -1;

@@ -29,8 +29,7 @@
 #include "core/Settings.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordPage.h"
-#include "net/DownloadJob.h"
-#include "net/NetTexts.h"
+#include "net/Workers.h"
 #include "sitepop/SitePopPage.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
@@ -93,7 +92,7 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
       const std::string address = SuggestionAddress(kOverture, false, false, prefixes[turn]);
       web.Serve(address, {200, body});
       KeywordResults results;
-      ReadSuggestionPage(address, net::kDownloadComplete, body, results);
+      ReadSuggestionPage(address, body, results);
       rows[turn] = static_cast<int>(results.words.size());
     }
     if (rows[0] == rows[1]) return false;
@@ -103,7 +102,7 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
       const std::string keyword = prefixes[turn] + std::to_string(round);
       curlMs.push_back(
           bench::CurlTransferMs(web, SuggestionAddress(kOverture, false, false, keyword + "x")));
-      const auto holds = [&page, n = rows[turn]] { return page.List()->GetItemCount() == n; };
+      const auto holds = [&page, n = rows[turn]] { return page.List()->model()->rowCount() == n; };
       ResultWatch watch(&shown.window, [&] { return !page.Searching() && holds(); },
                         {{page.List()->viewport(), holds}});
       const ResultWatch::Times t = watch.Run([&] {
@@ -119,13 +118,12 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
     }
     std::printf("waits: %s page: fastest shown %.2f ms, listed %.2f ms, curl %.2f ms\n", p.size,
                 Fastest(shownMs), Fastest(listedMs), Fastest(curlMs));
-    bench::ReportRow(std::string("Enter to rows painted on the window, keyword page, ") + p.size,
-                     Fastest(shownMs), Fastest(curlMs), "curl, same page and proxy", "growth",
-                     kFrameMs, "ms",
-                     Format("the rows stood in the list after %.2f ms and were painted %.2f ms "
-                            "later; curl took %.2f ms",
-                            Fastest(listedMs), Fastest(shownMs) - Fastest(listedMs),
-                            Fastest(curlMs)));
+    bench::ReportRow(
+        std::string("Enter to rows painted on the window, keyword page, ") + p.size,
+        Fastest(shownMs), Fastest(curlMs), "curl, same page and proxy", "growth", kFrameMs, "ms",
+        Format("the rows stood in the list after %.2f ms and were painted %.2f ms "
+               "later; curl took %.2f ms",
+               Fastest(listedMs), Fastest(shownMs) - Fastest(listedMs), Fastest(curlMs)));
   }
   return true;
 }
@@ -165,13 +163,15 @@ bool FirstSitePopGo(test::FakeWeb& web, core::MemoryProfileStore& profile) {
     if (!curl.ok) return false;
     curlMs.push_back(curl.wallMs);
 
-    test::TempDataDir dir;  // no lists yet
+    test::TempDataDir dir;                        // no lists yet
     toplists::TopListsService lists(dir.path());  // the real lists' addresses
     Shown<SitePopPage> shown(new SitePopPage(profile, dir.path(), nullptr, &lists));
     if (!shown.Exposed()) return false;
     SitePopPage& page = *shown.page;
     const auto holds = [&page, &site] {
-      return page.List()->GetItemCount() == 1 && page.List()->GetItemText(0, 2) == site;
+      const QAbstractItemModel* rows = page.List()->model();
+      return rows->rowCount() == 1 &&
+             rows->index(0, 2).data().toString() == QString::fromStdString(site);
     };
     ResultWatch watch(&shown.window, [&] { return !page.IsFetching() && holds(); },
                       {{page.List()->viewport(), holds}});

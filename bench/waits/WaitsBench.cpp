@@ -42,7 +42,7 @@ using namespace ts;
 using bench::Fastest;
 using bench::ResultWatch;
 
-constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kFrameMs = 16.7;  // one frame at 60 Hz
 
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
   char text[512];

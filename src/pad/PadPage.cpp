@@ -92,7 +92,7 @@ void PadPage::Build() {
   m_list->viewport()->installEventFilter(this);
 
   std::string damage;
-  m_entries = LoadPadFile(PadFilePath(), &damage);
+  m_entries = LoadPadFile(PadFilePath(), &damage, &m_legacy);
   RebuildRows();
   if (!damage.empty()) {
     // Only part of the file was read: saving that part would lose the rest.
@@ -125,7 +125,7 @@ void PadPage::SaveAtClose() {
 void PadPage::SavePad() const {
   if (m_keepFileAsItIs) return;
   // A file that cannot be written is left as it was, without a message.
-  SavePadFile(PadFilePath(), m_entries);
+  SavePadFile(PadFilePath(), m_entries, nullptr, &m_legacy);
 }
 
 void PadPage::AddWord(const std::string& word) { AddWords({word}); }

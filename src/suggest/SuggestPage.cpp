@@ -488,6 +488,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   m_problems.clear();
   m_comparedNote.clear();
   m_snapshot = 0;
+  m_answered = AnsweredOfCached(key, rows);
   std::vector<std::string> groups;
   for (const PlannedQuery& query : PlanQueries(key.phrase, key.expand, SetsOf(key)))
     groups.push_back(query.group);
@@ -501,8 +502,23 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   return true;
 }
 
+std::vector<bool> SuggestPage::AnsweredOfCached(const SearchKey& key,
+                                                const std::vector<MergedRow>& rows) {
+  const std::vector<bool> all(key.services.size(), true);
+  if (!m_history.IsOpen()) return all;
+  const std::vector<SnapshotInfo> kept = m_history.Snapshots(HistoryKeyOf(key));
+  if (kept.empty()) return all;
+  const std::optional<Snapshot> newest = m_history.Load(kept.front().id);
+  if (!newest || newest->rows.size() != rows.size()) return all;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (newest->rows[i].phrase != rows[i].phrase || newest->rows[i].positions != rows[i].positions)
+      return all;
+  return newest->answered;
+}
+
 void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
+  m_answered.assign(key.services.size(), true);
   m_problems.clear();
   m_waitNote.clear();
   m_comparedNote.clear();
@@ -536,7 +552,10 @@ void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggesti
   m_model->Add(service, suggestions, rank, group);
 }
 
-void SuggestPage::OnProblem(int, const QString& text) {
+void SuggestPage::OnProblem(int service, const QString& text) {
+  // Its phrases are then not compared with another search's: they would look dropped.
+  if (service >= 0 && static_cast<std::size_t>(service) < m_answered.size())
+    m_answered[static_cast<std::size_t>(service)] = false;
   const std::string sentence = text.toStdString();
   if (std::find(m_problems.begin(), m_problems.end(), sentence) == m_problems.end())
     m_problems.push_back(sentence);
@@ -598,7 +617,8 @@ void SuggestPage::KeepSnapshot() {
   if (rows.empty() || !m_history.IsOpen()) return;
   std::string error;
   m_snapshot = m_history.Add(
-      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows}, &error);
+      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows, m_answered},
+      &error);
   if (m_snapshot == 0)
     m_problems.push_back("This search could not be kept for comparing: " + error + ".");
 }
@@ -640,12 +660,14 @@ bool SuggestPage::CompareWith(std::int64_t snapshot) {
   // Phrases seen after it, up to the shown search, were last seen then.
   const std::int64_t until = QDateTime::currentMSecsSinceEpoch() + 1;
   const Comparison comparison =
-      Compare(m_model->List().Rows(), *earlier,
+      Compare(m_model->List().Rows(), m_answered, *earlier,
               m_history.LastSeen(HistoryKeyOf(m_shownKey), earlier->takenMs, until));
   m_comparedNote = "Compared with " + SnapshotTime(comparison.earlierMs) + ": " +
                    Plural(comparison.Count(Change::New), "new phrase", "new phrases") + ", " +
                    std::to_string(comparison.Count(Change::Moved)) + " moved, " +
                    std::to_string(comparison.Count(Change::Dropped)) + " dropped.";
+  if (const std::string leftOut = LeftOutNote(comparison, m_shownKey.services); !leftOut.empty())
+    m_comparedNote += " " + leftOut;
   m_model->SetComparison(comparison);
   // Its texts hold a date: room for them, in both views.
   m_treeModel->Flush();

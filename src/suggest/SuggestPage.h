@@ -140,6 +140,9 @@ class SuggestPage : public controls::TabPage {
   void Start(const SearchKey& key, bool compare = false);
   void Abort();
   bool ShowCached(const SearchKey& key);
+  // Which services answered the cached rows: those of the newest snapshot when it holds the
+  // same rows, else all.
+  std::vector<bool> AnsweredOfCached(const SearchKey& key, const std::vector<MergedRow>& rows);
   SearchKey KeyFromWidgets() const;
   std::vector<Service> ChosenServices() const;
   std::vector<ModifierSet> SetsOf(const SearchKey& key) const;
@@ -168,6 +171,7 @@ class SuggestPage : public controls::TabPage {
   // The search on the screen: its key and the problems its services had, each said once.
   SearchKey m_shownKey;
   std::vector<std::string> m_problems;
+  std::vector<bool> m_answered;  // per service column: no request of it failed
   std::string m_waitNote;
   // The snapshot the shown rows were kept as (0: shown from the cache), and whether the
   // running search compares with the one before when it ends.

@@ -939,6 +939,63 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   EXPECT_EQ(page->ShownPhrases().size(), 3u);  // the list on the screen stays
 }
 
+// A service that failed brings no phrases: its phrases are neither dropped nor new then.
+TEST_F(SuggestPageTest, AServiceThatFailsIsLeftOutOfTheComparison) {
+  Answer("Google", "lamp", R"(["lamp",["desk lamp","floor lamp"]])");
+  Answer("Bing", "lamp", R"(["lamp",["desk lamp","lamp post"]])");
+  std::string then;
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google", "Bing"});
+    Search(*page, "lamp");
+    ASSERT_TRUE(Finish(*page));
+    then = SnapshotTime(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).at(0).takenMs);
+
+    Answer("Google", "lamp", R"(["lamp",["desk lamp","lamp oil"]])");
+    FakeWeb::Page refused(403, "Forbidden");
+    refused.headers = {"Content-Type: text/plain"};
+    Answer("Bing", "lamp", refused);
+    test::Pump(5);
+    Find<QPushButton>(*page, "again")->click();
+    ASSERT_TRUE(Finish(*page));
+    const std::string day = then.substr(0, 10);
+    const std::vector<Strings> compared{
+        {"desk lamp", "lamp", "1", "1", "", "", ""},
+        {"lamp oil", "lamp", "1", "2", "", day, ""},
+        {"floor lamp", "lamp", "1", "2", "", "last seen " + day, ""}};
+    EXPECT_EQ(Cells(*page), compared);
+    EXPECT_EQ(Status(*page), "Compared with " + then +
+                                 ": 1 new phrase, 0 moved, 1 dropped. Bing did not answer this "
+                                 "time; its phrases are not compared. Bing refused the request "
+                                 "(HTTP status 403).");
+  }
+  // After a restart the list comes from the cache; compared again, Bing is still left out.
+  auto page = NewPage();
+  auto* compare = Find<QComboBox>(*page, "compare");
+  ASSERT_EQ(compare->count(), 3);
+  const int earliest = compare->count() - 1;
+  compare->setCurrentIndex(earliest);
+  emit compare->activated(earliest);
+  EXPECT_EQ(Cells(*page).size(), 3u);
+  EXPECT_EQ(Cells(*page)[2][0], "floor lamp");
+  EXPECT_THAT(Status(*page), HasSubstr("Bing did not answer this time"));
+
+  // Bing answers again: its phrases are not new against the search it failed.
+  Answer("Bing", "lamp", R"(["lamp",["lamp post","desk lamp"]])");
+  test::Pump(5);
+  Find<QPushButton>(*page, "again")->click();
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<SnapshotInfo> kept = KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"});
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"desk lamp", "lamp", "2", "1", "2", "", ""},
+                                                {"lamp post", "lamp", "1", "", "1", "", ""},
+                                                {"lamp oil", "lamp", "1", "2", "", "", ""}}));
+  EXPECT_EQ(Status(*page), "Compared with " + SnapshotTime(kept[1].takenMs) +
+                               ": 0 new phrases, 0 moved, 0 dropped. Bing gave no answer to the "
+                               "search of " +
+                               SnapshotTime(kept[1].takenMs) + "; its phrases are not compared.");
+}
+
 TEST_F(SuggestPageTest, DeleteAllHistoryAsksFirst) {
   Answer("Google", "cup", R"(["cup",["cup holder"]])");
   Answer("Google", "jug", R"(["jug",["jug kettle"]])");

@@ -339,16 +339,6 @@ void SuggestPage::Initialise() {
     m_setBoxes[i]->setChecked(
         m_store.GetProfileInt(kSection, SetKey(m_modifiers.sets[i].name), 0) != 0);
   SetGrouped(m_store.GetProfileInt(kSection, kGroupedKey, 0) != 0);
-  for (QCheckBox* box : m_serviceBoxes)
-    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  for (QCheckBox* box : m_setBoxes)
-    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  connect(m_grouped, &QCheckBox::toggled, this, [this](bool on) {
-    SetGrouped(on);
-    RememberChoices();
-  });
-  connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
 
   m_cache.Initialise(settings::KeywordHistorySize(m_store));
   std::vector<std::string> notes = m_table.problems;
@@ -365,9 +355,24 @@ void SuggestPage::Initialise() {
         SuggestCache::LoadResult::Damaged)
       controls::ShowWarning(message);
   }
+  // The newest search shows again, and the boxes show how it was asked, so that Go asks what
+  // is on the screen. The remembered choices are rewritten only when the user changes one.
+  const std::optional<SearchKey> newest = m_cache.Newest();
+  if (newest) ShowChoicesOf(*newest);
+
+  for (QCheckBox* box : m_serviceBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  for (QCheckBox* box : m_setBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  connect(m_grouped, &QCheckBox::toggled, this, [this](bool on) {
+    SetGrouped(on);
+    RememberChoices();
+  });
+  connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
+
   LoadHistory();
-  // The newest search shows again, as it was.
-  if (const std::optional<SearchKey> newest = m_cache.Newest()) {
+  if (newest) {
     m_keyword->setEditText(Q(newest->phrase));
     ShowCached(*newest);
   } else {
@@ -378,6 +383,19 @@ void SuggestPage::Initialise() {
     for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
     SetStatus(text);
   }
+}
+
+void SuggestPage::ShowChoicesOf(const SearchKey& key) {
+  auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
+    m_serviceBoxes[i]->setChecked(has(key.services, m_table.services[i].name));
+  const int market = m_market->findText(Q(key.language));
+  if (market >= 0) m_market->setCurrentIndex(market);
+  m_expand->setChecked(key.expand);
+  for (std::size_t i = 0; i < m_setBoxes.size(); ++i)
+    m_setBoxes[i]->setChecked(has(key.sets, m_modifiers.sets[i].name));
 }
 
 void SuggestPage::RememberChoices() {

@@ -140,6 +140,9 @@ class SuggestPage : public controls::TabPage {
   void Start(const SearchKey& key, bool compare = false);
   void Abort();
   bool ShowCached(const SearchKey& key);
+  // Ticks the boxes (services, language, Expand, word sets) as the search was asked, so Go
+  // asks the search that is shown.
+  void ShowChoicesOf(const SearchKey& key);
   // Which services answered the cached rows: those of the newest snapshot when it holds the
   // same rows, else all.
   std::vector<bool> AnsweredOfCached(const SearchKey& key, const std::vector<MergedRow>& rows);

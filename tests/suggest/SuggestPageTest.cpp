@@ -996,6 +996,34 @@ TEST_F(SuggestPageTest, AServiceThatFailsIsLeftOutOfTheComparison) {
                                SnapshotTime(kept[1].takenMs) + "; its phrases are not compared.");
 }
 
+// The search shown at start-up is the one Go asks: the boxes show how it was asked, not the
+// choices last ticked.
+TEST_F(SuggestPageTest, TheSearchShownAtStartIsTheOneGoAsks) {
+  const SearchKey key{"rug", {"Google"}, "de-DE", true, {"Questions"}};
+  {
+    SuggestCache cache;
+    cache.Initialise(100);
+    cache.Store(key, {MergedRow{"rug pad", {1}}, MergedRow{"how rug", {2}}});
+    ASSERT_TRUE(cache.Save(m_dir.file(SuggestCache::kFileName)));
+  }
+  m_store.WriteProfileInt("Suggest", "Expand", 0);
+  m_store.WriteProfileInt("Suggest", "Use Bing", 1);
+  m_store.WriteProfileInt("Suggest", "Word set Prepositions", 1);
+  auto page = NewPage();
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"rug pad", "how rug"}));
+  EXPECT_TRUE(Find<QCheckBox>(*page, "expand")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*page, "set Questions")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(*page, "set Prepositions")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*page, "use Google")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(*page, "use Bing")->isChecked());
+  EXPECT_EQ(Find<QComboBox>(*page, "market")->currentText(), "de-DE");
+  Find<QPushButton>(*page, "go")->click();
+  EXPECT_FALSE(page->Search().Running());
+  EXPECT_TRUE(m_web.Requests().empty()) << "Go asked another search than the one shown";
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"rug pad", "how rug"}));
+  EXPECT_EQ(Status(*page), kResultsShown);
+}
+
 TEST_F(SuggestPageTest, DeleteAllHistoryAsksFirst) {
   Answer("Google", "cup", R"(["cup",["cup holder"]])");
   Answer("Google", "jug", R"(["jug",["jug kettle"]])");

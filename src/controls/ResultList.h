@@ -9,7 +9,7 @@
 // (-1 for none): the list never clears it, a fill resets it.
 //
 // A left double click emits rowActivated; a right click emits contextMenuRequested once
-// the row under the mouse is selected.
+// the row under the mouse is selected, the Menu key and Shift+F10 at the current row.
 #include <QColor>
 #include <QTableView>
 #include <optional>
@@ -62,6 +62,7 @@ class ResultList : public QTableView {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Type-ahead search has no effect.
   void keyboardSearch(const QString&) override {}

@@ -316,6 +316,7 @@ bool KeywordPage::CurrentPhrase(std::string& phrase) const {
 controls::Menu KeywordPage::OptionsMenu(bool greying) {
   std::string phrase;
   const bool greyed = greying && !CurrentPhrase(phrase);
+  const bool empty = !m_list || m_list->Words().empty();
   controls::Menu menu;
   for (const OptionsItem& item : kOptionsMenu) {
     if (*item.text == '\0') {
@@ -325,7 +326,7 @@ controls::Menu KeywordPage::OptionsMenu(bool greying) {
     controls::MenuItem entry;
     entry.text = item.text;
     entry.handler = [this, &item] { RunListCommand(item); };
-    entry.enabled = !(greyed && item.needsPhrase);
+    entry.enabled = !(greyed && item.needsPhrase) && !(empty && item.needsRows);
     menu.push_back(std::move(entry));
   }
   return menu;

@@ -270,7 +270,7 @@ controls::Menu SitePopPage::SiteMenu() {
           "Clear &All", [this] { ClearAll(); }, noRows),
       controls::MenuItem::Separator(),
       item(
-          "&Check Again",
+          "Check A&gain",
           [this] {
             QMetaObject::invokeMethod(this, &SitePopPage::CheckAgain, Qt::QueuedConnection);
           },
@@ -280,7 +280,7 @@ controls::Menu SitePopPage::SiteMenu() {
       item(
           "&Copy Selection", [this] { CopySelection(); }, noRow),
       item(
-          "C&opy All", [this] { CopyAll(); }, noRows),
+          "Cop&y All", [this] { CopyAll(); }, noRows),
       controls::MenuItem::Separator(),
       item(
           "&Browse Website", [this] { BrowseWebsite(); }, noRow),

@@ -152,17 +152,30 @@ void SuggestPage::BuildWidgets() {
   m_list->setAlternatingRowColors(true);
   m_list->setModel(m_sorted);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab goes on to the next control; the arrow keys move between rows.
+  m_list->setTabKeyNavigation(false);
   m_list->setShowGrid(false);
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+  // The numbers' columns are fitted by FitColumns; the phrases get the room that is left.
   m_list->horizontalHeader()->setStretchLastSection(false);
   m_list->horizontalHeader()->setSectionResizeMode(SuggestModel::kPhraseColumn,
                                                    QHeaderView::Stretch);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  // A changed row only ever gets a better (smaller) position, so it never widens a column.
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    m_widestNumber = 0;
+    FitColumns(0, m_model->rowCount() - 1);
+  });
+  connect(m_model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { FitColumns(first, last); });
+  FitColumns(0, m_model->rowCount() - 1);
 
   m_progress = new QProgressBar(results);
   m_progress->setRange(0, 1);
@@ -199,6 +212,22 @@ void SuggestPage::BuildWidgets() {
 }
 
 void SuggestPage::Enter() { LoadHistory(); }
+
+// A number column is as wide as its heading or its widest number, whichever is wider.
+void SuggestPage::FitColumns(int firstRow, int lastRow) {
+  const std::vector<MergedRow>& rows = m_model->List().Rows();
+  m_widestNumber = std::max(m_widestNumber, static_cast<int>(m_model->ServiceNames().size()));
+  for (int r = std::max(firstRow, 0); r <= lastRow && r < static_cast<int>(rows.size()); ++r)
+    for (int position : rows[static_cast<std::size_t>(r)].positions)
+      m_widestNumber = std::max(m_widestNumber, position);
+  const QFontMetrics metrics(m_list->font());
+  const int digits = static_cast<int>(QString::number(m_widestNumber).size());
+  const int numbers = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) +
+                      4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  const QHeaderView* header = m_list->horizontalHeader();
+  for (int column = SuggestModel::kServicesColumn; column < m_model->columnCount(); ++column)
+    m_list->setColumnWidth(column, std::max(header->sectionSizeHint(column), numbers));
+}
 
 void SuggestPage::Initialise() {
   for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
@@ -453,14 +482,31 @@ void SuggestPage::CopyList() {
   controls::CopyTextToClipboard(text);
 }
 
+std::vector<std::string> SuggestPage::SelectedPhrases() const {
+  std::vector<int> shown;
+  for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+    shown.push_back(index.row());
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> phrases;
+  for (int row : shown) phrases.push_back(m_model->PhraseAt(m_sorted->SourceRow(row)));
+  return phrases;
+}
+
+// One phrase goes alone, ready to paste into a search box; several go one to a line.
 void SuggestPage::CopySelection() {
-  const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) controls::CopyTextToClipboard(phrase);
+  const std::vector<std::string> phrases = SelectedPhrases();
+  if (phrases.empty()) return;
+  std::string text = phrases.front();
+  if (phrases.size() > 1) {
+    text.clear();
+    for (const std::string& phrase : phrases) text += phrase + "\r\n";
+  }
+  controls::CopyTextToClipboard(text);
 }
 
 void SuggestPage::CopyToPad() {
-  const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) emit addToPad({phrase});
+  const std::vector<std::string> phrases = SelectedPhrases();
+  if (!phrases.empty()) emit addToPad(phrases);
 }
 
 void SuggestPage::CopyAllToPad() { emit addToPad(ShownPhrases()); }
@@ -490,6 +536,8 @@ void SuggestPage::ExportCsv() {
 
 controls::Menu SuggestPage::CommandsMenu() {
   const bool hasPhrase = !CurrentPhrase().empty();
+  const bool hasSelection = m_list->selectionModel()->hasSelection();
+  const bool hasRows = m_sorted->rowCount() > 0;
   auto item = [](std::string text, std::function<void()> handler, bool enabled = true) {
     controls::MenuItem made;
     made.text = std::move(text);
@@ -498,12 +546,14 @@ controls::Menu SuggestPage::CommandsMenu() {
     return made;
   };
   controls::Menu menu{
-      item("&Copy the List", [this] { CopyList(); }),
       item(
-          "Copy &Selection", [this] { CopySelection(); }, hasPhrase),
+          "&Copy the List", [this] { CopyList(); }, hasRows),
       item(
-          "Copy to &kPad", [this] { CopyToPad(); }, hasPhrase),
-      item("Copy All to kPad", [this] { CopyAllToPad(); }),
+          "Copy &Selection", [this] { CopySelection(); }, hasSelection),
+      item(
+          "Copy to &kPad", [this] { CopyToPad(); }, hasSelection),
+      item(
+          "Copy All to kPad", [this] { CopyAllToPad(); }, hasRows),
       controls::MenuItem::Separator(),
   };
   for (const Service& service : m_table.services)
@@ -511,7 +561,8 @@ controls::Menu SuggestPage::CommandsMenu() {
       menu.push_back(item(
           "Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
   menu.push_back(controls::MenuItem::Separator());
-  menu.push_back(item("Export CSV...", [this] { ExportCsv(); }));
+  menu.push_back(item(
+      kExportCsvText, [this] { ExportCsv(); }, hasRows));
   return menu;
 }
 

@@ -44,6 +44,7 @@ inline constexpr const char* kNoSuggestions =
     "Sorry!, the services have no suggestions for this word(s)";
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kCaption = "Suggest";
+inline constexpr const char* kExportCsvText = "E&xport CSV...";
 inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
 
 class SuggestPage : public controls::TabPage {
@@ -64,12 +65,14 @@ class SuggestPage : public controls::TabPage {
 
   // The phrase of the list's current row, or empty.
   std::string CurrentPhrase() const;
+  // The selected rows' phrases in the order shown.
+  std::vector<std::string> SelectedPhrases() const;
   // The list's phrases in the order shown.
   std::vector<std::string> ShownPhrases() const;
   SuggestSearch& Search() { return *m_search; }
   const SuggestModel& Model() const { return *m_model; }
-  // The menu of the list's commands; the items that need a current phrase are greyed
-  // when there is none.
+  // The menu of the list's commands; the items that need rows, a selection or a current
+  // phrase are greyed without them.
   controls::Menu CommandsMenu();
 
  signals:
@@ -97,6 +100,8 @@ class SuggestPage : public controls::TabPage {
   void CopyAllToPad();
   void ExportCsv();
   void ShowMenu();
+  // Fits the number columns, taking these rows of the model into account too.
+  void FitColumns(int firstRow, int lastRow);
 
   void Initialise();
   void BuildWidgets();
@@ -125,6 +130,7 @@ class SuggestPage : public controls::TabPage {
   SearchKey m_shownKey;
   std::vector<std::string> m_problems;
   std::string m_waitNote;
+  int m_widestNumber = 0;  // of the rows shown
 
   QComboBox* m_keyword = nullptr;
   QPushButton* m_go = nullptr;

@@ -110,6 +110,7 @@ void KeywordPage::Build() {
   buttonRow->addWidget(m_shownKeyword, 1);
   resultGrid->addLayout(buttonRow);
   m_list = new controls::ResultList(results);
+  m_list->setAccessibleName(kResultGroup);
   resultGrid->addWidget(m_list, 1);
   layout->addWidget(results, 1);
 

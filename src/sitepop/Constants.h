@@ -25,6 +25,7 @@ inline constexpr int kByteLimit = 48000;
 // Texts of the page.
 inline constexpr const char* kCaption = "Site Pop";
 inline constexpr const char* kGroupText = "Type in the site URL and click Go";
+inline constexpr const char* kSiteListName = "Sites";  // what assistive tools call the list
 inline constexpr const char* kGoCaption = "&Go";
 inline constexpr const char* kAbortCaption = "Abort!";
 inline constexpr const char* kAddCaption = "&Add";

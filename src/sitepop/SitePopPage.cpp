@@ -84,6 +84,7 @@ void SitePopPage::Build() {
   m_statusLabel->setText(Q(kHint));
   layout->addWidget(m_statusLabel);
   m_listProgress = new QProgressBar(this);
+  m_listProgress->setAccessibleName(toplists::kDownloadBarName);
   m_listProgress->setTextVisible(false);
   m_listProgress->setMaximumHeight(12);
   m_listProgress->hide();
@@ -100,6 +101,7 @@ void SitePopPage::Build() {
   m_refreshButton->hide();
 
   m_list = new controls::ReportList(this);
+  m_list->setAccessibleName(Q(kSiteListName));
   m_list->SetContextMenuEnabled(true);
   // "Check Again" on many rows looks them all up in the lists.
   m_list->SetMultipleSelection(true);

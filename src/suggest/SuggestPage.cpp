@@ -126,7 +126,9 @@ void SuggestPage::BuildWidgets() {
   inputLayout->addWidget(m_keyword, 0, 0, 1, 3);
   inputLayout->addWidget(m_go, 0, 3);
   inputLayout->addLayout(services, 1, 0, 1, 4);
-  inputLayout->addWidget(new QLabel(QStringLiteral("Language:"), input), 2, 0);
+  auto* marketLabel = new QLabel(QStringLiteral("&Language:"), input);
+  marketLabel->setBuddy(m_market);
+  inputLayout->addWidget(marketLabel, 2, 0);
   inputLayout->addWidget(m_market, 2, 1);
   inputLayout->addWidget(m_expand, 2, 2, 1, 2);
   inputLayout->setColumnStretch(2, 1);
@@ -144,6 +146,7 @@ void SuggestPage::BuildWidgets() {
   // The keyword tabs' list look: their font and row colours, a highlight across the row.
   m_list = new QTableView(results);
   m_list->setObjectName(QStringLiteral("list"));
+  m_list->setAccessibleName(results->title());
   m_list->setFont(controls::ResultList::ListFont());
   QPalette palette = m_list->palette();
   palette.setColor(QPalette::Base, controls::kResultListEvenRow);
@@ -181,6 +184,7 @@ void SuggestPage::BuildWidgets() {
   m_progress->setRange(0, 1);
   m_progress->setValue(0);
   m_progress->setFormat(QStringLiteral("%v of %m"));
+  m_progress->setAccessibleName(QStringLiteral("Requests answered"));
   m_status = new QLabel(QStringLiteral("*"), results);
   m_status->setWordWrap(true);
   m_status->setTextFormat(Qt::PlainText);

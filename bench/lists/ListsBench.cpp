@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   // Everything but the first row selected: the largest selection a move can take.
   const auto selectAllButFirst = [&] {
     std::vector<int> rows;
-    for (int row = 1; row < pad->List()->GetItemCount(); ++row) rows.push_back(row);
+    for (int row = 1; row < pad->List()->model()->rowCount(); ++row) rows.push_back(row);
     pad->List()->SelectRows(rows);
   };
 
@@ -229,8 +229,7 @@ int main(int argc, char** argv) {
             (command[1] == 'D' ? "" : command + 1),
         [&, command = command](int count) {
           openSites(count);
-          sites->List()->SelectItem(count / 2);
-          sites->List()->SetCurrentRow(count / 2);
+          sites->List()->AddToSelection(count / 2);
           const ts::controls::Menu menu = sites->SiteMenu();
           const auto handler = Item(menu, command)->handler;
           return std::function<void()>([handler] { handler(); });

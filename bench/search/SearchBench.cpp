@@ -286,7 +286,7 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
       const auto rows = static_cast<int>(s.rows);
       const std::string address = SuggestionAddress(kOverture, false, false, s.prefix + "x");
       bench::CurlAlone alone(address);
-      const auto holds = [&page, rows] { return page.List()->GetItemCount() == rows; };
+      const auto holds = [&page, rows] { return page.List()->model()->rowCount() == rows; };
       ResultWatch watch(&shown.window, [&] { return !page.Searching() && holds(); },
                         {{page.List()->viewport(), holds}});
       const bool ok = rounds.Run<SuggestionJob>(alone, {address}, 0, watch, [&] {
@@ -416,9 +416,9 @@ bool SitePopRow(test::FakeWeb& web, const std::string& dataDir, core::MemoryProf
     const std::string site = prefixes[turn] + std::to_string(round) + ".example";
     const std::string rank = std::to_string(ranks[turn]);
     const auto holds = [&page, site, rank] {
-      for (int row = 0; row < page.List()->GetItemCount(); ++row)
-        if (page.List()->GetItemText(row, 2) == site)
-          return page.List()->GetItemText(row, 1) == rank;
+      for (int row = 0; row < page.List()->model()->rowCount(); ++row)
+        if (page.List()->model()->index(row, 2).data().toString().toStdString() == site)
+          return page.List()->model()->index(row, 1).data().toString().toStdString() == rank;
       return false;
     };
     ResultWatch watch(&shown.window, [&] { return !page.IsFetching() && holds(); },

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const bool done = test::WaitUntil(
         [&] {
           return !page.Searching() && RunningWorkers() == 0 &&
-                 page.List()->GetItemCount() == kSuggestions;
+                 page.List()->model()->rowCount() == kSuggestions;
         },
         10000);
     if (!done) {

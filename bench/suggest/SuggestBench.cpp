@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   ts::test::FakeWeb web;
   for (const Service& s : BuiltInServices()) {
-    const std::string host = HostOf(s.addressTemplate);
+    const std::string host = HostOf(ServiceAddress(s, "x", Market{"en", "US"}));
     web.Serve("https://" + host + "/",
               ts::test::FakeWeb::Page(200, ts::test::SampleAnswers().at(s.name)));
   }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   hanging.silent = true;
   web.Serve("https://", hanging);
   for (const Service& s : BuiltInServices())
-    web.Serve("https://" + HostOf(s.addressTemplate) + "/", hanging);
+    web.Serve("https://" + HostOf(ServiceAddress(s, "x", Market{"en", "US"})) + "/", hanging);
   std::vector<double> aborts;
   for (int run = 0; run < kRuns; ++run) {
     ts::test::TempDataDir dir;

@@ -21,6 +21,8 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {{"h", "help"}, "Show this help and exit."},
     {{"v", "version"}, "Show the version and exit."},
+    {{"check-services"},
+     "Ask each suggestion service once, print a line per service and exit; 1 when any failed."},
 };
 
 // Qt's own command-line options for a widgets program on X11 and Wayland. QApplication takes

@@ -113,35 +113,41 @@ void OptionsPage::Build() {
   auto* localLayout = new QHBoxLayout(m_localGroup);
   m_wipeButton = new QPushButton(kWipeDatabase, m_localGroup);
   m_wipeButton->hide();
-  m_backupBox = new QCheckBox(kAlternateAddress, m_localGroup);
-  m_backupBox->setVisible(false);  // its value is only kept, never shown
   m_proButton = new QPushButton(kProButton, m_localGroup);
   m_proButton->setAutoDefault(false);
   m_wipeButton->setAutoDefault(false);
   localLayout->addWidget(m_wipeButton);
-  localLayout->addWidget(m_backupBox);
   localLayout->addStretch(1);
   localLayout->addWidget(m_proButton);
   layout->addWidget(m_localGroup);
   layout->addStretch(1);
 
-  connect(m_clearCacheBox, &QCheckBox::clicked, this, &OptionsPage::OnClearCacheClicked);
+  connect(m_clearCacheBox, &QCheckBox::toggled, this,
+          [this](bool on) { m_clearCacheAtStart = on; });
+  // Stored at once, so that it holds even when the program is closed on this tab.
+  connect(m_clearCacheBox, &QCheckBox::clicked, this, [this] {
+    settings::Write(m_profile, settings::kClearCacheAtStart, m_clearCacheAtStart ? 1 : 0);
+  });
+  connect(m_sharedBox, &QCheckBox::toggled, this, [this](bool on) { m_sharedDropDown = on; });
+  connect(m_clearLinkBox, &QCheckBox::toggled, this,
+          [this](bool on) { m_clearLinkPopDropDown = on; });
   // Site Pop reads it when it is next entered, so it is written at once.
-  connect(m_sourceBox, &QComboBox::activated, this, [this] {
-    settings::Write(m_profile, settings::kSitePopSource, m_sourceBox->currentData().toInt());
+  connect(m_sourceBox, &QComboBox::activated, this, [this](int index) {
+    m_sitePopSource = m_sourceBox->itemData(index).toInt();
+    settings::Write(m_profile, settings::kSitePopSource, m_sitePopSource);
   });
   connect(m_updateButton, &QPushButton::clicked, this, &OptionsPage::UpdateLists);
   connect(m_proButton, &QPushButton::clicked, this,
           [] { net::OpenAddress(core::MakerPageAddress(kProPage)); });
 
   m_historySize = settings::Read(m_profile, settings::kHistorySize);
-  m_clearCacheAtStart = settings::Read(m_profile, settings::kClearCacheAtStart);
-  m_sharedDDL = settings::Read(m_profile, settings::kSharedDDL);
-  m_clearLinkPopDDL = settings::Read(m_profile, settings::kClearLinkPopDDL);
-  m_gotoBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL);
+  m_clearCacheAtStart = settings::Read(m_profile, settings::kClearCacheAtStart) != 0;
+  m_sharedDropDown = settings::Read(m_profile, settings::kSharedDDL) != 0;
+  m_clearLinkPopDropDown = settings::Read(m_profile, settings::kClearLinkPopDDL) != 0;
+  m_goToBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
   m_sitePopSource = settings::Read(m_profile, settings::kSitePopSource);
   m_spin->SetRange(settings::kHistorySizeMin, settings::kHistorySizeMax);
-  WriteForm();
+  ShowValues();
   ShowLists();
 }
 
@@ -180,52 +186,40 @@ void OptionsPage::ShowLists() {
   m_listsLabel->setText(QString::fromStdString(text));
 }
 
-bool OptionsPage::ReadForm() {
-  // Check boxes first, so that a bad history size does not hold back their values.
-  m_clearCacheAtStart = m_clearCacheBox->isChecked() ? 1 : 0;
-  m_sharedDDL = m_sharedBox->isChecked() ? 1 : 0;
-  m_clearLinkPopDDL = m_clearLinkBox->isChecked() ? 1 : 0;
-  m_gotoBackupUrl = m_backupBox->isChecked() ? 1 : 0;
-  m_sitePopSource = m_sourceBox->currentData().toInt();
+bool OptionsPage::ReadHistorySize() {
   return controls::ReadIntegerField(m_historyEdit, m_historySize);
 }
 
-void OptionsPage::WriteForm() {
-  m_clearCacheBox->setChecked(m_clearCacheAtStart != 0);
-  m_sharedBox->setChecked(m_sharedDDL != 0);
-  m_clearLinkBox->setChecked(m_clearLinkPopDDL != 0);
-  m_backupBox->setChecked(m_gotoBackupUrl != 0);
+void OptionsPage::ShowValues() {
+  m_clearCacheBox->setChecked(m_clearCacheAtStart);
+  m_sharedBox->setChecked(m_sharedDropDown);
+  m_clearLinkBox->setChecked(m_clearLinkPopDropDown);
   m_sourceBox->setCurrentIndex(std::max(0, m_sourceBox->findData(m_sitePopSource)));
   const QString size = QString::number(m_historySize);
   if (m_historyEdit->text() != size) m_historyEdit->setText(size);
 }
 
 void OptionsPage::Enter() {
-  ReadForm();
+  ReadHistorySize();
   // Every start resets it, so it is read afresh.
-  m_gotoBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL);
-  WriteForm();
+  m_goToBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  ShowValues();
 }
 
 void OptionsPage::WriteSettings() {
   settings::Write(m_profile, settings::kHistorySize, m_historySize);
-  settings::Write(m_profile, settings::kClearCacheAtStart, m_clearCacheAtStart);
-  settings::Write(m_profile, settings::kSharedDDL, m_sharedDDL);
-  settings::Write(m_profile, settings::kClearLinkPopDDL, m_clearLinkPopDDL);
-  settings::Write(m_profile, settings::kGoToBackupURL, m_gotoBackupUrl);
+  settings::Write(m_profile, settings::kClearCacheAtStart, m_clearCacheAtStart ? 1 : 0);
+  settings::Write(m_profile, settings::kSharedDDL, m_sharedDropDown ? 1 : 0);
+  settings::Write(m_profile, settings::kClearLinkPopDDL, m_clearLinkPopDropDown ? 1 : 0);
+  settings::Write(m_profile, settings::kGoToBackupURL, m_goToBackupUrl ? 1 : 0);
   settings::Write(m_profile, settings::kSitePopSource, m_sitePopSource);
 }
 
 bool OptionsPage::Leave() {
   // A bad history size is reported once; the last valid one is what gets written.
-  const bool valid = ReadForm();
+  const bool valid = ReadHistorySize();
   WriteSettings();
   return valid;
-}
-
-void OptionsPage::OnClearCacheClicked() {
-  ReadForm();
-  settings::Write(m_profile, settings::kClearCacheAtStart, m_clearCacheAtStart);
 }
 
 }  // namespace ts::app

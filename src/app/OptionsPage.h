@@ -1,8 +1,8 @@
 #pragma once
 // The Options tab: history size, cache and drop-down list settings, and where Site Pop's
-// figures come from, with the download of the top-site lists. It keeps no state of its
-// own beyond the values shown; the settings store is written when the tab is left (and
-// "Clear Cache at Start" at once when clicked).
+// figures come from, with the download of the top-site lists. It keeps the values it edits
+// in members, which its widgets show and the user's changes update; the settings store is
+// written when the tab is left (and "Clear Cache at Start" and the source at once).
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +41,6 @@ class OptionsPage : public controls::TabPage {
   QCheckBox* SharedDropDownBox() const { return m_sharedBox; }
   QCheckBox* ClearCacheBox() const { return m_clearCacheBox; }
   QCheckBox* ClearLinkDropDownBox() const { return m_clearLinkBox; }
-  QCheckBox* AlternateAddressBox() const { return m_backupBox; }
   QPushButton* ProButton() const { return m_proButton; }
   QPushButton* WipeButton() const { return m_wipeButton; }
   QGroupBox* LocalGroup() const { return m_localGroup; }
@@ -52,24 +51,24 @@ class OptionsPage : public controls::TabPage {
   // Starts the lists' download, or aborts the one this page started.
   void UpdateLists();
 
-  int m_historySize = 0;
-  int m_clearCacheAtStart = 0;
-  int m_sharedDDL = 0;
-  int m_clearLinkPopDDL = 0;
-  int m_gotoBackupUrl = 0;
-  int m_sitePopSource = 0;
-
  protected:
   void Build() override;
 
  private:
-  // The values from the widgets: the check boxes always, the history size when it is an
-  // integer (false, with a message, when it is not).
-  bool ReadForm();
-  void WriteForm();
+  // The history size typed, when it is an integer (false, with a message, when it is not).
+  bool ReadHistorySize();
+  void ShowValues();
   void WriteSettings();
-  void OnClearCacheClicked();
   void ShowLists();
+
+  // The settings the page edits. The alternate Overture address is never shown: it is
+  // read on each activation (every start resets it) and written back.
+  int m_historySize = 0;
+  bool m_clearCacheAtStart = false;
+  bool m_sharedDropDown = false;
+  bool m_clearLinkPopDropDown = false;
+  bool m_goToBackupUrl = false;
+  int m_sitePopSource = 0;
 
   std::unique_ptr<toplists::TopListsService> m_ownLists;
   toplists::TopListsService* m_lists;
@@ -82,7 +81,6 @@ class OptionsPage : public controls::TabPage {
   QCheckBox* m_sharedBox = nullptr;
   QCheckBox* m_clearCacheBox = nullptr;
   QCheckBox* m_clearLinkBox = nullptr;
-  QCheckBox* m_backupBox = nullptr;
   QPushButton* m_proButton = nullptr;
   QPushButton* m_wipeButton = nullptr;
   QGroupBox* m_localGroup = nullptr;

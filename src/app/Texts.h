@@ -2,6 +2,8 @@
 // The application shell's own texts and numbers.
 #include <array>
 
+#include "core/AppInfo.h"
+
 namespace ts::app {
 
 inline constexpr const char* kSheetCaption = "Termscout";
@@ -10,6 +12,16 @@ inline constexpr const char* kSheetCaption = "Termscout";
 inline constexpr int kSheetWidth = 900;
 inline constexpr int kSheetHeight = 640;
 inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
+
+// A save that failed, told when it first fails: the file, then the reason in brackets.
+inline constexpr const char* kSaveFailedIntro = "Termscout could not save\n\n";
+inline constexpr const char* kSaveFailedOutro =
+    "\n\nThe file still holds what it held before. Termscout tries again at the next save; "
+    "free some space there, or make the folder writable.";
+// After the list of files not saved at Quit.
+inline constexpr const char* kSaveAtQuitQuestion =
+    "\nFree some space there (or make the folders writable) and Try again, or Quit without "
+    "saving and lose what they would have held.";
 
 // Main window buttons.
 inline constexpr const char* kTrayButton = "&Tray";
@@ -47,7 +59,6 @@ inline constexpr const char* kUpdateLists = "Update &lists";
 inline constexpr const char* kAbortUpdate = "Abort";
 inline constexpr const char* kProButton = "Termscout Pro!";
 inline constexpr const char* kWipeDatabase = "&Wipe Database";
-inline constexpr const char* kAlternateAddress = "Try alternate GoTo &URL";
 inline constexpr const char* kProPage = "more";
 
 // Help page.
@@ -70,7 +81,7 @@ inline constexpr const char* kOtherProductPage = "tagsmith";
 inline constexpr const char* kProductButton = "T&ermscout ";
 inline constexpr const char* kMakerButton = "Quill&mere Technologies  ";
 inline constexpr const char* kPartnerPage = "partner";
-inline constexpr const char* kProductPage = "more";
+inline constexpr const char* kProductPage = core::kProductPageName;
 inline constexpr const char* kMakerPage = "home";
 inline constexpr const char* kPageFontFamily = "Arial";
 inline constexpr int kPageFontPixels = 18;

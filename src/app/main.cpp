@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <csignal>
+#include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Texts.h"
 #include "controls/MessageBox.h"
 #include "core/AppInfo.h"
+#include "core/ProfileStore.h"
+#include "core/ProgramDir.h"
 #include "net/DownloadJob.h"
+#include "suggest/ServiceCheck.h"
 
 namespace {
 
@@ -19,6 +23,17 @@ struct CurlGlobal {
     if (ready && ts::net::RunningWorkers() == 0) curl_global_cleanup();
   }
 };
+
+// Without a window: asks each suggestion service once and prints a line per service.
+int CheckServices(int argc, char** argv, bool curlReady) {
+  QCoreApplication app(argc, argv);
+  if (!curlReady) {
+    std::cerr << "The network library could not be started.\n";
+    return 1;
+  }
+  ts::core::IniProfileStore store(ts::core::kOrganisation, ts::core::GetApplicationName());
+  return ts::suggest::RunServiceCheck(store, std::cout) == 0 ? 0 : 1;
+}
 
 }  // namespace
 
@@ -32,6 +47,7 @@ int main(int argc, char** argv) {
   if (const auto status = commandLine.AnswerOnTerminal(argc, argv)) return *status;
   // Before any thread exists (Qt starts some): libcurl's global set-up is not thread-safe.
   const CurlGlobal curl;
+  if (commandLine.IsSet("check-services")) return CheckServices(argc, argv, curl.ready);
   QApplication app(argc, argv);
   // Lets the desktop (Wayland in particular) match the window to its launcher and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ts::core::kDesktopAppId));

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 #include "core/AppInfo.h"
@@ -24,15 +25,26 @@ Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon) {
   box.setWindowTitle(QString::fromLatin1(core::kProductName));
   box.setText(QString::fromStdString(text));
   box.setIcon(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information);
+  QPushButton* tryAgain = nullptr;
+  QPushButton* quit = nullptr;
   if (buttons == Buttons::YesNoCancel) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
+  } else if (buttons == Buttons::TryAgainOrQuit) {
+    tryAgain = box.addButton(QString::fromLatin1(kTryAgainButton), QMessageBox::AcceptRole);
+    quit =
+        box.addButton(QString::fromLatin1(kQuitWithoutSavingButton), QMessageBox::DestructiveRole);
+    box.setDefaultButton(tryAgain);
+    box.setEscapeButton(tryAgain);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
   }
   // Without an icon theme Qt puts its fallback pictures on the buttons; the words are enough.
   for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
-  switch (box.exec()) {
+  const int result = box.exec();
+  if (buttons == Buttons::TryAgainOrQuit)
+    return box.clickedButton() == quit ? Answer::QuitWithoutSaving : Answer::TryAgain;
+  switch (result) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;

@@ -6,9 +6,14 @@
 
 namespace ts::controls {
 
-enum class Buttons { Ok, YesNoCancel };
+// TryAgainOrQuit: "Try again" (also Escape and the close button, which lose nothing) and
+// "Quit without saving".
+enum class Buttons { Ok, YesNoCancel, TryAgainOrQuit };
 enum class Icon { Information, Warning };
-enum class Answer { Ok, Yes, No, Cancel };
+enum class Answer { Ok, Yes, No, Cancel, TryAgain, QuitWithoutSaving };
+
+inline constexpr const char* kTryAgainButton = "Try again";
+inline constexpr const char* kQuitWithoutSavingButton = "Quit without saving";
 
 struct MessageRequest {
   std::string text;

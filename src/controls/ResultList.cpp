@@ -1,10 +1,10 @@
 #include "controls/ResultList.h"
 
-#include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <unordered_set>
@@ -13,9 +13,7 @@ namespace ts::controls {
 
 namespace {
 
-const char* const kColumnTitles[] = {"SlNo.", "Words", "Count"};
-constexpr int kColumns = 3;
-
+// Paints a cell: the highlight or the model's background, and the text with the list's insets.
 class ResultListDelegate : public QStyledItemDelegate {
  public:
   explicit ResultListDelegate(ResultList* list) : QStyledItemDelegate(list), m_list(list) {}
@@ -26,16 +24,15 @@ class ResultListDelegate : public QStyledItemDelegate {
     const int column = index.column();
     // The selection is shown also without focus.
     const bool highlighted = option.state & QStyle::State_Selected;
-    if (highlighted) m_list->NoteHighlighted(row);
 
     painter->save();
     const QPalette& palette = option.palette;
-    QColor text(Qt::black);
+    QColor text = index.data(Qt::ForegroundRole).value<QColor>();
     if (highlighted) {
       painter->fillRect(option.rect, palette.color(QPalette::Active, QPalette::Highlight));
       text = palette.color(QPalette::Active, QPalette::HighlightedText);
     } else {
-      painter->fillRect(option.rect, row % 2 == 0 ? kResultListEvenRow : kResultListOddRow);
+      painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
     }
     painter->setFont(option.font);
     const QFontMetrics metrics(option.font);
@@ -55,53 +52,16 @@ class ResultListDelegate : public QStyledItemDelegate {
       painter->drawLine(r.topLeft(), r.topRight());
       painter->drawLine(r.bottomLeft(), r.bottomRight());
       if (column == 0) painter->drawLine(r.topLeft(), r.bottomLeft());
-      if (column == kColumns - 1) painter->drawLine(r.topRight(), r.bottomRight());
+      if (column == ResultListModel::kColumns - 1) painter->drawLine(r.topRight(), r.bottomRight());
     }
     painter->restore();
   }
 
  private:
-  ResultList* m_list;
+  const ResultList* m_list;
 };
 
 }  // namespace
-
-class ResultListModel : public QAbstractTableModel {
- public:
-  explicit ResultListModel(ResultList* list) : QAbstractTableModel(list), m_list(list) {}
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : m_rows;
-  }
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : kColumns;
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(m_list->GetItemText(index.row(), index.column()));
-  }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < kColumns)
-      return QString::fromLatin1(kColumnTitles[section]);
-    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
-  }
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-  void SetRows(int rows) {
-    beginResetModel();
-    m_rows = std::max(rows, 0);
-    endResetModel();
-  }
-  int Rows() const { return m_rows; }
-
- private:
-  ResultList* m_list;
-  int m_rows = 0;
-};
 
 ResultList::ResultList(QWidget* parent) : QTableView(parent), m_model(new ResultListModel(this)) {
   // The font first: set after the model, it would lay out and measure the headers twice.
@@ -153,37 +113,11 @@ void ResultList::changeEvent(QEvent* event) {
 
 void ResultList::Fill(const std::vector<std::string>& words,
                       const std::vector<std::string>& counts) {
-  DeleteAllItems();
-  m_currentRow = -1;
-  m_words = words;
-  m_counts = counts;
-  SetItemCount(static_cast<int>(m_words.size()));
+  m_currentRow.Reset();
+  m_model->SetRows(words, counts);
 }
 
-void ResultList::Empty() {
-  m_words.clear();
-  m_counts.clear();
-  DeleteAllItems();
-}
-
-void ResultList::DeleteAllItems() { m_model->SetRows(0); }
-
-void ResultList::SetItemCount(int count) { m_model->SetRows(count); }
-
-int ResultList::GetItemCount() const { return m_model->Rows(); }
-
-std::string ResultList::GetItemText(int row, int column) const {
-  if (row < 0) return {};
-  const auto i = static_cast<std::size_t>(row);
-  switch (column) {
-    case 0: return std::to_string(row + 1);
-    case 1: return i < m_words.size() ? m_words[i] : std::string();
-    case 2: return i < m_words.size() && i < m_counts.size() ? m_counts[i] : std::string();
-    default: return {};
-  }
-}
-
-void ResultList::SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+void ResultList::Empty() { m_model->SetRows({}, {}); }
 
 namespace {
 
@@ -232,16 +166,22 @@ int ResultList::CountColumnWidth(int least) const {
   const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
   // A text takes microseconds to measure and a long page has thousands of counts: each text
   // is measured once, and on a long list the numbers that differ only in their digits too.
-  if (m_counts.size() > kDigitCheckCost && !m_digitsAlike) m_digitsAlike = DigitsAlike(font());
-  const bool zeroDigits = m_counts.size() > kDigitCheckCost && *m_digitsAlike;
+  const std::vector<std::string>& counts = Counts();
+  if (counts.size() > kDigitCheckCost && !m_digitsAlike) m_digitsAlike = DigitsAlike(font());
+  const bool zeroDigits = counts.size() > kDigitCheckCost && *m_digitsAlike;
   std::unordered_set<std::string> measured;
   int width = least;
-  for (const std::string& count : m_counts) {
+  for (const std::string& count : counts) {
     std::string shape = zeroDigits && IsNumber(count) ? ZeroedDigits(count) : count;
     if (!measured.insert(shape).second) continue;
     width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(shape)) + insets);
   }
   return width;
+}
+
+void ResultList::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  m_currentRow.NotePainted(*this, event->region());
 }
 
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {

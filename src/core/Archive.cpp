@@ -1,8 +1,15 @@
 #include "core/Archive.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 namespace ts::core {
+
+const std::string* LegacyTexts::BytesOf(std::string_view text) const {
+  const auto it = m_bytes.find(text);
+  return it == m_bytes.end() ? nullptr : &it->second;
+}
 
 void ArchiveWriter::WriteU16(std::uint16_t value) {
   m_bytes.push_back(static_cast<char>(value & 0xFF));
@@ -15,6 +22,8 @@ void ArchiveWriter::WriteU32(std::uint32_t value) {
 }
 
 void ArchiveWriter::WriteString(std::string_view text) {
+  if (m_legacy)
+    if (const std::string* bytes = m_legacy->BytesOf(text)) text = *bytes;
   const std::size_t n = text.size();
   if (n < 255) {
     m_bytes.push_back(static_cast<char>(n));
@@ -71,7 +80,15 @@ std::string ArchiveReader::ReadString() {
   if (!m_budget.Take(static_cast<std::size_t>(bytes))) throw ArchiveError(kArchiveTooLargeMessage);
   std::string_view raw = m_bytes.substr(m_pos, static_cast<std::size_t>(bytes));
   m_pos += static_cast<std::size_t>(bytes);
-  if (!wide) return std::string(raw);
+  if (!wide) {
+    if (QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())).isValidUtf8())
+      return std::string(raw);
+    QStringDecoder windows("windows-1252");
+    const QString decoded = windows(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+    std::string text = decoded.toStdString();
+    if (m_legacy) m_legacy->Remember(text, raw);
+    return text;
+  }
   QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
   for (std::uint32_t i = 0; i < n; ++i) {
     char16_t unit = static_cast<char16_t>(static_cast<std::uint8_t>(raw[2 * i]) |

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace ts::core {
 
@@ -14,14 +16,44 @@ constexpr const char* kFailedSavesIntro =
 
 constexpr const char* kUnknownSaveError = "The file could not be written.";
 
+// Far more damaged copies of one file than a second can make; the bound only ends the search.
+constexpr int kMaxSetAsideInOneSecond = 1000;
+
 QMutex& FailedSavesLock() {
   static QMutex lock;
   return lock;
 }
 
-std::map<std::string, std::string>& FailedSaves() {
-  static std::map<std::string, std::string> failed;
+struct Failure {
+  std::string reason;
+  std::optional<std::string> bytes;  // what the save meant to write, when the save had them
+  bool told = false;
+};
+
+std::map<std::string, Failure>& FailedSaves() {
+  static std::map<std::string, Failure> failed;
   return failed;
+}
+
+std::function<void()>& FailureListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void Note(const std::string& path, const std::string& reason, const std::string* bytes) {
+  std::function<void()> listener;
+  {
+    QMutexLocker locker(&FailedSavesLock());
+    if (reason.empty()) {
+      FailedSaves().erase(path);
+      return;
+    }
+    const auto [it, fresh] = FailedSaves().try_emplace(path);
+    it->second.reason = reason;
+    if (bytes) it->second.bytes = *bytes;
+    if (fresh) listener = FailureListener();
+  }
+  if (listener) listener();
 }
 
 }  // namespace
@@ -50,26 +82,65 @@ bool SaveWholeFile(const std::string& path, const std::string& bytes, std::strin
   std::string reason = saved ? std::string() : file.errorString().toStdString();
   if (!saved && reason.empty()) reason = kUnknownSaveError;
   if (!saved) file.cancelWriting();
-  NoteSave(path, reason);
+  Note(path, reason, &bytes);
   if (error) *error = reason;
   return saved;
 }
 
-bool RemoveFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)); }
+// A file removed on purpose has no save left to make good.
+bool RemoveFile(const std::string& path) {
+  if (!QFile::remove(QString::fromStdString(path))) return false;
+  NoteSave(path, "");
+  return true;
+}
 
-void NoteSave(const std::string& path, const std::string& reason) {
+std::string SetAsideDamaged(const std::string& path, const QDateTime& now) {
+  const QString stem = QString::fromStdString(path) + "-" + now.toString("yyyyMMdd-HHmmss");
+  for (int n = 1; n <= kMaxSetAsideInOneSecond; ++n) {
+    const QString aside = stem + (n > 1 ? "-" + QString::number(n) : QString()) + ".damaged";
+    // QFile::rename never replaces an existing file.
+    if (QFile::rename(QString::fromStdString(path), aside)) return aside.toStdString();
+    if (!QFile::exists(aside)) return {};
+  }
+  return {};
+}
+
+void NoteSave(const std::string& path, const std::string& reason) { Note(path, reason, nullptr); }
+
+void SetSaveFailureListener(std::function<void()> listener) {
   QMutexLocker locker(&FailedSavesLock());
-  if (reason.empty())
-    FailedSaves().erase(path);
-  else
-    FailedSaves()[path] = reason;
+  FailureListener() = std::move(listener);
+}
+
+std::vector<FailedSave> TakeUntoldSaveFailures() {
+  QMutexLocker locker(&FailedSavesLock());
+  std::vector<FailedSave> untold;
+  for (auto& [path, failure] : FailedSaves()) {
+    if (failure.told) continue;
+    failure.told = true;
+    untold.push_back({path, failure.reason});
+  }
+  return untold;
+}
+
+bool RetryFailedSaves() {
+  std::vector<std::pair<std::string, std::string>> again;
+  {
+    QMutexLocker locker(&FailedSavesLock());
+    for (const auto& [path, failure] : FailedSaves())
+      if (failure.bytes) again.emplace_back(path, *failure.bytes);
+  }
+  for (const auto& [path, bytes] : again) SaveWholeFile(path, bytes);
+  QMutexLocker locker(&FailedSavesLock());
+  return FailedSaves().empty();
 }
 
 std::string FailedSavesMessage() {
   QMutexLocker locker(&FailedSavesLock());
   if (FailedSaves().empty()) return {};
   std::string text = kFailedSavesIntro;
-  for (const auto& [path, reason] : FailedSaves()) text += "\n" + path + "\n(" + reason + ")\n";
+  for (const auto& [path, failure] : FailedSaves())
+    text += "\n" + path + "\n(" + failure.reason + ")\n";
   return text;
 }
 

@@ -94,7 +94,8 @@ void SlotCache::Clear() {
 }
 
 void SlotCache::Parse(std::string_view bytes) {
-  ArchiveReader in(bytes);
+  m_legacy.Clear();
+  ArchiveReader in(bytes, &m_legacy);
   const int n = std::min<int>(in.ReadU16(), Limit());
   std::vector<Entry> entries(m_cache.size());
   for (int i = 0; i < n; ++i) {
@@ -120,7 +121,7 @@ std::string SlotCache::Serialize() const {
     const Entry& entry = m_cache[static_cast<std::size_t>(i)];
     if (Saved(entry)) saved.push_back(&entry);
   }
-  ArchiveWriter out;
+  ArchiveWriter out(&m_legacy);
   out.WriteU16(static_cast<std::uint16_t>(saved.size()));
   for (const Entry* entry : saved) {
     const std::size_t pairs = SavedPairs(*entry);

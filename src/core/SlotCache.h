@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Archive.h"
+
 namespace ts::core {
 
 class SlotCache {
@@ -63,6 +65,7 @@ class SlotCache {
   int m_historySize = 0;
   int m_cacheCount = -1;
   int m_nextSlot = 0;
+  LegacyTexts m_legacy;  // of the file last read, so a save keeps its Windows text as it was
 };
 
 }  // namespace ts::core

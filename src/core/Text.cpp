@@ -149,4 +149,12 @@ std::string FormatString(std::string_view format, std::string_view value) {
   return out;
 }
 
+std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  // Back over continuation bytes (10xxxxxx) to the start of the character they belong to.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace ts::core

@@ -24,6 +24,10 @@ std::string_view TrimView(std::string_view text);
 // Trims any of the given characters at both ends; a view into text.
 std::string_view TrimChars(std::string_view text, std::string_view chars);
 
+// The longest start of text of at most maxBytes bytes that ends on a character boundary, so
+// a cut never leaves half a UTF-8 sequence.
+std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes);
+
 // Case-insensitive comparison that folds case on Unicode, as the desktop does.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);

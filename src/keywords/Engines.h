@@ -14,7 +14,7 @@ namespace ts::keywords {
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
                               std::string_view keyword);
 
-// Puts the encoded value at the single "%s" of the template; other "%" stay literal.
+// Puts the encoded value at every "%s" of the template; its other "%" signs stay as they are.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);
 
 // What an item of the OPTIONS menu does.

@@ -1,6 +1,5 @@
 #include "keywords/KeywordPage.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -50,7 +49,8 @@ KeywordPage::KeywordPage(core::ProfileStore& profile, std::string dataDir, std::
       m_profile(profile),
       m_dataDir(std::move(dataDir)),
       m_engine(std::move(engine)),
-      m_useLocal(settings::Read(profile, settings::kUseLocal)) {
+      m_useLocal(settings::Read(profile, settings::kUseLocal)),
+      m_ukOverture(m_engine == kOvertureUk) {
   connect(&m_throttle, &net::StatusThrottle::show, this,
           [this](const QString& text) { ShowStatus(text.toStdString()); });
 }
@@ -79,17 +79,9 @@ void KeywordPage::Build() {
   m_goButton = new QPushButton(kGoText, input);
   m_goButton->setAutoDefault(false);
   m_tips = new controls::LinkLabel(Q(core::ReplaceAll(kTipsText, "&&", "&")), input);
-  // Kept from the original layout but never shown.
-  m_useLocalBox = new QCheckBox(kUseLocalText, input);
-  m_logToDbBox = new QCheckBox(kLogToDbText, input);
-  m_ukOvertureBox = new QCheckBox(kUkOvertureText, input);
   inputRow->addWidget(m_keywordBox, 1);
   inputRow->addWidget(m_goButton);
   inputRow->addWidget(m_tips);
-  for (QCheckBox* box : {m_useLocalBox, m_logToDbBox, m_ukOvertureBox}) {
-    inputRow->addWidget(box);
-    box->hide();
-  }
   layout->addWidget(input);
 
   m_caption = PlainLabel(this);
@@ -138,7 +130,6 @@ void KeywordPage::Build() {
 
   LoadHistory();
   m_caption->setText(Q(core::FormatString(kCaptionFormat, m_engine)));
-  m_ukOvertureBox->setChecked(m_engine == kOvertureUk);
   QMetaObject::invokeMethod(this, &KeywordPage::LookupDropDownText, Qt::QueuedConnection);
 }
 
@@ -151,15 +142,16 @@ bool KeywordPage::eventFilter(QObject* watched, QEvent* event) {
 void KeywordPage::FitColumns() {
   const int countWidth = m_list->CountColumnWidth(kCountColumnWidth);
   const int otherWidth = kOtherColumnsWidth - kCountColumnWidth + countWidth;
-  m_list->SetColumnWidth(0, kNumberColumnWidth);
-  m_list->SetColumnWidth(1, std::max(m_list->viewport()->width() - otherWidth, 0));
-  m_list->SetColumnWidth(2, countWidth);
+  m_list->setColumnWidth(0, kNumberColumnWidth);
+  m_list->setColumnWidth(1, std::max(m_list->viewport()->width() - otherWidth, 0));
+  m_list->setColumnWidth(2, countWidth);
 }
 
 void KeywordPage::Enter() { LoadHistory(); }
 
-bool KeywordPage::Searching() const {
-  return m_goButton && !core::EqualsNoCase(m_goButton->text().toStdString(), kGoText);
+void KeywordPage::ShowSearching(bool searching) {
+  m_searching = searching;
+  m_goButton->setText(searching ? kAbortText : kGoText);
 }
 
 // ---- searching ------------------------------------------------------------------------------
@@ -186,14 +178,14 @@ void KeywordPage::Abort() {
   m_job.reset();
   ++m_generation;
   m_throttle.Clear();
-  m_goButton->setText(kGoText);
+  ShowSearching(false);
   ShowStatus(kAborted);
 }
 
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
   auto job = std::make_shared<SuggestionJob>();
-  job->url = SuggestionAddress(m_engine, m_ukOvertureBox->isChecked(), backup, keyword);
+  job->url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword);
   job->keyword = keyword;
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
@@ -207,7 +199,7 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       Qt::QueuedConnection);
   m_job = job;
   net::StartJob(job, [run = job.get()] { run->Run(); });
-  m_goButton->setText(kAbortText);
+  ShowSearching(true);
 }
 
 void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
@@ -215,7 +207,7 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keywo
                              const std::vector<std::string>& counts,
                              const std::string& failureReason) {
   m_throttle.Flush();
-  m_goButton->setText(kGoText);
+  ShowSearching(false);
   // An error answer's page is the server's, not the engine's list.
   if (!failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
@@ -309,8 +301,9 @@ void KeywordPage::LookupDropDownText() {
 bool KeywordPage::CurrentPhrase(std::string& phrase) const {
   if (!m_list) return false;
   const int row = m_list->CurrentRow();
-  if (row < 0 || row >= m_list->GetItemCount()) return false;
-  phrase = m_list->GetItemText(row, 1);
+  const std::vector<std::string>& words = m_list->Words();
+  if (row < 0 || row >= static_cast<int>(words.size())) return false;
+  phrase = words[static_cast<std::size_t>(row)];
   return true;
 }
 
@@ -355,7 +348,7 @@ void KeywordPage::RunListCommand(const OptionsItem& item) {
     case ListCommand::ExportCsv: ExportCsv(); break;
     case ListCommand::OpenIn:
       if (const SearchEngine* engine = FindSearchEngine(item.search); engine && hasPhrase)
-        net::OpenAddress(SearchAddress(*engine, m_ukOvertureBox->isChecked(), phrase));
+        net::OpenAddress(SearchAddress(*engine, m_ukOverture, phrase));
       break;
   }
 }

@@ -13,7 +13,6 @@
 #include "keywords/SuggestionJob.h"
 #include "net/StatusThrottle.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -52,7 +51,7 @@ class KeywordPage : public controls::TabPage {
   const std::string& Engine() const { return m_engine; }
   std::string CacheFileName() const;
   const KeywordCache& Cache() const { return m_cache; }
-  bool Searching() const;
+  bool Searching() const { return m_searching; }
 
   // Where "Export CSV..." saves; a file dialog unless a test sets another.
   using PathChooser = std::function<QString(const QString& suggested)>;
@@ -93,6 +92,8 @@ class KeywordPage : public controls::TabPage {
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);
   void ShowStatus(const std::string& text);
+  // Whether a search runs, and the Go button's caption with it.
+  void ShowSearching(bool searching);
   bool CurrentPhrase(std::string& phrase) const;
   std::string NoResultsText() const;
   std::string HistorySection();
@@ -104,6 +105,8 @@ class KeywordPage : public controls::TabPage {
   std::string m_dataDir;
   std::string m_engine;
   int m_useLocal = 0;
+  bool m_ukOverture;  // the UK tab asks Overture's UK addresses
+  bool m_searching = false;
 
   std::shared_ptr<SuggestionJob> m_job;
   int m_generation = 0;  // a job's signals count only while it is the latest
@@ -114,9 +117,6 @@ class KeywordPage : public controls::TabPage {
   QComboBox* m_keywordBox = nullptr;
   QPushButton* m_goButton = nullptr;
   controls::LinkLabel* m_tips = nullptr;
-  QCheckBox* m_useLocalBox = nullptr;
-  QCheckBox* m_logToDbBox = nullptr;
-  QCheckBox* m_ukOvertureBox = nullptr;
   QLabel* m_caption = nullptr;
   QPushButton* m_menuButton = nullptr;
   QPushButton* m_wipeButton = nullptr;

@@ -82,7 +82,7 @@ std::string_view TrimDotsAndNbsp(std::string_view s) {
 }
 
 std::string_view CutFieldView(std::string_view s) {
-  return s.size() > kFieldLimit ? s.substr(0, kFieldCut) : s;
+  return s.size() > kFieldLimit ? core::CutAtCharacter(s, kFieldCut) : s;
 }
 
 // Cleans a count and a phrase and keeps them, unless either is empty or the phrase is a

@@ -189,8 +189,9 @@ void LinkPopPage::Build() {
             [this](const QString& text) { ShowStatusText(text.toStdString()); });
   }
 
-  // The form as it is first shown: all fields empty but Bar Range.
-  WriteForm();
+  // The page as it is first shown: all texts empty but Bar Range.
+  ShowInput();
+  ShowState();
   m_chartRange = settings::Read(m_profile, settings::kChartRange);
   m_historySize = settings::LinkPopHistorySize(m_profile);
   m_cache.Initialise(m_historySize);
@@ -201,16 +202,14 @@ void LinkPopPage::Build() {
   }
   LoadHistory();
   if (m_siteBox->count() > 0) m_siteBox->setCurrentIndex(0);
-  WriteForm();
+  ShowInput();
+  ShowState();
   ShowMajesticCount();
   QMetaObject::invokeMethod(this, &LinkPopPage::ShowCachedCounts, Qt::QueuedConnection);
 }
 
-bool LinkPopPage::ReadForm(bool quiet) {
+bool LinkPopPage::ReadInput(bool quiet) {
   m_site = m_siteBox->currentText().toStdString();
-  m_statusText = m_statusLabel->text().toStdString();
-  for (int i = 0; i < kEngineCount; ++i)
-    m_counts[static_cast<std::size_t>(i)] = CountLabel(i)->text().toStdString();
   // Bar Range must begin with an integer, as "%d" reads it.
   if (std::optional<int> read = LeadingInt(m_barRangeEdit->text().toStdString())) {
     m_chartRange = *read;
@@ -219,11 +218,10 @@ bool LinkPopPage::ReadForm(bool quiet) {
     m_barRangeEdit->setFocus();
     return false;
   }
-  m_shownSite = m_shownSiteLabel->text().toStdString();
   return true;
 }
 
-void LinkPopPage::WriteForm() {
+void LinkPopPage::ShowInput() {
   // The site goes back as the first history entry it begins (ignoring case), if any.
   const QString site = Q(m_site);
   int match = -1;
@@ -235,16 +233,22 @@ void LinkPopPage::WriteForm() {
   } else {
     m_siteBox->setEditText(site);
   }
-  m_statusLabel->setText(Q(m_statusText));
-  for (int i = 0; i < kEngineCount; ++i)
-    CountLabel(i)->setText(Q(m_counts[static_cast<std::size_t>(i)]));
   const QString range = QString::number(m_chartRange);
   if (m_barRangeEdit->text() != range) m_barRangeEdit->setText(range);
-  m_shownSiteLabel->setText(Q(m_shownSite));
+}
+
+void LinkPopPage::ShowState() {
+  m_statusLabel->setText(Q(m_shown.Status()));
+  for (int i = 0; i < kEngineCount; ++i) {
+    CountLabel(i)->setText(Q(m_shown.Engine(i).text));
+    SetBarValue(Bar(i), m_shown.Engine(i).bar);
+  }
+  m_shownSiteLabel->setText(Q(m_shown.ShownSite()));
+  m_goButton->setText(Q(Searching() ? kAbortText : kGoText));
 }
 
 bool LinkPopPage::Leave() {
-  const bool ok = ReadForm(false);
+  const bool ok = ReadInput(false);
   WriteChartRange();
   return ok;
 }
@@ -256,26 +260,13 @@ void LinkPopPage::SetBarRanges() {
   SetBarRange(m_majesticBar, range > 0 ? range : 1);
 }
 
-void LinkPopPage::SetBarPosition(int engine, int count) {
-  SetBarValue(Bar(engine), BarPosition(count, BarRange(m_chartRange)));
-}
-
-bool LinkPopPage::IsIdle() const {
-  return core::EqualsNoCase(m_goButton->text().toStdString(), kGoText);
-}
-
-bool LinkPopPage::AllSlotsEmpty() const {
-  return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return !job; });
-}
-
-void LinkPopPage::ShowCount(int engine, const std::string& cached) {
-  m_counts[static_cast<std::size_t>(engine)] = core::RemoveChars(cached, ",");
-  SetBarPosition(engine, CountValue(cached));
+bool LinkPopPage::Searching() const {
+  return std::any_of(m_jobs.begin(), m_jobs.end(), [](const auto& job) { return job != nullptr; });
 }
 
 void LinkPopPage::Go() {
-  ReadForm(false);  // a bad Bar Range is reported and the old one used
-  if (!IsIdle()) {
+  ReadInput(false);  // a bad Bar Range is reported and the old one used
+  if (Searching()) {
     Abort();
     return;
   }
@@ -286,20 +277,22 @@ void LinkPopPage::Go() {
   SetBarRanges();
   m_majesticSite = m_site;
   ShowMajesticCount();
-  for (int i = 0; i < kEngineCount; ++i) SetBarPosition(i, 0);
-  bool started = false;
+  m_shown.EmptyBars();
+  bool cached = false;
   for (int i = 0; i < kEngineCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (found && k < m_engineCounts.size() && IsUsableCount(m_engineCounts[k])) {
-      ShowCount(i, m_engineCounts[k]);
-      m_shownSite = m_site;
-      WriteForm();
+      m_shown.ShowCount(i, m_engineCounts[k], BarRange(m_chartRange));
+      m_shown.SetShownSite(m_site);
+      cached = true;
     } else {
       StartRetrieval(i);
-      started = true;
     }
   }
-  if (started) m_goButton->setText(Q(kAbortText));
+  // The box shows the normalised site only with a cached count: otherwise it, and so the
+  // history, keeps the site as typed.
+  if (cached) ShowInput();
+  ShowState();
   SaveHistory();
   WriteChartRange();
 }
@@ -337,8 +330,8 @@ void LinkPopPage::Abort() {
     aborted.push_back(i);
   }
   for (int i : aborted) ShowLinkCount(i, kAbortCount, m_site);
-  m_goButton->setText(Q(kGoText));
-  m_statusLabel->setText(Q(kAbortedStatus));
+  m_shown.SetStatus(kAbortedStatus);
+  ShowState();
   SaveHistory();
   WriteChartRange();
 }
@@ -348,13 +341,10 @@ void LinkPopPage::ShowStatusText(const std::string& text) {
   // A text for an engine whose slot is empty comes from an aborted fetch and would hide
   // "Aborted!".
   if (engine >= 0 && !m_jobs[static_cast<std::size_t>(engine)]) return;
-  ReadForm(true);
-  const std::string shown = ProgressShownText(text);
-  if (engine >= 0)
-    m_counts[static_cast<std::size_t>(engine)] = shown;
-  else
-    m_statusText = shown;
-  WriteForm();
+  ReadInput(true);
+  m_shown.ShowProgress(engine, ProgressShownText(text));
+  ShowInput();
+  ShowState();
 }
 
 void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
@@ -363,7 +353,6 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->keyword;
   m_jobs[k].reset();
-  if (AllSlotsEmpty()) m_goButton->setText(Q(kGoText));
   // A page's word is shown and stored only when it is a number: anything else could be made
   // to look like a count.
   bool counted = false;
@@ -375,53 +364,48 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
   if (counted) return;
   // A phase or byte count left behind would read as a fetch still under way.
   if (reason.empty()) reason = net::FailureText(net::Failure::BadAnswer);
-  ReadForm(true);
-  m_counts[k] = reason;
-  SetBarPosition(engine, 0);
-  WriteForm();
+  ReadInput(true);
+  m_shown.ShowFailure(engine, std::move(reason));
+  ShowInput();
+  ShowState();
 }
 
 void LinkPopPage::ShowLinkCount(int engine, const std::string& countText, const std::string& site) {
-  ReadForm(true);
-  std::string count = core::RemoveChars(countText, ",");
-  int n = core::ReadLeadingInt(count);
-  if (n == -1) {
-    count = kAbortedCount;
-    n = 0;
-  }
+  ReadInput(true);
   if (engine >= 0 && engine < kEngineCount) {
-    m_counts[static_cast<std::size_t>(engine)] = count;
     SetBarRanges();
-    SetBarPosition(engine, n);
+    if (CountValue(countText) == -1)
+      m_shown.ShowAborted(engine);
+    else
+      m_shown.ShowCount(engine, countText, BarRange(m_chartRange));
   }
-  m_shownSite = site;
-  WriteForm();
+  m_shown.SetShownSite(site);
+  ShowInput();
+  ShowState();
   StoreCounts(site);
 }
 
 void LinkPopPage::StoreCounts(const std::string& site) {
   m_engineNames.clear();
-  m_engineCounts.clear();
-  ReadForm(true);
-  for (int i = 0; i < kEngineCount; ++i) {
-    m_engineNames.push_back(Engine(i).name);
-    m_engineCounts.push_back(m_counts[static_cast<std::size_t>(i)]);
-  }
+  for (int i = 0; i < kEngineCount; ++i) m_engineNames.push_back(Engine(i).name);
+  m_engineCounts = m_shown.Texts();
   m_cache.StoreInCache(site, m_engineNames, m_engineCounts);
 }
 
 void LinkPopPage::ShowCachedCounts() {
-  ReadForm(false);
-  if (!IsIdle()) return;
+  ReadInput(false);
+  if (Searching()) return;
   m_site = NormalizeSite(m_site);
   if (!m_cache.LookupCache(m_site, m_engineNames, m_engineCounts)) return;
   if (m_engineCounts.size() < static_cast<std::size_t>(kEngineCount)) return;
   for (int i = 0; i < kEngineCount; ++i)
     if (!IsUsableCount(m_engineCounts[static_cast<std::size_t>(i)])) return;
   SetBarRanges();
-  for (int i = 0; i < kEngineCount; ++i) ShowCount(i, m_engineCounts[static_cast<std::size_t>(i)]);
-  m_shownSite = m_site;
-  WriteForm();
+  for (int i = 0; i < kEngineCount; ++i)
+    m_shown.ShowCount(i, m_engineCounts[static_cast<std::size_t>(i)], BarRange(m_chartRange));
+  m_shown.SetShownSite(m_site);
+  ShowInput();
+  ShowState();
   m_majesticSite = m_site;
   ShowMajesticCount();
 }
@@ -463,7 +447,7 @@ void LinkPopPage::DownloadMajestic() {
 }
 
 void LinkPopPage::ShowDetailsMenu() {
-  ReadForm(false);
+  ReadInput(false);
   controls::Menu menu;
   for (int i : kDetailsOrder) {
     controls::MenuItem item;
@@ -476,7 +460,7 @@ void LinkPopPage::ShowDetailsMenu() {
 }
 
 void LinkPopPage::OpenLinkQuery(int engine) {
-  ReadForm(false);
+  ReadInput(false);
   m_site = NormalizeSite(m_site);
   net::OpenAddress(BuildLinkQuery(engine, m_site));  // failures are not reported here
 }

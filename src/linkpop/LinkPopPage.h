@@ -12,6 +12,7 @@
 #include "linkpop/Constants.h"
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkCountJob.h"
+#include "linkpop/LinkCounts.h"
 #include "net/StatusThrottle.h"
 #include "toplists/TopListsService.h"
 
@@ -48,6 +49,9 @@ class LinkPopPage : public controls::TabPage {
 
   std::string CacheFileName() const;
   const LinkCache& Cache() const { return m_cache; }
+  const LinkCounts& Counts() const { return m_shown; }
+  // Some engine's count is being fetched.
+  bool Searching() const;
 
   QComboBox* SiteBox() const { return m_siteBox; }
   QPushButton* GoButton() const { return m_goButton; }
@@ -66,22 +70,21 @@ class LinkPopPage : public controls::TabPage {
   void Build() override;
 
  private:
-  // The form's fields, read from and written to the widgets together. Reading fails on a
-  // Bar Range that is not an integer: with a message unless quiet (for the fetches'
-  // reports, which can come many times a second); the old value stays.
-  bool ReadForm(bool quiet);
-  void WriteForm();
+  // What the user typed: the site and the Bar Range. Reading fails on a Bar Range that is
+  // not an integer: with a message unless quiet (for the fetches' reports, which can come
+  // many times a second); the old value stays.
+  bool ReadInput(bool quiet);
+  // The site and the Bar Range back in their boxes, as read (the site normalised where a
+  // search or lookup did so).
+  void ShowInput();
+  // m_shown on the rows, the bars, the status and the Go button.
+  void ShowState();
 
   void Abort();
   void StartRetrieval(int engine);
   void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason);
   void StoreCounts(const std::string& site);
-  bool IsIdle() const;
-  bool AllSlotsEmpty() const;
   void SetBarRanges();
-  void SetBarPosition(int engine, int count);
-  // Cached counts are shown only when usable; nothing is shown for the others.
-  void ShowCount(int engine, const std::string& cached);
   void LoadHistory();
   void SaveHistory();
   void WriteChartRange();
@@ -100,12 +103,9 @@ class LinkPopPage : public controls::TabPage {
   std::vector<std::string> m_engineNames;
   std::vector<std::string> m_engineCounts;
 
-  // The form.
-  std::string m_site;
-  std::string m_statusText;
-  std::array<std::string, kEngineCount> m_counts;
-  int m_chartRange = 0;
-  std::string m_shownSite;
+  std::string m_site;    // as typed, until a search or lookup normalises it
+  int m_chartRange = 0;  // "Bar Range"
+  LinkCounts m_shown;
 
   QComboBox* m_siteBox = nullptr;
   QPushButton* m_goButton = nullptr;

@@ -74,6 +74,9 @@ class DownloadJob : public QObject {
   std::string content;
   std::string url;
   std::string keyword;
+  // Header lines sent instead of the engines' fixed block ("Accept" and their browser's
+  // "User-Agent"); empty: that block. Set by the callers of today's services.
+  std::vector<std::string> requestHeaders;
   int byteLimit = 0;           // 0: read to the end
   std::string progressFormat;  // empty: "%d bytes transferred"
   // Of the answer the fetch ended with: its status code (0 when none came) and the lines of

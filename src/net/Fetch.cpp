@@ -263,8 +263,15 @@ bool FetchOperation::Open() {
   m_multi = curl_multi_init();
   m_curl = curl_easy_init();
   if (!m_multi || !m_curl) return false;
-  m_headers = curl_slist_append(m_headers, std::string(kHeaderAccept).c_str());
-  m_headers = curl_slist_append(m_headers, std::string(kHeaderUserAgent).c_str());
+  if (m_job.requestHeaders.empty()) {
+    m_headers = curl_slist_append(m_headers, std::string(kHeaderAccept).c_str());
+    m_headers = curl_slist_append(m_headers, std::string(kHeaderUserAgent).c_str());
+  }
+  for (const std::string& line : m_job.requestHeaders) {
+    curl_slist* more = curl_slist_append(m_headers, line.c_str());
+    if (!more) return false;
+    m_headers = more;
+  }
   if (!m_headers) return false;
 
   Set(CURLOPT_NOSIGNAL, 1L);

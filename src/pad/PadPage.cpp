@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
@@ -108,7 +109,7 @@ bool PadPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PadPage::FitWordsColumn() {
-  m_list->SetColumnWidth(1, m_list->viewport()->width() - kWordsColumnMargin);
+  m_list->setColumnWidth(1, std::max(0, m_list->viewport()->width() - kWordsColumnMargin));
 }
 
 bool PadPage::Leave() {
@@ -142,18 +143,18 @@ void PadPage::AddWords(const Entries& words) {
 void PadPage::AddManualEntry() { AddWord(m_manual->text().toStdString()); }
 
 void PadPage::MoveSelection(std::vector<int> (*move)(Entries&, const SelectedRows&)) {
-  const SelectedRows selected = m_list->GetSelectedRows();
+  const SelectedRows selected = m_list->SelectedRows();
   if (selected.empty()) return;
   const std::vector<int> reselect = move(m_entries, selected);
   RebuildRows();
   // The moved entries selected again, as the list's SelectWords would find them by text.
-  m_list->EnsureVisible(reselect.front());
+  m_list->ScrollToRow(reselect.front());
   m_list->SelectRows(reselect);
 }
 
 void PadPage::DeleteSelection() {
   // The rows mirror the entries, so the list's own delete by word is the rebuild here.
-  RemoveLastEqualEach(m_entries, m_list->GetSelectedRows());
+  RemoveLastEqualEach(m_entries, m_list->SelectedRows());
   RebuildRows();
 }
 
@@ -172,10 +173,10 @@ void PadPage::CopySelection() {
 }
 
 Entries PadPage::SelectedEntries() const {
-  // Whole texts, not the list's 119-character word buffer, so that long entries can be
-  // copied like any other; moves and deletes take the rows' texts the same way.
+  // Whole texts, so that long entries can be copied like any other; the rows mirror the
+  // entries.
   Entries texts;
-  for (int row : m_list->GetSelectedRows()) texts.push_back(m_list->GetItemText(row, 1));
+  for (int row : m_list->SelectedRows()) texts.push_back(m_entries[static_cast<std::size_t>(row)]);
   return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <numeric>
 
@@ -75,7 +76,9 @@ RecordOutcome RecordSiteTexts(SiteRows& rows, const std::string& site, const std
 }
 
 int SortValue(std::string_view text) {
-  if (text.starts_with("> ")) return core::ReadLeadingInt(text.substr(2)) + 1;
+  // A stored "> N" may be as large as an int holds: it still sorts last, it does not wrap.
+  if (text.starts_with("> "))
+    return std::min(core::ReadLeadingInt(text.substr(2)), INT_MAX - 1) + 1;
   return core::ReadLeadingInt(core::ReplaceAll(text, "< ", ""));
 }
 
@@ -123,8 +126,8 @@ void SortSites(SiteRows& rows, int key) {
   }
 }
 
-std::string SerializeSiteList(const SiteRows& rows) {
-  core::ArchiveWriter out;
+std::string SerializeSiteList(const SiteRows& rows, const core::LegacyTexts* legacy) {
+  core::ArchiveWriter out(legacy);
   out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(rows.size(), kMaxSiteRows)));
   for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kMaxSiteRows); ++i) {
     out.WriteString(rows[i].site);
@@ -136,7 +139,7 @@ std::string SerializeSiteList(const SiteRows& rows) {
 
 SiteListLoad ParseSiteList(std::string_view bytes) {
   SiteListLoad load;
-  core::ArchiveReader in(bytes);
+  core::ArchiveReader in(bytes, &load.legacy);
   try {
     const unsigned count = in.ReadU16();
     for (unsigned i = 0; i < count; ++i) {
@@ -161,12 +164,13 @@ SiteListLoad LoadSiteList(const std::string& path) {
   return load;
 }
 
-bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* error) {
+bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* error,
+                  const core::LegacyTexts* legacy) {
   if (rows.size() > static_cast<std::size_t>(kMaxSiteRows)) {
     if (error) *error = kListFullMessage;
     return false;
   }
-  return core::SaveWholeFile(path, SerializeSiteList(rows), error);
+  return core::SaveWholeFile(path, SerializeSiteList(rows, legacy), error);
 }
 
 std::string SiteAddress(const SiteRow& row) { return kScheme + row.site; }

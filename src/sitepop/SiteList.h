@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Archive.h"
+
 namespace ts::sitepop {
 
 struct SiteRow {
@@ -57,12 +59,14 @@ void SortSites(SiteRows& rows, int key);
 // The value a rank or links text sorts by; "> N" (outside a top-site list) sorts after N.
 int SortValue(std::string_view text);
 
-std::string SerializeSiteList(const SiteRows& rows);
+// legacy: the Windows texts of the file read, written back as they were.
+std::string SerializeSiteList(const SiteRows& rows, const core::LegacyTexts* legacy = nullptr);
 
 struct SiteListLoad {
   SiteRows rows;         // every complete record read
   bool damaged = false;  // the data ended early or was malformed
   std::string error;     // the archive error's message when damaged
+  core::LegacyTexts legacy;
 };
 SiteListLoad ParseSiteList(std::string_view bytes);
 
@@ -71,7 +75,8 @@ SiteListLoad ParseSiteList(std::string_view bytes);
 SiteListLoad LoadSiteList(const std::string& path);
 // Writes the whole file safely (the old one stays until the new one is complete). False,
 // with error set, when it cannot be written or the rows do not fit the 16-bit count.
-bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* error = nullptr);
+bool SaveSiteList(const std::string& path, const SiteRows& rows, std::string* error = nullptr,
+                  const core::LegacyTexts* legacy = nullptr);
 
 // "http://" + site: the address the row stands for.
 std::string SiteAddress(const SiteRow& row);

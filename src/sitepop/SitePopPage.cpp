@@ -164,13 +164,14 @@ void SitePopPage::ShowSource() {
 void SitePopPage::LoadSiteList() {
   SiteListLoad load = sitepop::LoadSiteList(SiteListPath());
   m_rows = std::move(load.rows);
+  m_legacy = std::move(load.legacy);
   ShowAllRows();
   if (load.damaged) controls::ShowWarning(load.error);
 }
 
 void SitePopPage::SaveSiteList() {
   // A file that cannot be written leaves the change in the list only.
-  sitepop::SaveSiteList(SiteListPath(), m_rows);
+  sitepop::SaveSiteList(SiteListPath(), m_rows, nullptr, &m_legacy);
 }
 
 std::vector<std::string> SitePopPage::RowTexts(std::size_t row) const {
@@ -192,13 +193,7 @@ void SitePopPage::ShowAllRows() {
   m_list->SetRows(std::move(texts));
 }
 
-void SitePopPage::ShowRow(int row) {
-  const std::vector<std::string> texts = RowTexts(static_cast<std::size_t>(row));
-  for (int column = 0; column < 4; ++column) {
-    const std::string& text = texts[static_cast<std::size_t>(column)];
-    if (m_list->GetItemText(row, column) != text) m_list->SetItemText(row, column, text);
-  }
-}
+void SitePopPage::ShowRow(int row) { m_list->SetRow(row, RowTexts(static_cast<std::size_t>(row))); }
 
 void SitePopPage::RecordSiteResult(const std::string& site, int rank, int links,
                                    bool keepExisting) {
@@ -210,9 +205,9 @@ void SitePopPage::RecordSiteTexts(const std::string& site, const std::string& ra
   const RecordOutcome outcome =
       sitepop::RecordSiteTexts(m_rows, site, rankText, linksText, keepExisting);
   if (!ShowOutcome(outcome)) return;
-  m_list->EnsureVisible(outcome.row);
-  m_list->ClearSelected();
-  m_list->SelectItem(outcome.row);
+  m_list->ScrollToRow(outcome.row);
+  m_list->clearSelection();
+  m_list->AddToSelection(outcome.row);
   SaveSiteList();
 }
 
@@ -222,7 +217,7 @@ bool SitePopPage::ShowOutcome(const RecordOutcome& outcome) {
     return false;
   }
   if (outcome.appended) {
-    m_list->AppendItem(RowTexts(m_rows.size() - 1));
+    m_list->AppendRows({RowTexts(m_rows.size() - 1)});
   } else if (outcome.changed) {
     ShowRow(outcome.row);
   }
@@ -232,21 +227,21 @@ bool SitePopPage::ShowOutcome(const RecordOutcome& outcome) {
 void SitePopPage::SortSites(int key) {
   sitepop::SortSites(m_rows, key);
   // The rows exchange their texts; the selection stays where it was.
-  const std::vector<int> selected = m_list->GetSelectedRows();
+  const std::vector<int> selected = m_list->SelectedRows();
   ShowAllRows();
   m_list->SelectRows(selected);
   SaveSiteList();
 }
 
 bool SitePopPage::CurrentRowValid() const {
-  const int row = m_list->GetCurrentRow();
+  const int row = m_list->CurrentRow();
   return row >= 0 && row < static_cast<int>(m_rows.size());
 }
 
 // ---- commands -----------------------------------------------------------------------------
 
 controls::Menu SitePopPage::SiteMenu() {
-  const bool noRows = m_list->GetItemCount() <= 0;
+  const bool noRows = m_rows.empty();
   const bool noRow = noRows || !CurrentRowValid();
   auto item = [](const char* text, std::function<void()> handler, bool greyed) {
     controls::MenuItem entry;
@@ -301,7 +296,7 @@ void SitePopPage::Add() {
 
 void SitePopPage::Delete() {
   if (CurrentRowValid()) {
-    const int row = m_list->GetCurrentRow();
+    const int row = m_list->CurrentRow();
     m_rows.erase(m_rows.begin() + row);
   }
   ShowAllRows();  // numbered 1 ... n again
@@ -313,7 +308,7 @@ void SitePopPage::ClearAll() {
       controls::Answer::Yes)
     return;
   m_rows.clear();
-  m_list->DeleteAllItems();
+  m_list->SetRows({});
   SaveSiteList();
 }
 
@@ -322,12 +317,12 @@ void SitePopPage::CopyAll() { controls::CopyTextToClipboard(CopyAllText(m_rows))
 void SitePopPage::CopySelection() {
   if (CurrentRowValid())
     controls::CopyTextToClipboard(
-        CopySelectionText(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]));
+        CopySelectionText(m_rows[static_cast<std::size_t>(m_list->CurrentRow())]));
 }
 
 void SitePopPage::BrowseWebsite() {
   if (CurrentRowValid())
-    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())]));
+    net::OpenAddress(SiteAddress(m_rows[static_cast<std::size_t>(m_list->CurrentRow())]));
 }
 
 void SitePopPage::OpenAlexaData() {
@@ -336,8 +331,9 @@ void SitePopPage::OpenAlexaData() {
 
 // ---- fetching -----------------------------------------------------------------------------
 
-bool SitePopPage::IsFetching() const {
-  return m_goButton && !core::EqualsNoCase(m_goButton->text().toStdString(), kGoCaption);
+void SitePopPage::ShowFetching(bool fetching) {
+  m_fetching = fetching;
+  m_goButton->setText(Q(fetching ? kAbortCaption : kGoCaption));
 }
 
 void SitePopPage::ShowStatus(const std::string& text) { m_statusLabel->setText(Q(text)); }
@@ -363,7 +359,7 @@ void SitePopPage::Go() {
     m_job.reset();
     ++m_generation;
     m_throttle.Clear();
-    m_goButton->setText(Q(kGoCaption));
+    ShowFetching(false);
     ShowStatus(kHint);
     return;
   }
@@ -388,11 +384,11 @@ void SitePopPage::Go() {
         // The message box above may have let the user abort or start again meanwhile.
         if (generation != m_generation) return;
         m_job.reset();
-        m_goButton->setText(Q(kGoCaption));
+        ShowFetching(false);
       },
       Qt::QueuedConnection);
   m_job = job;
-  m_goButton->setText(Q(kAbortCaption));
+  ShowFetching(true);
   net::StartJob(job, [run = job.get()] { run->Run(); });
 }
 
@@ -409,7 +405,7 @@ void SitePopPage::OnFinished(bool complete, const std::string& site, const SiteR
 
 void SitePopPage::OnRowClick(int row) {
   const bool valid = row >= 0 && row < static_cast<int>(m_rows.size());
-  if (valid) m_list->SelectItem(row);
+  if (valid) m_list->AddToSelection(row);
   const QString address = valid ? Q(m_rows[static_cast<std::size_t>(row)].site) : QString();
   if (m_addressEdit->text() != address) m_addressEdit->setText(address);
 }
@@ -423,11 +419,11 @@ void SitePopPage::CheckAgain() {
   }
   if (IsFetching()) return;
   std::vector<std::string> sites;
-  for (int row : m_list->GetSelectedRows())
+  for (int row : m_list->SelectedRows())
     if (row < static_cast<int>(m_rows.size()))
       sites.push_back(m_rows[static_cast<std::size_t>(row)].site);
   if (sites.empty() && CurrentRowValid())
-    sites.push_back(m_rows[static_cast<std::size_t>(m_list->GetCurrentRow())].site);
+    sites.push_back(m_rows[static_cast<std::size_t>(m_list->CurrentRow())].site);
   LookUpInLists(sites);
 }
 
@@ -461,7 +457,7 @@ void SitePopPage::StartListDownload() {
   m_listsDownloadTried = true;
   m_waitingForLists = true;
   m_listProblems.clear();
-  m_goButton->setText(Q(kAbortCaption));
+  ShowFetching(true);
   m_listProgress->setRange(0, 0);
   m_listProgress->show();
   m_refreshNote->hide();
@@ -473,7 +469,7 @@ void SitePopPage::StartListDownload() {
 void SitePopPage::EndListDownload() {
   m_waitingForLists = false;
   m_listProgress->hide();
-  m_goButton->setText(Q(kGoCaption));
+  ShowFetching(false);
   ShowSource();
 }
 

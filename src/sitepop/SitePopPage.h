@@ -73,7 +73,7 @@ class SitePopPage : public controls::TabPage {
   QLabel* RefreshNote() const { return m_refreshNote; }
   QPushButton* RefreshButton() const { return m_refreshButton; }
   std::string SiteListPath() const;
-  bool IsFetching() const;
+  bool IsFetching() const { return m_fetching; }
 
  protected:
   void Build() override;
@@ -89,6 +89,8 @@ class SitePopPage : public controls::TabPage {
   void OnFinished(bool complete, const std::string& site, const SiteResult& outcome);
   void OnRowClick(int row);
   void ShowStatus(const std::string& text);
+  // Whether a fetch or the lists' download runs, and the Go button's caption with it.
+  void ShowFetching(bool fetching);
   void ShowRow(int row);
   void ShowAllRows();
   std::vector<std::string> RowTexts(std::size_t row) const;
@@ -105,6 +107,7 @@ class SitePopPage : public controls::TabPage {
   std::string m_dataDir;
   std::unique_ptr<toplists::TopListsService> m_ownLists;
   toplists::TopListsService* m_lists;
+  bool m_fetching = false;                  // Go reads "Abort"
   bool m_waitingForLists = false;           // Go is waiting for the lists' download
   bool m_listsDownloadTried = false;        // a Go starts it once; Options again
   std::vector<std::string> m_pendingSites;  // what to look up once they are here
@@ -112,7 +115,8 @@ class SitePopPage : public controls::TabPage {
   std::shared_ptr<SiteStatsJob> m_job;  // the running fetch
   int m_generation = 0;                 // a job's signals count only while it is the latest
   net::StatusThrottle m_throttle;
-  SiteRows m_rows;  // the list's rows, in list order
+  SiteRows m_rows;             // the list's rows, in list order
+  core::LegacyTexts m_legacy;  // Windows texts of the file read, saved back as they were
 
   QLineEdit* m_addressEdit = nullptr;
   QPushButton* m_goButton = nullptr;

@@ -12,11 +12,15 @@ namespace ts::suggest {
 
 const std::vector<Service>& BuiltInServices() {
   static const std::vector<Service> services{
-      {"Google", "https://suggestqueries.google.com/complete/search?client=firefox&hl={lang}&q={q}",
+      // Without ie and oe Google answers a program in Latin-1, every other character a "?".
+      {"Google",
+       "https://suggestqueries.google.com/complete/"
+       "search?client=firefox&ie=utf-8&oe=utf-8&hl={lang}&q={q}",
        2, 150, "https://www.google.com/search?q={q}&hl={lang}"},
       {"YouTube",
-       "https://suggestqueries.google.com/complete/search?client=firefox&hl={lang}&q={q}&ds=yt", 2,
-       150, "https://www.youtube.com/results?search_query={q}"},
+       "https://suggestqueries.google.com/complete/"
+       "search?client=firefox&ie=utf-8&oe=utf-8&hl={lang}&q={q}&ds=yt",
+       2, 150, "https://www.youtube.com/results?search_query={q}"},
       {"Bing", "https://api.bing.com/osjson.aspx?query={q}&mkt={lang}-{region}", 2, 150,
        "https://www.bing.com/search?q={q}&mkt={lang}-{region}"},
       // Its region codes are lower case: "us-en".
@@ -26,18 +30,35 @@ const std::vector<Service>& BuiltInServices() {
        "https://{lang}.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search={q}",
        2, 100, "https://{lang}.wikipedia.org/w/index.php?search={q}"},
       {"Amazon",
-       "https://completion.amazon.com/search/"
-       "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q={q}",
-       2, 150, "https://www.amazon.com/s?k={q}"},
+       "https://completion.amazon.{amazon_domain}/api/2017/"
+       "suggestions?mid={amazon_mid}&alias=aps&prefix={q}",
+       2, 150, "https://www.amazon.{amazon_domain}/s?k={q}", AnswerForm::SuggestionsValue},
   };
   return services;
 }
 
+namespace {
+
+std::string Fill(const std::string& addressTemplate, std::string_view phrase,
+                 const Market& market) {
+  const AmazonStore store = AmazonStoreFor(market);
+  std::string address = core::ReplaceAll(addressTemplate, "{q}", core::EncodeQueryValue(phrase));
+  address = core::ReplaceAll(address, "{lang}", core::EncodeQueryValue(market.language));
+  address = core::ReplaceAll(address, "{region_lc}",
+                             core::EncodeQueryValue(core::ToLower(market.region)));
+  address = core::ReplaceAll(address, "{amazon_domain}", store.domain);
+  address = core::ReplaceAll(address, "{amazon_mid}", store.marketplaceId);
+  return core::ReplaceAll(address, "{region}", core::EncodeQueryValue(market.region));
+}
+
+}  // namespace
+
 std::string AddressProblem(std::string_view addressTemplate) {
-  if (!addressTemplate.starts_with("https://") && !addressTemplate.starts_with("http://"))
+  // Every service is asked over TLS: a phrase is nobody else's business.
+  if (!core::EqualsNoCase(addressTemplate.substr(0, 8), "https://"))
     return "its address does not start with https://";
   if (!core::Contains(addressTemplate, "{q}")) return "its address has no {q} for the phrase";
-  if (HostOf(core::ReplaceAll(addressTemplate, "{lang}", "en")).empty())
+  if (HostOf(Fill(std::string(addressTemplate), "x", Market{"en", "US"})).empty())
     return "its address names no host";
   return {};
 }
@@ -70,9 +91,16 @@ bool ApplySettings(core::ProfileStore& store, Service& service, std::string& pro
     problem = "its \"Search\" cannot be used: " + why;
     return false;
   }
-  const std::string form = store.GetProfileString(section, "Form", kOpenSearchForm);
-  if (!core::EqualsNoCase(core::Trim(form), kOpenSearchForm)) {
-    problem = "its \"Form\" is not " + std::string(kOpenSearchForm);
+  const std::string form = core::Trim(store.GetProfileString(
+      section, "Form",
+      service.form == AnswerForm::OpenSearch ? kOpenSearchForm : kSuggestionsValueForm));
+  if (core::EqualsNoCase(form, kOpenSearchForm)) {
+    service.form = AnswerForm::OpenSearch;
+  } else if (core::EqualsNoCase(form, kSuggestionsValueForm)) {
+    service.form = AnswerForm::SuggestionsValue;
+  } else {
+    problem =
+        "its \"Form\" is neither " + std::string(kOpenSearchForm) + " nor " + kSuggestionsValueForm;
     return false;
   }
   if (service.perHost < 1 || service.perHost > kMaxPerHost) {
@@ -110,21 +138,16 @@ ServiceTable LoadServices(core::ProfileStore& store) {
     }
     take(Service{name, std::string(), 2, 150, std::string()});
   }
+  if (table.services.size() > static_cast<std::size_t>(kMaxServices)) {
+    std::string names;
+    for (std::size_t i = kMaxServices; i < table.services.size(); ++i)
+      names += (names.empty() ? "" : ", ") + table.services[i].name;
+    table.services.resize(kMaxServices);
+    table.problems.push_back("At most " + std::to_string(kMaxServices) +
+                             " services are asked; left out: " + names + ".");
+  }
   return table;
 }
-
-namespace {
-
-std::string Fill(const std::string& addressTemplate, std::string_view phrase,
-                 const Market& market) {
-  std::string address = core::ReplaceAll(addressTemplate, "{q}", core::EncodeQueryValue(phrase));
-  address = core::ReplaceAll(address, "{lang}", core::EncodeQueryValue(market.language));
-  address = core::ReplaceAll(address, "{region_lc}",
-                             core::EncodeQueryValue(core::ToLower(market.region)));
-  return core::ReplaceAll(address, "{region}", core::EncodeQueryValue(market.region));
-}
-
-}  // namespace
 
 std::string ServiceAddress(const Service& service, std::string_view phrase, const Market& market) {
   return Fill(service.addressTemplate, phrase, market);
@@ -161,6 +184,38 @@ Market SystemMarket() {
   Market market{"en", "US"};
   ParseMarket(QLocale::system().name().toStdString(), market);
   return market;
+}
+
+Market StoredMarket(core::ProfileStore& store) {
+  Market market = SystemMarket();
+  ParseMarket(store.GetProfileString(kTabSection, kMarketKey, ""), market);
+  return market;
+}
+
+AmazonStore AmazonStoreFor(const Market& market) {
+  struct Row {
+    const char* region;
+    AmazonStore store;
+  };
+  // Regions without a store of their own are served by a neighbour's (Austria and
+  // Switzerland by Germany's, Portugal by Spain's).
+  static constexpr Row kStores[] = {
+      {"US", {"com", "ATVPDKIKX0DER"}},     {"GB", {"co.uk", "A1F83G8C2ARO7P"}},
+      {"CA", {"ca", "A2EUQ1WTGCTBG2"}},     {"AU", {"com.au", "A39IBJ37TRP1C6"}},
+      {"IN", {"in", "A21TJRUUN4KGV"}},      {"DE", {"de", "A1PA6795UKMFR9"}},
+      {"AT", {"de", "A1PA6795UKMFR9"}},     {"CH", {"de", "A1PA6795UKMFR9"}},
+      {"FR", {"fr", "A13V1IB3VIYZZH"}},     {"ES", {"es", "A1RKKUPIHCS9HS"}},
+      {"PT", {"es", "A1RKKUPIHCS9HS"}},     {"MX", {"com.mx", "A1AM78C64UM0Y8"}},
+      {"IT", {"it", "APJ6JRA9NG5V4"}},      {"NL", {"nl", "A1805IZSGTT6HS"}},
+      {"BR", {"com.br", "A2Q3Y263D00KWC"}}, {"PL", {"pl", "A1C3SOZRARQ6R3"}},
+      {"SE", {"se", "A2NODRKZP88ZB9"}},     {"TR", {"com.tr", "A33AVAJ2PDY3EV"}},
+      {"JP", {"co.jp", "A1VC38T7YXB528"}},  {"BE", {"com.be", "AMEN7PMS3EDWL"}},
+      {"SG", {"sg", "A19VAU5U5O7RUS"}},     {"SA", {"sa", "A17E79C6D8DWNP"}},
+      {"EG", {"eg", "ARBP9OOSHTCHU"}},
+  };
+  for (const Row& row : kStores)
+    if (market.region == row.region) return row.store;
+  return kStores[0].store;
 }
 
 const std::vector<std::string>& CommonMarkets() {

@@ -1,6 +1,5 @@
 #include "suggest/SuggestCache.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -220,9 +219,8 @@ SuggestCache::LoadResult SuggestCache::Load(const std::string& path, std::string
   if (!core::ReadWholeFile(path, bytes)) return LoadResult::NoFile;
   std::string why;
   if (Parse(bytes, &why)) return LoadResult::Loaded;
-  const std::string aside = path + ".damaged";
-  QFile::remove(QString::fromStdString(aside));
-  const bool moved = QFile::rename(QString::fromStdString(path), QString::fromStdString(aside));
+  const std::string aside = core::SetAsideDamaged(path);
+  const bool moved = !aside.empty();
   if (!moved) core::RemoveFile(path);
   if (message)
     *message = "The Suggest cache " + path + " could not be read (" + why + ")" +

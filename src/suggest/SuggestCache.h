@@ -10,8 +10,8 @@
 // where a search key is "phrase", "services" (names, in column order), "language" ("en-US")
 // and "expand" (true/false), and positions go with the services in order (0: not
 // suggested). A file that is not this (bad JSON, a missing field, a later version) is
-// damaged: it is renamed to "<name>.damaged", the cache starts empty and the caller says so
-// once.
+// damaged: it is set aside beside it (core::SetAsideDamaged), the cache starts empty and the caller
+// says so once.
 #include <optional>
 #include <string>
 #include <vector>

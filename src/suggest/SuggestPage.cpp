@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,8 +37,7 @@ namespace settings = core::settings;
 namespace {
 
 // The tab's own settings, beside the services' sections (Services.h).
-constexpr const char* kSection = "Suggest";
-constexpr const char* kMarketKey = "Market";
+constexpr const char* kSection = kTabSection;
 constexpr const char* kExpandKey = "Expand";
 std::string UseKey(const std::string& service) { return "Use " + service; }
 
@@ -104,14 +105,35 @@ void SuggestPage::BuildWidgets() {
   m_go = new QPushButton(QString::fromLatin1(kGoText), input);
   m_go->setObjectName(QStringLiteral("go"));
 
-  auto* services = new QHBoxLayout;
+  // The boxes scroll sideways when there are more than the window's width holds.
+  auto* boxes = new QWidget;
+  auto* services = new QHBoxLayout(boxes);
+  services->setContentsMargins(0, 0, 0, 0);
   for (const Service& service : m_table.services) {
-    auto* box = new QCheckBox(Q(service.name), input);
+    auto* box = new QCheckBox(Q(service.name), boxes);
     box->setObjectName(Q("use " + service.name));
     m_serviceBoxes.push_back(box);
     services->addWidget(box);
   }
   services->addStretch();
+  auto* serviceRow = new QScrollArea(input);
+  serviceRow->setObjectName(QStringLiteral("services"));
+  serviceRow->setFrameShape(QFrame::NoFrame);
+  serviceRow->setWidgetResizable(true);
+  serviceRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  serviceRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  serviceRow->setWidget(boxes);
+  serviceRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The row looks like the group it is in; room for the scroll bar only while it shows.
+  serviceRow->viewport()->setAutoFillBackground(false);
+  boxes->setAutoFillBackground(false);
+  serviceRow->setFixedHeight(boxes->sizeHint().height());
+  connect(serviceRow->horizontalScrollBar(), &QScrollBar::rangeChanged, serviceRow,
+          [serviceRow, boxes](int, int most) {
+            serviceRow->setFixedHeight(
+                boxes->sizeHint().height() +
+                (most > 0 ? serviceRow->horizontalScrollBar()->sizeHint().height() : 0));
+          });
 
   m_market = new QComboBox(input);
   const std::string system = SystemMarket().Code();
@@ -125,7 +147,7 @@ void SuggestPage::BuildWidgets() {
   auto* inputLayout = new QGridLayout(input);
   inputLayout->addWidget(m_keyword, 0, 0, 1, 3);
   inputLayout->addWidget(m_go, 0, 3);
-  inputLayout->addLayout(services, 1, 0, 1, 4);
+  inputLayout->addWidget(serviceRow, 1, 0, 1, 4);
   auto* marketLabel = new QLabel(QStringLiteral("&Language:"), input);
   marketLabel->setBuddy(m_market);
   inputLayout->addWidget(marketLabel, 2, 0);

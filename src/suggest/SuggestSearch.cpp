@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "core/AppInfo.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "suggest/OpenSearch.h"
@@ -17,6 +18,16 @@ Reply ReplyOf(net::DownloadJob& job) {
   reply.retryAfter = RetryAfterHeader(job.responseHeaders);
   reply.failure = job.failureReason.empty() && !reply.fetched ? job.status : job.failureReason;
   return reply;
+}
+
+std::string ProblemOf(const Service& service, const Reply& reply,
+                      std::vector<std::string>& suggestions) {
+  if (!reply.fetched) return service.name + ": " + reply.failure;
+  if (reply.httpStatus != 0 && reply.httpStatus != 200)
+    return StatusProblem(service.name, reply.httpStatus);
+  if (!ParseAnswer(service.form, reply.body, suggestions))
+    return NotASuggestionList(service.name) + ".";
+  return {};
 }
 
 void SuggestRequest::Run() {
@@ -43,6 +54,7 @@ void SuggestSearch::Start(const std::vector<Service>& services,
                           const std::vector<std::string>& queries, const Market& market) {
   Abort();
   m_services = services;
+  m_headers = core::ProgramRequestHeaders(market.language, market.region);
   m_plan = RequestPlan();
   // Service by service, so the first answers of each arrive early.
   for (std::size_t q = 0; q < queries.size(); ++q)
@@ -79,6 +91,7 @@ void SuggestSearch::StartDue() {
 void SuggestSearch::Launch(int id) {
   auto job = std::make_shared<SuggestRequest>();
   job->url = m_plan.Request(id).address;
+  job->requestHeaders = m_headers;
   m_jobs[id] = job;
   const int generation = m_generation;
   connect(
@@ -131,18 +144,13 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
     return;
   }
   m_plan.Done(id);
-  if (!reply.fetched) {
-    emit problem(service, QString::fromStdString(name + ": " + reply.failure));
-  } else if (reply.httpStatus != 0 && reply.httpStatus != 200) {
-    emit problem(service, QString::fromStdString(name + " answered with HTTP status " +
-                                                 std::to_string(reply.httpStatus) + "."));
-  } else if (std::vector<std::string> suggestions;
-             m_services[static_cast<std::size_t>(service)].form == AnswerForm::OpenSearch &&
-             ParseOpenSearch(reply.body, suggestions)) {
+  std::vector<std::string> suggestions;
+  const std::string why =
+      ProblemOf(m_services[static_cast<std::size_t>(service)], reply, suggestions);
+  if (why.empty())
     emit answered(service, suggestions);
-  } else {
-    emit problem(service, QString::fromStdString(NotASuggestionList(name) + "."));
-  }
+  else
+    emit problem(service, QString::fromStdString(why));
 }
 
 }  // namespace ts::suggest

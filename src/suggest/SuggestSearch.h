@@ -83,6 +83,7 @@ class SuggestSearch : public QObject {
   void Settle(int id, const Reply& reply);
 
   std::vector<Service> m_services;
+  std::vector<std::string> m_headers;  // of every request: the program's agent, the language
   RequestPlan m_plan;
   std::map<int, std::shared_ptr<SuggestRequest>> m_jobs;
   QElapsedTimer m_clock;
@@ -94,5 +95,9 @@ class SuggestSearch : public QObject {
 
 // The reply of a finished job.
 Reply ReplyOf(net::DownloadJob& job);
+// Why a reply that is not a slow-down brings no suggestions (a sentence naming the service),
+// or empty when it does: then suggestions holds them.
+std::string ProblemOf(const Service& service, const Reply& reply,
+                      std::vector<std::string>& suggestions);
 
 }  // namespace ts::suggest

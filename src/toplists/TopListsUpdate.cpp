@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/AppInfo.h"
 #include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 
@@ -139,6 +140,7 @@ bool TopListsUpdate::UpdateList(Run& run, const std::string& dataDir, const List
   bool writeFailed = false;
   auto job = std::make_shared<net::DownloadJob>();
   job->url = source.url;
+  job->requestHeaders = core::ProgramRequestHeaders();
   job->bodySink = [&](std::string_view piece, long long total) {
     if (run.aborted.load()) return false;
     const auto size = static_cast<long long>(piece.size());

@@ -79,7 +79,6 @@ TEST_F(OptionsPageTest, ShowsTheStoredValuesAndHidesWhatIsNotUsed) {
   EXPECT_FALSE(Page().ClearLinkDropDownBox()->isChecked());
   EXPECT_FALSE(Page().ClearCacheBox()->isChecked());
   EXPECT_TRUE(Page().WipeButton()->isHidden());
-  EXPECT_TRUE(Page().AlternateAddressBox()->isHidden());
   EXPECT_EQ(Page().LocalGroup()->title(), "");
 }
 
@@ -149,7 +148,6 @@ TEST_F(OptionsPageTest, AlternateAddressIsReadOnEachActivationAndWrittenBack) {
   ASSERT_TRUE(LeaveTab());
   settings::Write(profile, settings::kGoToBackupURL, 1);
   ASSERT_TRUE(sheet->SetActivePage(&Page()));
-  EXPECT_TRUE(Page().AlternateAddressBox()->isChecked());
   ASSERT_TRUE(LeaveTab());
   EXPECT_EQ(settings::Read(profile, settings::kGoToBackupURL), 1);
 }

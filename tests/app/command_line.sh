@@ -13,12 +13,14 @@ chmod 700 "$work/runtime"
 
 # Arguments | status | the stream that has text (the other stays empty) | a line it holds
 cases=(
-  "--help|0|out|  -v, --version  Show the version and exit."
+  "--help|0|out|  -v, --version     Show the version and exit."
   "-h|0|out|Usage: $program [options]"
   "--version|0|out|Termscout $version"
   "-v|0|out|Termscout $version"
   "-style fusion --version|0|out|Termscout $version"
-  "-platform xcb -reverse -h|0|out|  -h, --help     Show this help and exit."
+  "-platform xcb -reverse -h|0|out|  -h, --help        Show this help and exit."
+  "--help|0|out|  --check-services  Ask each suggestion service once, print a line per service"
+  "--check-services --bogus|2|err|termscout: Unknown option 'bogus'."
   "--bogus|2|err|termscout: Unknown option 'bogus'."
   "--bogus|2|err|Usage: $program [options]"
   "--help --nonsense|2|err|termscout: Unknown option 'nonsense'."

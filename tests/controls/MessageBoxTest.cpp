@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QTest>
 #include <QTimer>
 
 namespace ts::controls {
@@ -59,6 +60,37 @@ TEST(MessageBoxTest, TitledWithTheProductAndNoPicturesOnTheButtons) {
     EXPECT_EQ(seen.buttonsWithIcons, 0) << seen.buttons.join(", ").toStdString();
   }
   QApplication::setStyle(own);
+}
+
+// The real box at Quit with files unsaved: only "Quit without saving" gives up; Escape and the
+// default button try again.
+TEST(MessageBoxTest, TryAgainOrQuitLosesNothingUnlessTold) {
+  struct Case {
+    const char* press;  // a button's text, or null for Escape
+    Answer answer;
+  };
+  const Case cases[] = {{kTryAgainButton, Answer::TryAgain},
+                        {kQuitWithoutSavingButton, Answer::QuitWithoutSaving},
+                        {nullptr, Answer::TryAgain}};
+  for (const Case& c : cases) {
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      poll.stop();
+      for (QAbstractButton* button : box->buttons()) {
+        shown << button->text();
+        if (c.press && button->text() == QLatin1String(c.press)) button->click();
+      }
+      if (!c.press) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start(10);
+    EXPECT_EQ(ShowMessage("Could not save.", Buttons::TryAgainOrQuit, Icon::Warning), c.answer)
+        << (c.press ? c.press : "Escape");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{kQuitWithoutSavingButton, kTryAgainButton}));
+  }
 }
 
 }  // namespace

@@ -16,13 +16,15 @@ namespace {
 
 std::vector<std::string> Column1(const ReportList& list) {
   std::vector<std::string> out;
-  for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(list.GetItemText(r, 1));
+  for (int r = 0; r < test::RowCount(list); ++r) out.push_back(test::CellText(list, r, 1));
   return out;
 }
 
 void Fill(ReportList& list, const std::vector<std::string>& words) {
   list.SetColumns({"SlNo.", "Words"}, {60, 300});
-  for (std::size_t i = 0; i < words.size(); ++i) list.AppendItem({std::to_string(i + 1), words[i]});
+  std::vector<ReportList::Row> rows;
+  for (std::size_t i = 0; i < words.size(); ++i) rows.push_back({std::to_string(i + 1), words[i]});
+  list.SetRows(rows);
 }
 
 // Both lists draw with one font, so the pad, the site list and the keyword tabs look alike.
@@ -34,98 +36,42 @@ TEST(ReportListFont, IsTheKeywordListFont) {
   EXPECT_EQ(list.font().bold(), expected.bold());
 }
 
-TEST(ReportListRows, InsertSetDeleteAndOutOfRange) {
+TEST(ReportListRows, SetAppendedAndChangedAsLongAsTheHeadings) {
   ReportList list;
   list.SetColumns({"A", "B", "C"}, {40, 40, 40});
-  EXPECT_EQ(list.AppendItem({"1", "one"}), 0);
-  EXPECT_EQ(list.AppendItem({"2", "two", "x", "ignored"}), 1);
-  EXPECT_EQ(list.InsertItem(0, {"0", "zero"}), 0);
-  EXPECT_EQ(list.InsertItem(99, {"9", "last"}), 3);  // clamped to the end
-  ASSERT_EQ(list.GetItemCount(), 4);
-  EXPECT_EQ(Column1(list), (std::vector<std::string>{"zero", "one", "two", "last"}));
-  EXPECT_EQ(list.GetItemText(1, 2), "");
-  EXPECT_EQ(list.GetItemText(2, 2), "x");
-  list.SetItemText(1, 2, "set");
-  EXPECT_EQ(list.GetRowTexts(1), (std::vector<std::string>{"1", "one", "set"}));
-  list.SetItemText(7, 0, "nowhere");
-  EXPECT_EQ(list.GetItemText(7, 0), "");
-  EXPECT_EQ(list.GetItemText(0, 5), "");
-  EXPECT_FALSE(list.DeleteItem(4));
-  EXPECT_TRUE(list.DeleteItem(0));
-  EXPECT_EQ(list.GetItemText(0, 1), "one");
-  list.DeleteAllItems();
-  EXPECT_EQ(list.GetItemCount(), 0);
+  list.SetRows({{"1", "one"}, {"2", "two", "x", "dropped"}});
+  list.AppendRows({{"3", "three"}});
+  ASSERT_EQ(test::RowCount(list), 3);
+  EXPECT_EQ(test::RowTexts(list, 0), (std::vector<std::string>{"1", "one", ""}));
+  EXPECT_EQ(test::RowTexts(list, 1), (std::vector<std::string>{"2", "two", "x"}));
+  EXPECT_EQ(Column1(list), (std::vector<std::string>{"one", "two", "three"}));
+
+  // Only the cells that change are repainted; a row that does not exist is left alone.
+  std::vector<int> changed;
+  QObject::connect(
+      list.model(), &QAbstractItemModel::dataChanged,
+      [&](const QModelIndex& from, const QModelIndex&) { changed.push_back(from.column()); });
+  list.SetRow(1, {"2", "TWO", "x"});
+  list.SetRow(3, {"4", "nowhere"});
+  list.SetRow(-1, {"0", "nowhere"});
+  EXPECT_EQ(changed, std::vector<int>{1});
+  EXPECT_EQ(test::RowTexts(list, 1), (std::vector<std::string>{"2", "TWO", "x"}));
+  EXPECT_EQ(test::RowCount(list), 3);
+  list.SetRows({});
+  EXPECT_EQ(test::RowCount(list), 0);
 }
 
 TEST(ReportListRows, SingleSelectionKeepsOneRowAndCurrentRowSurvivesDeselect) {
   ReportList list;
   Fill(list, {"a", "b", "c"});
-  EXPECT_EQ(list.GetCurrentRow(), -1);
-  list.SelectItem(0);
-  list.SelectItem(2);
-  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{2});
-  EXPECT_EQ(list.GetCurrentRow(), 2);
-  list.DeselectItem(2);
-  EXPECT_TRUE(list.GetSelectedRows().empty());
-  EXPECT_EQ(list.GetCurrentRow(), 2);  // never cleared by the list itself
-}
-
-TEST(ReportListWords, SelectedWordsAreCutTo119Characters) {
-  ReportList list;
-  list.SetMultipleSelection(true);
-  const std::string longWord(130, 'w');
-  // 118 ASCII letters then multi-byte characters: the cut counts characters, not bytes.
-  const std::string wide = std::string(118, 'u') + "\xC3\xA9\xC3\xA9\xC3\xA9";
-  Fill(list, {"short", longWord, wide, "other"});
-  list.SelectItem(2);
-  list.SelectItem(0);
-  list.SelectItem(1);
-  std::vector<std::string> words{"stale"};
-  ASSERT_EQ(list.GetSelectedWords(words), 3);
-  EXPECT_EQ(words[0], "short");
-  EXPECT_EQ(words[1], std::string(119, 'w'));
-  EXPECT_EQ(words[2], std::string(118, 'u') + "\xC3\xA9");
-  // The cut word names no row any more.
-  list.ClearSelected();
-  EXPECT_EQ(list.SelectWords({words[1]}), 0);
-  list.DeleteRowByWord(words[1]);
-  EXPECT_EQ(list.GetItemCount(), 4);
-
-  list.ClearSelected();
-  EXPECT_EQ(list.GetSelectedWords(words), 0);
-  EXPECT_TRUE(words.empty());
-}
-
-TEST(ReportListWords, DeleteRowByWordTakesTheLastMatchIgnoringCase) {
-  ReportList list;
-  Fill(list, {"Alpha", "beta", "ALPHA", "gamma"});
-  list.DeleteRowByWord("alpha");
-  EXPECT_EQ(Column1(list), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
-  list.DeleteRowByWord("missing");
-  EXPECT_EQ(list.GetItemCount(), 3);
-  list.DeleteRowByWord("\xC3\x89t\xC3\xA9");  // no such row: nothing happens
-  EXPECT_EQ(list.GetItemCount(), 3);
-}
-
-TEST(ReportListWords, SelectWordsAddsFirstMatchesAndCountsFound) {
-  ReportList list;
-  list.SetMultipleSelection(true);
-  Fill(list, {"one", "two", "TWO", "three", "\xC3\x89t\xC3\xA9"});
-  list.SelectItem(0);
-  EXPECT_EQ(list.SelectWords({"Two", "nothing", "THREE", "\xC3\xA9T\xC3\x89"}), 3);
-  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{0, 1, 3, 4}));
-}
-
-TEST(ReportListWords, SelectWordsScrollsTheFirstFoundIntoView) {
-  ReportList list;
-  list.resize(300, 120);
-  std::vector<std::string> words;
-  for (int i = 0; i < 200; ++i) words.push_back("w" + std::to_string(i));
-  Fill(list, words);
-  list.show();
-  EXPECT_EQ(list.SelectWords({"w150", "w3"}), 2);
-  const QRect row = list.visualRect(list.model()->index(150, 0));
-  EXPECT_TRUE(list.viewport()->rect().contains(row));
+  EXPECT_EQ(list.CurrentRow(), -1);
+  list.AddToSelection(0);
+  list.AddToSelection(2);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(list.CurrentRow(), 2);
+  list.clearSelection();
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_EQ(list.CurrentRow(), 2);  // never cleared by the list itself
 }
 
 // Selections made of several blocks, some overlapping what is selected already: the rows come
@@ -147,8 +93,8 @@ TEST_P(ReportListBlocks, SelectedRowsAndCurrentRow) {
   for (int i = 0; i < 12; ++i) words.push_back("w" + std::to_string(i));
   Fill(list, words);
   for (const std::vector<int>& rows : GetParam().selections) list.SelectRows(rows);
-  EXPECT_EQ(list.GetSelectedRows(), GetParam().selected);
-  EXPECT_EQ(list.GetCurrentRow(), GetParam().current);
+  EXPECT_EQ(list.SelectedRows(), GetParam().selected);
+  EXPECT_EQ(list.CurrentRow(), GetParam().current);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,11 +144,11 @@ class ReportListPaint : public ::testing::Test {
   void SetUp() override {
     list.SetColumns({"SlNo.", "Words"}, {50, 320});
     list.resize(400, 300);
-    list.AppendItem({"1", "plain words"});
-    list.AppendItem({"2", "*AVAILABLE*"});
-    list.AppendItem({"3", "TAKEN [DNS: ERROR]"});
-    list.AppendItem({"4", "taken [dns: error]"});
-    list.AppendItem({"5", "*available*"});
+    list.SetRows({{"1", "plain words"},
+                  {"2", "*AVAILABLE*"},
+                  {"3", "TAKEN [DNS: ERROR]"},
+                  {"4", "taken [dns: error]"},
+                  {"5", "*available*"}});
   }
   QImage Render() {
     QImage image(list.viewport()->size(), QImage::Format_RGB32);
@@ -253,21 +199,23 @@ TEST_F(ReportListPaint, MarkersAreDrawnInRed) {
   EXPECT_EQ(InkIn(image, Cell(2, 1)).lastRedX, InkIn(image, Cell(3, 1)).lastRedX);
 
   // The marker texts count only from column 1 on.
-  list.SetItemText(0, 0, "*available*");
+  list.SetRow(0, {"*available*", "plain words"});
   EXPECT_EQ(InkIn(Render(), Cell(0, 0)).red, 0);
 }
 
-TEST_F(ReportListPaint, SelectedRowIsHighlightedAndBecomesCurrent) {
-  list.SetCurrentRow(-1);
-  list.selectionModel()->select(list.model()->index(3, 0),
-                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  list.SetCurrentRow(-1);  // forget the selection, so that only the paint can set it
+TEST_F(ReportListPaint, SelectedRowIsHighlightedAndTheLowestDrawnBecomesCurrent) {
+  list.SetMultipleSelection(true);
+  list.SelectRows({3});
+  list.SelectRows({1});
+  ASSERT_EQ(list.CurrentRow(), 1);  // the row just selected
+  // The paint draws row 1, then row 3 highlighted.
   const QImage image = Render();
-  EXPECT_EQ(list.GetCurrentRow(), 3);
+  EXPECT_EQ(list.CurrentRow(), 3);
   const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
   const QRect cell = Cell(3, 1);
   EXPECT_EQ(QColor(image.pixel(cell.right() - 2, cell.top() + 1)), highlight);
-  EXPECT_GT(InkIn(image, cell).red, 10);  // "Error" stays red on the highlight
+  EXPECT_GT(InkIn(image, cell).red, 10);        // "Error" stays red on the highlight
+  EXPECT_GT(InkIn(image, Cell(1, 1)).red, 20);  // and the first marker on its highlight
 }
 
 // ---- mouse rules --------------------------------------------------------------------------
@@ -281,9 +229,10 @@ class ReportListMouse : public ::testing::Test {
       list->setParent(&window);
       layout->addWidget(list);
       list->SetColumns({"SlNo.", "Rank", "Site URL", "Links"}, {60, 60, 150, 60});
+      std::vector<ReportList::Row> rows;
       for (int i = 0; i < 3; ++i)
-        list->AppendItem(
-            {std::to_string(i + 1), "-", "site" + std::to_string(i) + ".example", "-"});
+        rows.push_back({std::to_string(i + 1), "-", "site" + std::to_string(i) + ".example", "-"});
+      list->SetRows(rows);
     }
     site.SetContextMenuEnabled(true);
     window.resize(500, 400);
@@ -297,7 +246,7 @@ class ReportListMouse : public ::testing::Test {
       QObject::connect(list, &ReportList::headerClicked,
                        [&r](int column) { r.headers.push_back(column); });
       QObject::connect(list, &ReportList::contextMenuRequested,
-                       [&r, list](QPoint) { r.menus.push_back(list->GetCurrentRow()); });
+                       [&r, list](QPoint) { r.menus.push_back(list->CurrentRow()); });
     }
   }
   void TearDown() override {
@@ -307,7 +256,7 @@ class ReportListMouse : public ::testing::Test {
     return list->visualRect(list->model()->index(row, 2)).center();
   }
   static QPoint BelowRows(ReportList* list) {
-    const QRect last = list->visualRect(list->model()->index(list->GetItemCount() - 1, 2));
+    const QRect last = list->visualRect(list->model()->index(test::RowCount(*list) - 1, 2));
     return QPoint(last.center().x(), last.bottom() + 20);
   }
 
@@ -324,7 +273,7 @@ TEST_F(ReportListMouse, ClickGivesTheRowOrMinusOneBelowTheRows) {
   QTest::mouseClick(site.viewport(), Qt::LeftButton, {}, RowPoint(&site, 1));
   QTest::mouseClick(site.viewport(), Qt::LeftButton, {}, BelowRows(&site));
   EXPECT_EQ(siteRecord.clicks, (std::vector<int>{1, -1}));
-  EXPECT_EQ(site.GetCurrentRow(), 1);
+  EXPECT_EQ(site.CurrentRow(), 1);
 }
 
 TEST_F(ReportListMouse, DoubleClickGivesTheClickThenTheDoubleClick) {
@@ -334,14 +283,14 @@ TEST_F(ReportListMouse, DoubleClickGivesTheClickThenTheDoubleClick) {
 }
 
 TEST_F(ReportListMouse, ListWithoutAMenuIgnoresRightClicks) {
-  pad.SelectItem(0);
+  pad.AddToSelection(0);
   QTest::mouseClick(pad.viewport(), Qt::RightButton, {}, RowPoint(&pad, 2));
   test::Pump();
   EXPECT_TRUE(padRecord.menus.empty());
-  EXPECT_EQ(pad.GetSelectedRows(), std::vector<int>{0});  // no default handling either
+  EXPECT_EQ(pad.SelectedRows(), std::vector<int>{0});  // no default handling either
   // Left clicks select as usual.
   QTest::mouseClick(pad.viewport(), Qt::LeftButton, {}, RowPoint(&pad, 1));
-  EXPECT_EQ(pad.GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(pad.SelectedRows(), std::vector<int>{1});
 }
 
 TEST_F(ReportListMouse, HeadingClicksGiveTheColumn) {

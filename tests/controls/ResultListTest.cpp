@@ -17,9 +17,9 @@ class ResultListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     list.resize(400, 200);
-    list.SetColumnWidth(0, 60);
-    list.SetColumnWidth(1, 200);
-    list.SetColumnWidth(2, 60);
+    list.setColumnWidth(0, 60);
+    list.setColumnWidth(1, 200);
+    list.setColumnWidth(2, 60);
   }
   void ShowFilled(int rows) {
     std::vector<std::string> words, counts;
@@ -43,20 +43,22 @@ class ResultListTest : public ::testing::Test {
   ResultList list;
 };
 
-TEST_F(ResultListTest, CellTextsAndRowsBeyondTheArrays) {
-  list.Fill({"digital camera", "lens"}, {"1,234", "-"});
-  EXPECT_EQ(list.GetItemCount(), 2);
+TEST_F(ResultListTest, CellTextsAndRowColours) {
+  // A count missing from its array shows as an empty cell.
+  list.Fill({"digital camera", "lens", "tripod"}, {"1,234", "-"});
   EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString(), "Words");
   const std::vector<std::vector<std::string>> rows{
-      {"1", "digital camera", "1,234"}, {"2", "lens", "-"}, {"3", "", ""}};
-  list.SetItemCount(3);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_EQ(list.GetItemText(r, c), rows[r][c]) << r << c;
-      EXPECT_EQ(list.model()->index(r, c).data().toString().toStdString(), rows[r][c]);
-    }
+      {"1", "digital camera", "1,234"}, {"2", "lens", "-"}, {"3", "tripod", ""}};
+  ASSERT_EQ(test::RowCount(list), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(test::RowTexts(list, r), rows[static_cast<std::size_t>(r)]) << r;
+    const QModelIndex cell = list.model()->index(r, 2);
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(),
+              r % 2 == 0 ? QColor(240, 255, 255) : QColor(255, 255, 255));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  }
   list.Empty();
-  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(list), 0);
   EXPECT_TRUE(list.Words().empty());
 }
 
@@ -74,6 +76,16 @@ TEST_F(ResultListTest, CurrentRowIsLastPaintedHighlightedAndResetByFill) {
   ASSERT_TRUE(test::WaitUntil([&] { return list.CurrentRow() == 5; }));
   list.Fill({"a"}, {"1"});
   EXPECT_EQ(list.CurrentRow(), -1);
+}
+
+TEST_F(ResultListTest, RowSelectedOutOfSightBecomesCurrentWhenDrawn) {
+  ShowFilled(100);
+  list.selectionModel()->select(list.model()->index(80, 0),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  test::Pump(30);
+  EXPECT_EQ(list.CurrentRow(), -1);
+  list.scrollTo(list.model()->index(80, 0));
+  ASSERT_TRUE(test::WaitUntil([&] { return list.CurrentRow() == 80; }));
 }
 
 TEST_F(ResultListTest, RowsAlternateFromRowZeroWhateverTheScroll) {

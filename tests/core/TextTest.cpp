@@ -69,6 +69,29 @@ TEST(Text, ReplaceAllIsOnePassLeftToRight) {
     EXPECT_EQ(ReplaceAll(c.in, c.from, c.to), c.out) << c.in << " " << c.from;
 }
 
+TEST(Text, CutAtCharacterNeverSplitsAUtf8Sequence) {
+  const std::string euro = "\xE2\x82\xAC";       // three bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+  struct Case {
+    std::string text;
+    std::size_t most;
+    std::string kept;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 2, "ab"},
+      {"ab" + euro, 4, "ab"},
+      {"ab" + euro, 5, "ab" + euro},
+      {euro + euro, 5, euro},
+      {"a" + emoji + "b", 4, "a"},
+      {"a" + emoji + "b", 5, "a" + emoji},
+      {emoji, 3, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CutAtCharacter(c.text, c.most), c.kept) << c.text << " " << c.most;
+}
+
 TEST(Text, RemoveChars) {
   struct Case {
     const char* in;

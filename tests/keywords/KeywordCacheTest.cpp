@@ -63,6 +63,28 @@ TEST(KeywordCacheFile, RoundTripKeepsOrderLongStringsAndEmptyResults) {
   EXPECT_EQ(again.Serialize(), cache.Serialize());
 }
 
+TEST(KeywordCacheFile, AFileOfTheWindowsProgramShowsItsAccentsAndIsSavedBackAsItWas) {
+  // "café" with (crème, 12): Windows-1252, as the earlier program wrote it.
+  const std::string windows(
+      "\x01\x00\x01\x00\x04"
+      "caf\xE9"
+      "\x05"
+      "cr\xE8me"
+      "\x02"
+      "12",
+      18);
+  KeywordCache cache = Fresh();
+  cache.Parse(windows);
+  Strings counts;
+  EXPECT_EQ(Found(cache, "CAF\xC3\x89", &counts), (Strings{"cr\xC3\xA8me"}));
+  EXPECT_EQ(cache.Serialize(), windows);
+  // A new search beside it is UTF-8; the old entry keeps its bytes.
+  cache.StoreInCache("th\xC3\xA9", {"th\xC3\xA9 vert"}, {"3"});
+  const std::string saved = cache.Serialize();
+  EXPECT_NE(saved.find(windows.substr(5)), std::string::npos);
+  EXPECT_NE(saved.find("\x09th\xC3\xA9 vert"), std::string::npos);
+}
+
 TEST(KeywordCacheFile, EveryTruncationIsAnArchiveErrorAndChangesNothing) {
   KeywordCache cache = Fresh();
   cache.StoreInCache("ab", {"cd", "ef"}, {"12", "-"});
@@ -178,6 +200,14 @@ TEST(KeywordCacheRules, LookupCutsOverlongFieldsTo254) {
   const Strings words = Found(cache, "k", &counts);
   EXPECT_EQ(words, (Strings{std::string(254, 'a'), std::string(255, 'b')}));
   EXPECT_EQ(counts, (Strings{"1", std::string(254, '9')}));
+
+  // Never inside a character: "é" is two bytes, the cut falls before the one it would split.
+  std::string accents;
+  while (accents.size() < 300) accents += "\xC3\xA9";
+  cache.StoreInCache("e", {"a" + accents}, {"1"});
+  const Strings cut = Found(cache, "e");
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], "a" + accents.substr(0, 252));
 }
 
 // When full, new keywords overwrite slots 0, 1, 2, ... in turn and wrap at the limit.
@@ -221,6 +251,20 @@ TEST(KeywordCacheRules, WipeEmptiesAndRestartsOverwritePosition) {
   EXPECT_EQ(cache.NextSlot(), 0);
   EXPECT_EQ(Found(cache, "k2"), (Strings{"<miss>"}));
   EXPECT_EQ(cache.Serialize(), std::string("\0\0", 2));
+}
+
+TEST(KeywordCacheRules, ALoadRestartsTheOverwritePosition) {
+  KeywordCache full = Fresh(2);
+  for (int i = 0; i < 2; ++i) full.StoreInCache("saved" + std::to_string(i), {"w"}, {"1"});
+  const std::string bytes = full.Serialize();
+
+  KeywordCache cache = Fresh(2);
+  for (int i = 0; i < 3; ++i) cache.StoreInCache("k" + std::to_string(i), {"w"}, {"1"});
+  ASSERT_EQ(cache.NextSlot(), 1);
+  cache.Parse(bytes);
+  cache.StoreInCache("new", {"w"}, {"1"});
+  EXPECT_EQ(cache.GetSlot(0)[0], "new");
+  EXPECT_EQ(Found(cache, "saved1"), (Strings{"w"}));
 }
 
 }  // namespace

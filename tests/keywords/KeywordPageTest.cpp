@@ -200,7 +200,7 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   Type("  camera & c++  ");
   ClickGo();
   EXPECT_EQ(GoButton()->text().toStdString(), kAbortText);
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(GoButton()->text().toStdString(), kGoText);
   EXPECT_EQ(page->List()->Words(), c.words);
@@ -217,7 +217,7 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   page->List()->Empty();
   Type("CAMERA & C++");
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   EXPECT_EQ(web.Requests().size(), 1u);
   EXPECT_EQ(Shown(), "CAMERA & C++");
   EXPECT_EQ(History(), Strings{"CAMERA & C++"});
@@ -235,7 +235,7 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
 
   // The next start shows the newest history keyword's cached rows at once.
   MakePage(c.engine);
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   EXPECT_EQ(web.Requests().size(), 1u);
   EXPECT_EQ(page->KeywordBox()->currentText().toStdString(), "CAMERA & C++");
 }
@@ -257,7 +257,7 @@ TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
   ASSERT_TRUE(test::WaitUntil([&] { return RunningWorkers() == 0; }, 10000));
   test::Pump(30);
   EXPECT_EQ(Status(), kAborted);
-  EXPECT_EQ(page->List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*page->List()), 0);
   EXPECT_EQ(History(), Strings{"lens"});
 }
 
@@ -278,7 +278,7 @@ TEST_F(KeywordPageTest, FailuresShowTheirTexts) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Status(), "Sorry!, the Lycos search engine has no suggestions for this word(s)");
   EXPECT_EQ(Shown(), "lens");
-  EXPECT_EQ(page->List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*page->List()), 0);
   // No suggestions are never cached: a second Go fetches again.
   ClickGo();
   ASSERT_TRUE(WaitIdle());
@@ -308,7 +308,7 @@ TEST_F(KeywordPageTest, RetryAfterTheUnavailableSentenceShowsTheSecondPage) {
   ClickGo();
   ASSERT_TRUE(test::WaitUntil([&] { return web.Requests().size() == 1; }));
   web.Serve("http://inventory.overture.example/", Body(EngineCases()[0].page));
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(web.Requests().size(), 2u);
   EXPECT_EQ(page->List()->Words(), EngineCases()[0].words);
@@ -474,7 +474,7 @@ TEST_F(KeywordPageTest, SharedListAndWipe) {
   EXPECT_TRUE(BoxItems().empty());
   EXPECT_EQ(page->KeywordBox()->currentText(), "");
   EXPECT_EQ(profile.GetProfileInt(settings::kSharedListSection, settings::kCountKey, -1), 0);
-  EXPECT_EQ(page->List()->GetItemCount(), 2);  // the list on screen stays
+  EXPECT_EQ(test::RowCount(*page->List()), 2);  // the list on screen stays
 }
 
 TEST_F(KeywordPageTest, PickingCachedRecentKeywordShowsItUncachedDoesNothing) {
@@ -493,7 +493,7 @@ TEST_F(KeywordPageTest, PickingCachedRecentKeywordShowsItUncachedDoesNothing) {
   QComboBox* box = page->KeywordBox();
   box->setCurrentIndex(1);
   emit box->activated(1);
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   EXPECT_EQ(Shown(), "cached");
   box->setCurrentIndex(1);  // now "uncached" is second
   emit box->activated(1);
@@ -586,7 +586,7 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
 
   Type("camera");
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   ASSERT_TRUE(WaitIdle());
   ListCommand("&Copy the List");
   EXPECT_TRUE(greyed.back().empty());
@@ -616,7 +616,8 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
 
 TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   MakePage(kLycos);
-  page->List()->Fill({"plain", "a, comma", "say \"hi\"", "two\nlines"}, {"1,234", "5", "-", "7"});
+  page->List()->Fill({"plain", "a, comma", "say \"hi\"", "two\nlines", "=cmd|'/c calc'!A0"},
+                     {"1,234", "5", "-", "7", "8"});
   const std::string file = dir.path() + "list.csv";
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
@@ -627,9 +628,10 @@ TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lycos.csv"))) << suggested.toStdString();
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(file, bytes));
-  EXPECT_EQ(bytes,
-            "Words,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",-\r\n"
-            "\"two\nlines\",7\r\n");
+  EXPECT_EQ(
+      bytes,
+      "\xEF\xBB\xBFWords,Count\r\nplain,\"1,234\"\r\n\"a, comma\",5\r\n\"say \"\"hi\"\"\",'-\r\n"
+      "\"two\nlines\",7\r\n'=cmd|'/c calc'!A0,8\r\n");
 
   // A cancelled dialog writes nothing.
   page->SetCsvPathChooser([](const QString&) { return QString(); });
@@ -650,7 +652,7 @@ TEST_F(KeywordPageTest, DoubleClickLooksUpCurrentRowFromCacheOrWeb) {
 
   Type("camera");
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return page->List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   ASSERT_TRUE(WaitIdle());
   SelectRow(0);
   const QRect row = page->List()->visualRect(page->List()->model()->index(0, 1));

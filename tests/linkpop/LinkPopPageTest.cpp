@@ -191,6 +191,22 @@ TEST_F(LinkPopPageTest, CountMessages) {
   EXPECT_TRUE(page->Cache().LookupCache("other.example", names, counts));
 }
 
+// The cache keeps what the page knows, not whatever a row's label happens to show.
+TEST_F(LinkPopPageTest, CountsAreStoredFromThePagesStateNotItsLabels) {
+  Open();
+  SetBarRange("1000");
+  SendCount(1, "12", "site.example");
+  SendStatus("Google: 300 bytes transferred.");  // no running fetch: not shown
+  page->CountLabel(2)->setText("777");
+  SendCount(0, "5", "site.example");
+  LinkCache::Strings names, counts;
+  ASSERT_TRUE(page->Cache().LookupCache("site.example", names, counts));
+  EXPECT_EQ(counts, (LinkCache::Strings{"5", "12", "", ""}));
+  EXPECT_EQ(page->Counts().Engine(1).state, CountState::Count);
+  EXPECT_EQ(page->Counts().Engine(2).state, CountState::Empty);
+  EXPECT_EQ(CountOf(2), "");  // the rows show the state again
+}
+
 // QProgressBar repaints itself before setValue returns; a count's bar waits for the window's
 // next paint instead, so four counts and their bars are painted together.
 TEST_F(LinkPopPageTest, ACountsBarIsPaintedWithTheWindowNotAtOnce) {

@@ -72,7 +72,7 @@ TEST_F(PadInMainWindow, PhraseSentBeforeThePadWasOpenedLandsThereAndTheTabStaysA
   SendToPad(*sheet, "red widgets");
   EXPECT_EQ(sheet->ActiveIndex(), other);
   EXPECT_EQ(sheet->Pad().GetEntries(), (Entries{"from file", "blue widgets", "red widgets"}));
-  EXPECT_EQ(sheet->Pad().List()->GetItemCount(), 3);
+  EXPECT_EQ(test::RowCount(*sheet->Pad().List()), 3);
 }
 
 TEST_F(PadInMainWindow, EnterInManualEntryAddsEachTypedWord) {
@@ -108,7 +108,9 @@ TEST_F(PadInMainWindow, KeywordTabCommandsFillThePadAndTheKeywordTabStaysActive)
   keywords::KeywordPage* keywordTab = sheet->KeywordPages().front();
   ASSERT_TRUE(sheet->SetActivePage(keywordTab));
   keywordTab->List()->Fill({"blue widgets", "Red Widgets", "green widgets"}, {"12", "3", "-"});
-  keywordTab->List()->NoteHighlighted(1);
+  keywordTab->List()->selectRow(1);
+  keywordTab->List()->viewport()->grab();  // drawn highlighted: the current row
+  ASSERT_EQ(keywordTab->List()->CurrentRow(), 1);
 
   ListCommand(*keywordTab, "Copy to &kPad");
   ASSERT_TRUE(test::WaitUntil([&] { return !sheet->Pad().GetEntries().empty(); }));

@@ -54,18 +54,18 @@ class PadPageTest : public testing::Test {
   }
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   void Select(std::initializer_list<int> rows) {
-    List()->ClearSelected();
-    for (int row : rows) List()->SelectItem(row);
+    List()->clearSelection();
+    for (int row : rows) List()->AddToSelection(row);
   }
   controls::ReportList* List() { return m_page.List(); }
   // Rows as "number:text".
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
-    for (int r = 0; r < List()->GetItemCount(); ++r)
-      rows.push_back(List()->GetItemText(r, 0) + ":" + List()->GetItemText(r, 1));
+    for (int r = 0; r < test::RowCount(*List()); ++r)
+      rows.push_back(test::CellText(*List(), r, 0) + ":" + test::CellText(*List(), r, 1));
     return rows;
   }
-  std::vector<int> Selected() { return List()->GetSelectedRows(); }
+  std::vector<int> Selected() { return List()->SelectedRows(); }
 
   core::MemoryProfileStore m_profile;
   test::TempDataDir m_dir;
@@ -92,7 +92,7 @@ TEST_F(PadPageTest, ShowsTheControls) {
   for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), text);
   ASSERT_NE(m_page.ManualEdit(), nullptr);
   ASSERT_NE(List(), nullptr);
-  ASSERT_EQ(List()->GetColumnCount(), 2);
+  ASSERT_EQ(List()->model()->columnCount(), 2);
   EXPECT_EQ(List()->model()->headerData(0, Qt::Horizontal).toString(), "SlNo.");
   EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Words");
   EXPECT_EQ(List()->columnWidth(0), 60);
@@ -114,7 +114,7 @@ TEST_F(PadPageTest, APartlyReadFileIsReportedAndNeverSavedOver) {
   Open();
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0], std::string(kPadTooLargeMessage) + " " + kPadKeptMessage);
-  EXPECT_GT(List()->GetItemCount(), 0);
+  EXPECT_GT(test::RowCount(*List()), 0);
   m_page.AddWord("new word");
   m_page.SaveAtClose();
   EXPECT_EQ(ReadFile(), bytes);
@@ -122,7 +122,7 @@ TEST_F(PadPageTest, APartlyReadFileIsReportedAndNeverSavedOver) {
 
 TEST_F(PadPageTest, NoFileStartsEmpty) {
   Open();
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
   EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(PadPageTest, UpAndDownMoveTheSelectionAndKeepItSelected) {
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
   EXPECT_EQ(Selected(), (std::vector<int>{0}));
 
-  List()->ClearSelected();
+  List()->clearSelection();
   Click(m_page.DownButton());
   EXPECT_EQ(Rows(), (Strings{"1:c", "2:a", "3:b"}));
 }
@@ -196,7 +196,7 @@ TEST_F(PadPageTest, DeleteSelectionRemovesTheSelectedEntriesAndRenumbers) {
   Click(m_page.DeleteButton());
   EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
   EXPECT_EQ(m_page.GetEntries(), (Entries{"two", "four"}));
-  List()->ClearSelected();
+  List()->clearSelection();
   Click(m_page.DeleteButton());
   EXPECT_EQ(Rows(), (Strings{"1:two", "2:four"}));
 }
@@ -227,7 +227,7 @@ TEST_F(PadPageTest, AMovedBlockIsScrolledIntoView) {
   for (int i = 0; i < 300; ++i) file += "entry " + std::to_string(i) + "\r\n";
   WriteFile(file);
   Open();
-  List()->ClearSelected();
+  List()->clearSelection();
   List()->SelectRows({250, 251, 252});
   Click(m_page.DownButton());
   EXPECT_EQ(Selected(), (std::vector<int>{251, 252, 253}));
@@ -282,7 +282,7 @@ TEST_F(PadPageTest, CopyWithNothingSelectedAsksForASelection) {
   WriteFile("a\r\n");
   Open();
   CopyTextToClipboard("before");
-  List()->ClearSelected();
+  List()->clearSelection();
   Click(m_page.CopyButton());
   EXPECT_EQ(m_boxes, (std::vector<std::string>{
                          "Please select the words (entries in the list) you want to copy to "
@@ -320,7 +320,7 @@ TEST_F(PadPageTest, ClosingWritesOnceAndOnlyAfterTheWindowExisted) {
 TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
   m_page.AddWord("lost");
   Open();
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
 }
 
 TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
@@ -363,27 +363,27 @@ TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
   for (int i = 0; i < kPhrases; ++i) file += "phrase " + std::to_string(i) + "\r\n";
   WriteFile(file);
   Open();
-  ASSERT_EQ(List()->GetItemCount(), kPhrases);
+  ASSERT_EQ(test::RowCount(*List()), kPhrases);
 
   // A whole result list arrives at once: duplicates in any letter case are skipped.
   Entries words;
   for (int i = 0; i < 65535; ++i) words.push_back("PHRASE " + std::to_string(i * 3 % kPhrases));
   words.insert(words.end(), {"new one", "NEW ONE", "new two"});
   m_page.AddWords(words);
-  ASSERT_EQ(List()->GetItemCount(), kPhrases + 2);
-  EXPECT_EQ(List()->GetItemText(kPhrases, 0), std::to_string(kPhrases + 1));
-  EXPECT_EQ(List()->GetItemText(kPhrases, 1), "new one");
-  EXPECT_EQ(List()->GetItemText(kPhrases + 1, 1), "new two");
+  ASSERT_EQ(test::RowCount(*List()), kPhrases + 2);
+  EXPECT_EQ(test::CellText(*List(), kPhrases, 0), std::to_string(kPhrases + 1));
+  EXPECT_EQ(test::CellText(*List(), kPhrases, 1), "new one");
+  EXPECT_EQ(test::CellText(*List(), kPhrases + 1, 1), "new two");
 
   // Rows 1 ... 50,000 down one place: the block stays selected where it went.
-  List()->ClearSelected();
+  List()->clearSelection();
   std::vector<int> block;
   for (int row = 1; row <= 50000; ++row) block.push_back(row);
   List()->SelectRows(block);
   Click(m_page.DownButton());
-  EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
-  EXPECT_EQ(List()->GetItemText(2, 1), "phrase 1");
-  EXPECT_EQ(List()->GetItemText(50001, 1), "phrase 50000");
+  EXPECT_EQ(test::CellText(*List(), 1, 1), "phrase 50001");
+  EXPECT_EQ(test::CellText(*List(), 2, 1), "phrase 1");
+  EXPECT_EQ(test::CellText(*List(), 50001, 1), "phrase 50000");
   const std::vector<int> selected = Selected();
   ASSERT_EQ(selected.size(), block.size());
   EXPECT_EQ(selected.front(), 2);
@@ -391,10 +391,10 @@ TEST_F(PadPageTest, BulkCommandsOnTheBiggestPad) {
 
   // Deleting them leaves the rest, renumbered.
   Click(m_page.DeleteButton());
-  ASSERT_EQ(List()->GetItemCount(), kPhrases + 2 - 50000);
-  EXPECT_EQ(List()->GetItemText(1, 1), "phrase 50001");
-  EXPECT_EQ(List()->GetItemText(2, 1), "phrase 50002");
-  EXPECT_EQ(List()->GetItemText(2, 0), "3");
+  ASSERT_EQ(test::RowCount(*List()), kPhrases + 2 - 50000);
+  EXPECT_EQ(test::CellText(*List(), 1, 1), "phrase 50001");
+  EXPECT_EQ(test::CellText(*List(), 2, 1), "phrase 50002");
+  EXPECT_EQ(test::CellText(*List(), 2, 0), "3");
   EXPECT_TRUE(Selected().empty());
 }
 

@@ -118,7 +118,7 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
         {k, [k](const std::string& t) { k->KeywordBox()->setEditText(QString::fromStdString(t)); },
          [k] { return k->GoButton()->text() == keywords::kGoText; },
          [k, text](const std::string& t) {
-           return k->List()->GetItemCount() == 2 && text(k->ShownKeywordLabel()) == t;
+           return test::RowCount(*k->List()) == 2 && text(k->ShownKeywordLabel()) == t;
          }});
   }
   linkpop::LinkPopPage* l = linkPop;
@@ -133,8 +133,8 @@ TEST_F(LoadTest, AllFetchingTabsWithRandomAbortsEndIdleWithTheirLastResults) {
       {s, [s](const std::string& t) { s->AddressEdit()->setText(QString::fromStdString(t)); },
        [s] { return s->GoButton()->text() == "&Go"; },
        [s](const std::string& t) {
-         for (int r = 0; r < s->List()->GetItemCount(); ++r) {
-           const auto row = s->List()->GetRowTexts(r);
+         for (int r = 0; r < test::RowCount(*s->List()); ++r) {
+           const auto row = test::RowTexts(*s->List(), r);
            if (row.size() > 2 && row[2] == t && row[1] == "1234") return true;
          }
          return false;

@@ -146,7 +146,7 @@ void DriveMainWindow(test::FakeWeb& web) {
   // The Go caption comes back before the rows arrive; the rows are what reach the cache.
   controls::ResultList* list = overture.page->findChild<controls::ResultList*>();
   ASSERT_TRUE(list);
-  ASSERT_TRUE(test::WaitUntil([&] { return list->GetItemCount() == 2; }, 5000));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*list) == 2; }, 5000));
 
   // Every fetching tab then waits on a server that never answers.
   for (Tab& tab : keywordTabs) {

@@ -68,7 +68,8 @@ kill -9 "$first"; wait "$first" 2>/dev/null || true
 start_first
 
 # 3. A running program that does not answer: the start says so and ends with 1.
-rm -f "$XDG_RUNTIME_DIR"/termscout-*
+# The socket only: the lock stays held.
+rm -f "$XDG_RUNTIME_DIR"/termscout-????????????????
 "$program" & third=$!
 pids+=("$third")
 box="$(timeout 20 xdotool search --sync --onlyvisible --pid "$third" | head -n 1)" ||

@@ -1,6 +1,7 @@
 #include "sitepop/SiteList.h"
 
 #include <algorithm>
+#include <climits>
 #include <random>
 
 #include "core/Text.h"
@@ -162,6 +163,22 @@ TEST(SortSites, ByRankPutsUnknownFirstAndUnrankedLast) {
   EXPECT_EQ(Sites(rows), (std::vector<std::string>{"c", "e", "b", "d", "a"}));
 }
 
+// "> N" is a site outside a top-site list whose last rank is N.
+TEST(SortSites, ByRankPutsASiteOutsideTheListAfterTheListsLastRank) {
+  SiteRows rows{{"outside", "> 1000", "1"},
+                {"unranked", "< 100000", "1"},
+                {"last", "1000", "1"},
+                {"first", "1", "1"}};
+  SortSites(rows, kSortByRank);
+  EXPECT_EQ(Sites(rows), (std::vector<std::string>{"first", "last", "outside", "unranked"}));
+
+  const std::pair<const char*, int> values[] = {
+      {"> 1000", 1001}, {"1000", 1000}, {"< 100000", 100000},
+      {"-", 0},         {"0", 0},       {"> 2147483647", INT_MAX},
+  };
+  for (const auto& [text, value] : values) EXPECT_EQ(SortValue(text), value) << text;
+}
+
 TEST(SortSites, ByLinksLargestFirstUnknownCountsAsZero) {
   SiteRows rows{
       {"a", "1", "25"}, {"b", "1", "-"}, {"c", "1", "300"}, {"d", "1", "0"}, {"e", "1", "25"}};
@@ -215,6 +232,26 @@ TEST(SiteListFile, RoundTripThroughTheFile) {
   const SiteListLoad load = LoadSiteList(path);
   EXPECT_FALSE(load.damaged);
   EXPECT_EQ(load.rows, rows);
+}
+
+TEST(SiteListFile, AWindowsTextIsReadAsWindows1252AndSavedBackAsItWas) {
+  test::TempDataDir dir;
+  const std::string path = dir.file(kSiteListFile);
+  const std::string windows = std::string("\x01\x00", 2) +
+                              "\x0C"
+                              "caf\xE9.example"
+                              "\x01"
+                              "5"
+                              "\x01"
+                              "-";
+  ASSERT_TRUE(core::SaveWholeFile(path, windows));
+  const SiteListLoad load = LoadSiteList(path);
+  ASSERT_EQ(load.rows.size(), 1u);
+  EXPECT_EQ(load.rows[0].site, "caf\xC3\xA9.example");
+  ASSERT_TRUE(SaveSiteList(path, load.rows, nullptr, &load.legacy));
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, windows);
 }
 
 TEST(SiteListFile, MissingFileIsAnEmptyListWithoutError) {

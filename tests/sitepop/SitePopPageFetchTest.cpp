@@ -78,7 +78,7 @@ class SitePopFetch : public ::testing::Test {
   std::string Address() const { return page->AddressEdit()->text().toStdString(); }
   bool Idle() const { return Caption() == "&Go"; }
   controls::ReportList* List() const { return page->List(); }
-  std::vector<std::string> Row(int row) const { return List()->GetRowTexts(row); }
+  std::vector<std::string> Row(int row) const { return test::RowTexts(*List(), row); }
   bool AllWorkersDone() const {
     return test::WaitUntil([] { return RunningWorkers() == 0; });
   }
@@ -98,7 +98,7 @@ TEST_F(SitePopFetch, GoFillsARowFromTheDetailsPage) {
   Go("HTTP://Example.com/a b");
   EXPECT_EQ(Caption(), "Abort!");
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
-  ASSERT_EQ(List()->GetItemCount(), 1);
+  ASSERT_EQ(test::RowCount(*List()), 1);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "1234", "Example.com/a b", "2345"}));
   EXPECT_EQ(web.Requests(), std::vector<std::string>{kDetails + "Example.com%2Fa%20b"});
   EXPECT_EQ(Status(), kHint);
@@ -137,9 +137,9 @@ TEST_F(SitePopFetch, PageOutcomes) {
     Go("s.example");
     ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
     if (c.row.empty()) {
-      EXPECT_EQ(List()->GetItemCount(), 0);
+      EXPECT_EQ(test::RowCount(*List()), 0);
     } else {
-      ASSERT_EQ(List()->GetItemCount(), 1);
+      ASSERT_EQ(test::RowCount(*List()), 1);
       EXPECT_EQ(Row(0), c.row);
     }
     EXPECT_EQ(boxes, c.messages);
@@ -153,10 +153,10 @@ TEST_F(SitePopFetch, OnlyTheFirst48000BytesAreSeen) {
   Open();
   Go("far.example");
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
   Go("near.example");
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
-  EXPECT_EQ(List()->GetItemCount(), 1);
+  EXPECT_EQ(test::RowCount(*List()), 1);
 }
 
 TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
@@ -178,14 +178,14 @@ TEST_F(SitePopFetch, FailedFetchReturnsToGoAndGoFetchesAgain) {
       web.Serve(kDetails, CutShort(f.cut));
     Go("s.example");
     ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
-    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(test::RowCount(*List()), 0);
     EXPECT_TRUE(boxes.empty());
     test::Pump(50);  // a late phase text would land now
     EXPECT_EQ(Status(), net::FailureText(f.reason));
   }
   web.Serve(kDetails, Answer(StatsPage(3, 4)));
   ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return Idle() && List()->GetItemCount() == 1; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return Idle() && test::RowCount(*List()) == 1; }));
 }
 
 class SitePopFailure : public SitePopFetch, public ::testing::WithParamInterface<test::NetFault> {};
@@ -197,7 +197,7 @@ TEST_P(SitePopFailure, TheStatusShowsTheReasonAndNothingIsRecorded) {
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }, 10000));
   test::Pump(50);
   EXPECT_EQ(Status(), GetParam().reason);
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -223,12 +223,12 @@ TEST_F(SitePopFetch, AbortThenGoAtOnceOnlyTheSecondChangesTheList) {
       ASSERT_TRUE(test::WaitUntil([&] { return RunningWorkers() == 1; }));
       test::Pump(20);
       EXPECT_EQ(Caption(), "Abort!");
-      EXPECT_EQ(List()->GetItemCount(), 0);
+      EXPECT_EQ(test::RowCount(*List()), 0);
     }
     ASSERT_TRUE(AllWorkersDone());
     test::Pump(20);
     EXPECT_TRUE(Idle());
-    ASSERT_EQ(List()->GetItemCount(), 1);
+    ASSERT_EQ(test::RowCount(*List()), 1);
     EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "222", "second.example", "2"}));
   }
 }
@@ -242,7 +242,7 @@ TEST_F(SitePopFetch, CheckAgainWhileFetchingAborts) {
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
   ASSERT_TRUE(AllWorkersDone());
   test::Pump(20);
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
   // No second fetch; the aborted one may have ended before its request went out.
   EXPECT_LE(web.Requests().size(), 1u);
 }
@@ -257,7 +257,7 @@ TEST_F(SitePopFetch, DoubleClickPutsTheRowIntoTheBoxAndFetchesIt) {
   ASSERT_TRUE(test::WaitUntil([&] { return web.Requests().size() == 1u && Idle(); }));
   EXPECT_EQ(web.Requests()[0], kDetails + "b.example");
   EXPECT_EQ(Address(), "b.example");
-  ASSERT_TRUE(test::WaitUntil([&] { return List()->GetItemText(1, 1) == "42"; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::CellText(*List(), 1, 1) == "42"; }));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "42", "b.example", "43"}));
 }
 
@@ -266,8 +266,8 @@ TEST_F(SitePopFetch, SiteWithExclamationMarkKeepsItsName) {
   Open();
   Go("odd!name.example");
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
-  ASSERT_EQ(List()->GetItemCount(), 1);
-  EXPECT_EQ(List()->GetItemText(0, 2), "odd!name.example");
+  ASSERT_EQ(test::RowCount(*List()), 1);
+  EXPECT_EQ(test::CellText(*List(), 0, 2), "odd!name.example");
 }
 
 TEST_F(SitePopFetch, PageDestroyedWhileFetching) {

@@ -95,10 +95,11 @@ class SitePopPageTest : public ::testing::Test {
   std::string Address() const { return page->AddressEdit()->text().toStdString(); }
   std::string Status() const { return page->StatusLabel()->text().toStdString(); }
   controls::ReportList* List() const { return page->List(); }
-  std::vector<std::string> Row(int row) const { return List()->GetRowTexts(row); }
+  std::vector<std::string> Row(int row) const { return test::RowTexts(*List(), row); }
   std::vector<std::string> SiteColumn() const {
     std::vector<std::string> sites;
-    for (int r = 0; r < List()->GetItemCount(); ++r) sites.push_back(List()->GetItemText(r, 2));
+    for (int r = 0; r < test::RowCount(*List()); ++r)
+      sites.push_back(test::CellText(*List(), r, 2));
     return sites;
   }
   SiteRows FileRows() const { return LoadSiteList(dir.file(kSiteListFile)).rows; }
@@ -140,8 +141,8 @@ TEST_F(SitePopPageTest, StartsEmptyWithItsTextsAndColumns) {
   EXPECT_EQ(page->AddButton()->text(), "&Add");
   EXPECT_EQ(page->MenuButton()->text(), "&Menu");
   EXPECT_TRUE(page->HasGoButton());
-  EXPECT_EQ(List()->GetItemCount(), 0);
-  EXPECT_EQ(List()->GetColumnCount(), 4);
+  EXPECT_EQ(test::RowCount(*List()), 0);
+  EXPECT_EQ(List()->model()->columnCount(), 4);
   const char* headings[] = {"SlNo.", "Rank", "Site URL", "Links"};
   for (int c = 0; c < 4; ++c)
     EXPECT_EQ(List()->model()->headerData(c, Qt::Horizontal).toString().toStdString(), headings[c]);
@@ -159,11 +160,11 @@ TEST_F(SitePopPageTest, AddStoresTheSiteWithoutSchemeAndSavesAndSurvivesRestart)
   Open();
   Add("HTTP://Example.COM/");
   Add("https://secure.example");
-  ASSERT_EQ(List()->GetItemCount(), 2);
+  ASSERT_EQ(test::RowCount(*List()), 2);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "0", "Example.COM/", "0"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "0", "https://secure.example", "0"}));
   EXPECT_EQ(Address(), "https://secure.example");  // the box keeps what was typed
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(FileRows().size(), 2u);
 
   Restart();
@@ -176,22 +177,22 @@ TEST_F(SitePopPageTest, AddingAgainOnlySelectsTheRowThatNamesTheSite) {
   WriteFile({{"www.example.com", "0", "0"}, {"other.example", "57", "300"}});
   Open();
   Add("example.com");  // contained in a 0/0 row: that row
-  EXPECT_EQ(List()->GetItemCount(), 2);
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(test::RowCount(*List()), 2);
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{0});
   Add("OTHER.example");  // equal ignoring case: nothing changes, not even the numbers
-  EXPECT_EQ(List()->GetItemCount(), 2);
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(test::RowCount(*List()), 2);
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "57", "other.example", "300"}));
   Add("");  // the 0/0 row again
-  EXPECT_EQ(List()->GetItemCount(), 2);
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(test::RowCount(*List()), 2);
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{0});
 }
 
 TEST_F(SitePopPageTest, AddWithEmptyBoxAppendsAnEmptySiteWhenNoZeroRowExists) {
   WriteFile({{"a.example", "5", "6"}});
   Open();
   Add("");
-  ASSERT_EQ(List()->GetItemCount(), 2);
+  ASSERT_EQ(test::RowCount(*List()), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "0", "", "0"}));
 }
 
@@ -210,7 +211,7 @@ TEST_F(SitePopPageTest, SortCommandsAndHeadingsKeepSerialNumbers) {
   Command("&Site wise");
   EXPECT_EQ(SiteColumn(),
             (std::vector<std::string>{"a.example", "b.example", "C.example", "d.example"}));
-  for (int r = 0; r < 4; ++r) EXPECT_EQ(List()->GetItemText(r, 0), std::to_string(r + 1));
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(test::CellText(*List(), r, 0), std::to_string(r + 1));
   EXPECT_EQ(FileRows()[0].site, "a.example");
 
   List()->horizontalHeader()->sectionClicked(1);  // "Rank"
@@ -234,11 +235,11 @@ TEST_F(SitePopPageTest, DeleteNeedsACurrentRowAndRenumbers) {
   WriteFile({{"a.example", "1", "1"}, {"b.example", "2", "2"}, {"c.example", "3", "3"}});
   Open();
   Command("&Delete");  // no current row yet
-  EXPECT_EQ(List()->GetItemCount(), 3);
+  EXPECT_EQ(test::RowCount(*List()), 3);
   ClickRow(1);
   Command("&Delete");
   EXPECT_EQ(SiteColumn(), (std::vector<std::string>{"a.example", "c.example"}));
-  EXPECT_EQ(List()->GetItemText(1, 0), "2");
+  EXPECT_EQ(test::CellText(*List(), 1, 0), "2");
   EXPECT_EQ(FileRows().size(), 2u);
 }
 
@@ -248,11 +249,11 @@ TEST_F(SitePopPageTest, ClearAllAsksAndOnlyYesClears) {
   for (controls::Answer answer : {controls::Answer::No, controls::Answer::Cancel}) {
     boxAnswer = answer;
     Command("Clear &All");
-    EXPECT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(test::RowCount(*List()), 1);
   }
   boxAnswer = controls::Answer::Yes;
   Command("Clear &All");
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(test::RowCount(*List()), 0);
   EXPECT_EQ(boxes, std::vector<std::string>(3, "Delete all entries! Are you sure?"));
   EXPECT_EQ(boxTypes[0], controls::Buttons::YesNoCancel);
   std::string bytes;
@@ -293,14 +294,14 @@ TEST_F(SitePopPageTest, RowClicksFillOrEmptyTheAddressBox) {
   Open();
   ClickRow(1);
   EXPECT_EQ(Address(), "b.example");
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{1});
   ClickBelowRows();
   EXPECT_EQ(Address(), "");
   // A row chosen with the keyboard becomes current without changing the box.
   List()->setFocus();
   ClickRow(0);
   QTest::keyClick(List()->viewport(), Qt::Key_Down);
-  EXPECT_EQ(List()->GetCurrentRow(), 1);
+  EXPECT_EQ(List()->CurrentRow(), 1);
   EXPECT_EQ(Address(), "a.example");
 }
 
@@ -347,17 +348,22 @@ TEST_F(SitePopPageTest, RightClickMenuGreyingAndItsCommandReachesThePage) {
   const QRect cell = List()->visualRect(List()->model()->index(0, 2));
   QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, cell.center());
   EXPECT_TRUE(greyed.empty());
-  ASSERT_TRUE(test::WaitUntil([&] { return List()->GetItemCount() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*List()) == 2; }));
   EXPECT_EQ(SiteColumn(), (std::vector<std::string>{"b.example", "c.example"}));
 
-  // A current row past the end is not valid; an empty list greys everything.
-  List()->ClearSelected();
-  test::Pump(10);
-  List()->SetCurrentRow(5);
+  // Deleting the last row leaves the current row past the end, where it is not valid.
+  const QRect last = List()->visualRect(List()->model()->index(1, 2));
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, last.center());
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*List()) == 1; }));
+  ASSERT_EQ(List()->CurrentRow(), 1);
   menuAnswer.clear();
   QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
   EXPECT_EQ(greyed, kNeedRow);
-  List()->DeleteAllItems();
+  // An empty list greys everything.
+  menuAnswer = "&Delete";
+  QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, cell.center());
+  ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*List()) == 0; }));
+  menuAnswer.clear();
   QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, QPoint(20, 40));
   EXPECT_EQ(greyed.size(), items.size());
 }
@@ -388,13 +394,13 @@ TEST_F(SitePopPageTest, FullListRefusesNewSitesWithAMessage) {
   rows[0].site = "first.example";
   WriteFile(rows);
   Open();
-  ASSERT_EQ(List()->GetItemCount(), kMaxSiteRows);
+  ASSERT_EQ(test::RowCount(*List()), kMaxSiteRows);
   Add("new.example");
   EXPECT_EQ(boxes, std::vector<std::string>{kListFullMessage});
-  EXPECT_EQ(List()->GetItemCount(), kMaxSiteRows);
+  EXPECT_EQ(test::RowCount(*List()), kMaxSiteRows);
   Add("first.example");  // a listed site is still found
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(List()->GetSelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(List()->SelectedRows(), std::vector<int>{0});
   EXPECT_EQ(FileRows().size(), static_cast<std::size_t>(kMaxSiteRows));
 }
 
@@ -412,30 +418,32 @@ TEST_F(SitePopPageTest, SortAndDeleteOnTheLongestList) {
                     i % 5 == 0 ? "-" : std::to_string(i)});
   WriteFile(rows);
   Open();
-  ASSERT_EQ(List()->GetItemCount(), kMaxSiteRows);
+  ASSERT_EQ(test::RowCount(*List()), kMaxSiteRows);
   ClickRow(3);
   Command("&Rank Wise");
-  const std::vector<int> selected = List()->GetSelectedRows();
+  const std::vector<int> selected = List()->SelectedRows();
   EXPECT_EQ(selected, std::vector<int>{3});
   for (int r = 1; r < kMaxSiteRows; ++r)
-    ASSERT_LE(SortValue(List()->GetItemText(r - 1, 1)), SortValue(List()->GetItemText(r, 1))) << r;
+    ASSERT_LE(SortValue(test::CellText(*List(), r - 1, 1)),
+              SortValue(test::CellText(*List(), r, 1)))
+        << r;
   // Equal ranks keep their order: the first two rank-0 rows are the file's rows 0 and 977.
-  EXPECT_EQ(List()->GetItemText(0, 2), rows[0].site);
-  EXPECT_EQ(List()->GetItemText(1, 2), rows[977].site);
+  EXPECT_EQ(test::CellText(*List(), 0, 2), rows[0].site);
+  EXPECT_EQ(test::CellText(*List(), 1, 2), rows[977].site);
   Command("&Visit Wise");
-  EXPECT_EQ(List()->GetItemText(0, 3), std::to_string(kMaxSiteRows - 1));
-  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 1, 3), "-");
-  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 1, 0), std::to_string(kMaxSiteRows));
+  EXPECT_EQ(test::CellText(*List(), 0, 3), std::to_string(kMaxSiteRows - 1));
+  EXPECT_EQ(test::CellText(*List(), kMaxSiteRows - 1, 3), "-");
+  EXPECT_EQ(test::CellText(*List(), kMaxSiteRows - 1, 0), std::to_string(kMaxSiteRows));
 
-  const std::string third = List()->GetItemText(2, 2);
-  const std::string fifth = List()->GetItemText(4, 2);
+  const std::string third = test::CellText(*List(), 2, 2);
+  const std::string fifth = test::CellText(*List(), 4, 2);
   ClickRow(3);
   Command("&Delete");
-  ASSERT_EQ(List()->GetItemCount(), kMaxSiteRows - 1);
-  EXPECT_EQ(List()->GetItemText(2, 2), third);
-  EXPECT_EQ(List()->GetItemText(3, 2), fifth);
-  EXPECT_EQ(List()->GetItemText(3, 0), "4");
-  EXPECT_EQ(List()->GetItemText(kMaxSiteRows - 2, 0), std::to_string(kMaxSiteRows - 1));
+  ASSERT_EQ(test::RowCount(*List()), kMaxSiteRows - 1);
+  EXPECT_EQ(test::CellText(*List(), 2, 2), third);
+  EXPECT_EQ(test::CellText(*List(), 3, 2), fifth);
+  EXPECT_EQ(test::CellText(*List(), 3, 0), "4");
+  EXPECT_EQ(test::CellText(*List(), kMaxSiteRows - 2, 0), std::to_string(kMaxSiteRows - 1));
   EXPECT_EQ(FileRows().size(), static_cast<std::size_t>(kMaxSiteRows - 1));
 }
 

@@ -219,14 +219,14 @@ TEST_F(ListPages, CheckAgainLooksUpEverySelectedRowAtOnce) {
   ASSERT_TRUE(
       WaitUntil([&] { return options->UpdateListsButton()->text() == "Update &lists"; }, 20000));
 
-  page.List()->ClearSelected();
-  for (int row : {0, 2, 3}) page.List()->SelectItem(row);
+  page.List()->clearSelection();
+  for (int row : {0, 2, 3}) page.List()->AddToSelection(row);
   page.CheckAgain();
   EXPECT_EQ(page.Rows()[0], (SiteRow{"site0.com", "11", "1005"}));
   EXPECT_EQ(page.Rows()[1], (SiteRow{"site1.com", "2", "999"}));  // not selected
   EXPECT_EQ(page.Rows()[2], (SiteRow{"site2.com", "9", "1003"}));
   EXPECT_EQ(page.Rows()[3], (SiteRow{"example.com", "1", "47"}));
-  EXPECT_EQ(page.List()->GetSelectedRows(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(page.List()->SelectedRows(), (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(LoadSiteList(page.SiteListPath()).rows, page.Rows());
 }
 

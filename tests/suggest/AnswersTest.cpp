@@ -46,6 +46,48 @@ TEST(OpenSearchAnswer, AnythingElseIsNotASuggestionList) {
             "Bing answered with something that is not a suggestion list");
 }
 
+TEST(SuggestionsValueAnswer, ReadsEachItemsValueInOrder) {
+  struct Case {
+    std::string body;
+    Strings expected;
+  } cases[] = {
+      // As Amazon's completion service answers: more members in each item and beside the list.
+      {R"({"alias":"aps","prefix":"shoe","suffix":null,"suggestions":[)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoes for women",)"
+       R"("refTag":"nb_sb_ss_i_1_4","candidateSources":"local","strategyId":"organic",)"
+       R"("prior":0.0,"ghost":false,"help":false,"queryUnderstandingFeatures":[]},)"
+       R"({"suggType":"KeywordSuggestion","type":"KEYWORD","value":"shoe rack"}],)"
+       R"("suggestionTitleId":null,"responseId":"1X2Y3Z","shuffled":false})",
+       {"shoes for women", "shoe rack"}},
+      {R"({"suggestions":[]})", {}},
+      {R"({"suggestions":[{"value":" padded "},{"value":""}]})", {"padded"}},
+      {R"({"suggestions":[{"value":"caf\u00e9 \u201cnoir\u201d \u2615"}]})",
+       {"caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D \xE2\x98\x95"}},
+  };
+  for (const Case& c : cases) {
+    Strings got{"left over"};
+    EXPECT_TRUE(ParseSuggestionsValue(c.body, got)) << c.body;
+    EXPECT_EQ(got, c.expected) << c.body;
+    Strings same;
+    EXPECT_TRUE(ParseAnswer(AnswerForm::SuggestionsValue, c.body, same));
+    EXPECT_EQ(same, c.expected);
+    EXPECT_FALSE(ParseAnswer(AnswerForm::OpenSearch, c.body, same)) << c.body;
+  }
+  for (const char* body : {"", "[]", "{}", R"({"suggestions":{}})", R"({"suggestions":["a"]})",
+                           R"({"suggestions":[{"value":1}]})", R"({"suggestions":[{}]})",
+                           R"(["q",["a"]])", "<html>Robot check</html>"}) {
+    Strings got{"kept"};
+    EXPECT_FALSE(ParseSuggestionsValue(body, got)) << body;
+    EXPECT_EQ(got, Strings{"kept"}) << body;
+  }
+}
+
+TEST(AnswerStatus, ARefusalIsSaidAsOne) {
+  EXPECT_EQ(StatusProblem("Wikipedia", 403), "Wikipedia refused the request (HTTP status 403).");
+  EXPECT_EQ(StatusProblem("Bing", 500), "Bing answered with HTTP status 500.");
+  EXPECT_EQ(StatusProblem("Amazon", 404), "Amazon answered with HTTP status 404.");
+}
+
 TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   MergedList list(3);
   list.AddAnswer(1, {"red shoes women", " RED SHOES ", "red\tshoes"});
@@ -68,7 +110,54 @@ TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   EXPECT_EQ(list.Find("nothing"), -1);
   EXPECT_EQ(list.Add(5, "out of range", 1), MergedList::Outcome::Unchanged);
   EXPECT_EQ(list.Add(0, "   ", 1), MergedList::Outcome::Unchanged);
+  EXPECT_EQ(list.Add(0, "no position", 0), MergedList::Outcome::Unchanged);
   EXPECT_EQ(list.Rows().size(), 7u);
+}
+
+// One phrase suggested again, as the queries of an expanded search do.
+TEST(MergedList, ASecondSuggestionChangesTheRowOnlyWhenItIsBetter) {
+  struct Suggestion {
+    int service;
+    const char* text;
+    int position;
+    MergedList::Outcome outcome;
+  };
+  using O = MergedList::Outcome;
+  const struct {
+    const char* what;
+    std::vector<Suggestion> suggestions;
+    const char* shown;
+    std::vector<int> positions;
+  } cases[] = {
+      {"the shown service, better: its text there",
+       {{0, "Blue Shoes", 2, O::Added}, {0, "blue shoes", 1, O::Improved}},
+       "blue shoes",
+       {1, 0}},
+      {"the shown service, as good: the first text stays",
+       {{0, "Blue Shoes", 1, O::Added}, {0, "BLUE shoes", 1, O::Unchanged}},
+       "Blue Shoes",
+       {1, 0}},
+      {"the shown service, worse: nothing changes",
+       {{0, "Blue Shoes", 1, O::Added}, {0, "blue shoes", 3, O::Unchanged}},
+       "Blue Shoes",
+       {1, 0}},
+      {"a later service, better: its position but not its text",
+       {{0, "Blue Shoes", 3, O::Added}, {1, "BLUE SHOES", 1, O::Improved}},
+       "Blue Shoes",
+       {3, 1}},
+      {"an earlier service, worse: its text all the same",
+       {{1, "Blue Shoes", 1, O::Added}, {0, "blue shoes", 4, O::Improved}},
+       "blue shoes",
+       {4, 1}},
+  };
+  for (const auto& c : cases) {
+    MergedList list(2);
+    for (const Suggestion& s : c.suggestions)
+      EXPECT_EQ(list.Add(s.service, s.text, s.position), s.outcome) << c.what << ": " << s.text;
+    ASSERT_EQ(list.Rows().size(), 1u) << c.what;
+    EXPECT_EQ(list.Rows()[0].phrase, c.shown) << c.what;
+    EXPECT_EQ(list.Rows()[0].positions, c.positions) << c.what;
+  }
 }
 
 TEST(SuggestModel, ColumnsAndTheDefaultOrder) {

@@ -11,7 +11,7 @@
 
 #include "core/FileIo.h"
 #include "suggest/Comparison.h"
-#include "support/DiskFaults.h"
+#include "support/FullDisk.h"
 #include "support/TestUtil.h"
 
 namespace ts::suggest {

@@ -1,6 +1,7 @@
 #include "suggest/SuggestCache.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 
 #include "core/FileIo.h"
@@ -94,6 +95,10 @@ TEST(SuggestCache, TheFileKeepsEverySearchAndTheNewest) {
   small.Initialise(1);
   ASSERT_EQ(small.Load(path), SuggestCache::LoadResult::Loaded);
   EXPECT_EQ(small.Count(), 1);
+  EXPECT_TRUE(small.Lookup(Key("café"), rows));
+  EXPECT_FALSE(small.Lookup(Key("a\x1F"
+                                "odd"),
+                            rows));
 
   loaded.Wipe();
   EXPECT_EQ(loaded.Count(), 0);
@@ -134,10 +139,15 @@ TEST(SuggestCache, ADamagedFileIsSetAsideAndSaidSoOnce) {
     std::string message;
     EXPECT_EQ(cache.Load(path, &message), SuggestCache::LoadResult::Damaged) << c.bytes;
     EXPECT_NE(message.find(c.why), std::string::npos) << message;
-    EXPECT_NE(message.find("set aside as " + path + ".damaged"), std::string::npos) << message;
+    const QStringList asides =
+        QDir(QString::fromStdString(dir.path()))
+            .entryList({QString::fromLatin1(SuggestCache::kFileName) + "-*.damaged"});
+    ASSERT_EQ(asides.size(), 1) << message;
+    const std::string asidePath = dir.file(asides.front().toStdString());
+    EXPECT_NE(message.find("set aside as " + asidePath), std::string::npos) << message;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     std::string aside;
-    ASSERT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
+    ASSERT_TRUE(core::ReadWholeFile(asidePath, aside));
     EXPECT_EQ(aside, c.bytes);
     // Nothing of the damaged file was taken; the next start finds no file and says nothing.
     EXPECT_EQ(cache.Count(), 1);

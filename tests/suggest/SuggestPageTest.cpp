@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Version.h"
 #include "net/DownloadJob.h"
 #include "net/OpenAddress.h"
 #include "suggest/SuggestModel.h"
@@ -143,15 +146,25 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
       requests,
       ElementsAre(
           "https://api.bing.com/osjson.aspx?query=" + encoded + "&mkt=en-US",
-          "https://completion.amazon.com/search/"
-          "complete?search-alias=aps&client=amazon-search-ui&mkt=1&q=" +
+          "https://completion.amazon.com/api/2017/suggestions?mid=ATVPDKIKX0DER&alias=aps&prefix=" +
               encoded,
           "https://duckduckgo.com/ac/?q=" + encoded + "&type=list&kl=us-en",
           "https://en.wikipedia.org/w/api.php?action=opensearch&format=json&limit=10&search=" +
               encoded,
-          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded,
-          "https://suggestqueries.google.com/complete/search?client=firefox&hl=en&q=" + encoded +
-              "&ds=yt"));
+          "https://suggestqueries.google.com/complete/"
+          "search?client=firefox&ie=utf-8&oe=utf-8&hl=en&q=" +
+              encoded,
+          "https://suggestqueries.google.com/complete/"
+          "search?client=firefox&ie=utf-8&oe=utf-8&hl=en&q=" +
+              encoded + "&ds=yt"));
+  // Each says who asks, and in which language.
+  const std::string agent = "User-Agent: Termscout/" + std::string(core::kVersion) +
+                            " (+http://www.quillmere.example/goto.php?prod=tsw&page=more)\r\n";
+  for (const FakeWeb::Visit& visit : m_web.Visits()) {
+    EXPECT_THAT(visit.head, HasSubstr(agent)) << visit.url;
+    EXPECT_THAT(visit.head, HasSubstr("Accept-Language: en-US,en;q=0.9\r\n")) << visit.url;
+    EXPECT_THAT(visit.head, ::testing::Not(HasSubstr("MSIE"))) << visit.url;
+  }
 
   // Another language and region: another search, the choice remembered.
   auto* market = Find<QComboBox>(*page, "market");
@@ -167,6 +180,7 @@ TEST_F(SuggestPageTest, EveryServiceIsAskedAtItsAddressWithThePhraseEncoded) {
               ElementsAre("https://api.bing.com/osjson.aspx?query=c%2B%2B&mkt=de-DE",
                           "https://de.wikipedia.org/w/"
                           "api.php?action=opensearch&format=json&limit=10&search=c%2B%2B"));
+  EXPECT_THAT(m_web.LastRequest(), HasSubstr("Accept-Language: de-DE,de;q=0.9\r\n"));
 }
 
 TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
@@ -201,7 +215,7 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
 TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
   Answer("Google", "tea", R"(["tea",["tea pot"]])");
   Answer("Bing", "tea", "<html><body>Service unavailable</body></html>");
-  Answer("Amazon", "tea", R"({"suggestions":["tea"]})");
+  Answer("Amazon", "tea", R"(["tea",["tea bags"]])");  // no longer Amazon's form
   auto page = NewPage();
   Choose(*page, {"Google", "Bing", "Amazon"});
   Search(*page, "tea");
@@ -483,8 +497,10 @@ TEST_F(SuggestPageTest, ADamagedCacheIsReportedOnceAndSetAside) {
     EXPECT_THAT(m_boxes[0], HasSubstr("could not be read (it is not JSON)"));
     EXPECT_TRUE(page->ShownPhrases().empty());
   }
-  std::string aside;
-  EXPECT_TRUE(core::ReadWholeFile(path + ".damaged", aside));
+  EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
+                .entryList({QString::fromLatin1(SuggestCache::kFileName) + "-*.damaged"})
+                .size(),
+            1);
   auto page = NewPage();
   EXPECT_EQ(m_boxes.size(), 1u);
 }
@@ -570,12 +586,18 @@ TEST_F(SuggestPageTest, ListCommands) {
 }
 
 TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
+  // Google and YouTube share a host; one request at a time there makes Google's rows arrive
+  // first, so the list's own order is known and differs from the order shown.
+  m_store.WriteProfileInt(std::string(kServiceSectionPrefix) + "Google", "Per Host", 1);
   Answer("Google", "quote", R"(["quote",["plain","a, \"quoted\"\nline","caf\u00e9"]])");
-  Answer("Bing", "quote", R"(["quote",["caf\u00e9"]])");
+  Answer("YouTube", "quote", R"(["quote",["zebra","caf\u00e9"]])");
   auto page = NewPage();
-  Choose(*page, {"Google", "Bing"});
+  Choose(*page, {"Google", "YouTube"});
   Search(*page, "quote");
   ASSERT_TRUE(Finish(*page));
+  // By YouTube's positions; the phrases it did not suggest after them, by phrase.
+  Find<QTableView>(*page, "list")
+      ->sortByColumn(SuggestModel::kFirstServiceColumn + 1, Qt::AscendingOrder);
   const std::string path = m_dir.file("out.csv");
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
@@ -587,10 +609,11 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "Phrase,Services,Google,Bing\r\n"
-            "caf\xC3\xA9,2,3,1\r\n"
-            "plain,1,1,\r\n"
-            "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
+            "\xEF\xBB\xBFPhrase,Services,Google,YouTube\r\n"
+            "zebra,1,,1\r\n"
+            "caf\xC3\xA9,2,3,2\r\n"
+            "\"a, \"\"quoted\"\"\nline\",1,2,\r\n"
+            "plain,1,1,\r\n");
 
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
@@ -598,12 +621,15 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   RunMenuItem(*page, "E&xport CSV...");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
-  EXPECT_EQ(page->ShownPhrases().size(), 3u);
+  EXPECT_EQ(page->ShownPhrases().size(), 4u);
 }
 
 TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
-  for (const auto& [service, json] : test::SampleAnswers())
-    Answer(service, test::kSamplePhrase, json);
+  for (const auto& [service, json] : test::SampleAnswers()) {
+    FakeWeb::Page page(200, json);
+    page.headers = {"Content-Type: " + test::SampleContentTypes().at(service)};
+    Answer(service, test::kSamplePhrase, page);
+  }
   auto page = NewPage();
   Search(*page, test::kSamplePhrase);
   ASSERT_TRUE(Finish(*page));
@@ -616,6 +642,89 @@ TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
   // Wikipedia's "Coffee grinder" is the same phrase as the others' "coffee grinder".
   EXPECT_EQ(rows[2], (Strings{"coffee grinder", "4", "1", "", "1", "1", "1", ""}));
   EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", "4", "2", "", "2", "3", "", "1"}));
+}
+
+TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
+  // Google declares its charset; an emoji, curly quotes and accents must come through and meet
+  // the same phrase from the other services.
+  const std::string phrase = "caf\xC3\xA9 \xE2\x80\x9Cnoir\xE2\x80\x9D \xE2\x98\x95";
+  FakeWeb::Page google(200, "[\"caf\xC3\xA9\",[\"" + phrase +
+                                "\",\"caf\xC3\xA9 cr\xC3\xA8me\"],[],{\"google:suggestsubtypes\":"
+                                "[[512],[512,433]]}]");
+  google.headers = {"Content-Type: text/javascript; charset=UTF-8"};
+  Answer("Google", "caf\xC3\xA9", google);
+  // Bing escapes what is not ASCII.
+  Answer("Bing", "caf\xC3\xA9", R"(["café",["café \u201cnoir\u201d \u2615","café au lait"]])");
+  FakeWeb::Page amazon(200, R"({"alias":"aps","prefix":"café","suggestions":[)"
+                            R"({"type":"KEYWORD","value":"café crème"},)"
+                            R"({"type":"KEYWORD","value":"café “noir” ☕"}],"shuffled":false})");
+  amazon.headers = {"Content-Type: application/json;charset=UTF-8"};
+  Answer("Amazon", "caf\xC3\xA9", amazon);
+  // Wikimedia refuses agents its policy does not accept.
+  FakeWeb::Page refused(403, "Please set a user-agent and respect our robot policy.");
+  refused.headers = {"Content-Type: text/plain"};
+  Answer("Wikipedia", "caf\xC3\xA9", refused);
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing", "Wikipedia", "Amazon"});
+  Search(*page, "caf\xC3\xA9");
+  ASSERT_TRUE(Finish(*page));
+
+  // Columns: Google, Bing, Wikipedia, Amazon.
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{phrase, "3", "1", "1", "", "2"},
+                                                {"caf\xC3\xA9 cr\xC3\xA8me", "2", "2", "", "", "1"},
+                                                {"caf\xC3\xA9 au lait", "1", "", "2", "", ""}}));
+  EXPECT_EQ(Status(*page), "Wikipedia refused the request (HTTP status 403).");
+
+  // Exported as shown, each cell as text: an answer starting like a formula stays inert.
+  Answer("Google", "sum", R"(["sum",["=1+2","@cmd","-5 degrees","+ plus","sum total"]])");
+  Choose(*page, {"Google"});
+  Search(*page, "sum");
+  ASSERT_TRUE(Finish(*page));
+  Find<QTableView>(*page, "list")
+      ->sortByColumn(SuggestModel::kFirstServiceColumn, Qt::AscendingOrder);
+  const std::string path = m_dir.file("sum.csv");
+  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
+  RunMenuItem(*page, kExportCsvText);
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBFPhrase,Services,Google\r\n"
+            "'=1+2,1,1\r\n'@cmd,1,2\r\n'-5 degrees,1,3\r\n'+ plus,1,4\r\nsum total,1,5\r\n");
+}
+
+TEST_F(SuggestPageTest, ManyServicesScrollWithinTheWindowAndTheRestAreNamed) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 40; ++i) {
+    names.push_back("Service number " + std::to_string(i));
+    m_store.WriteProfileString("Suggest Service " + names.back(), "Address",
+                               "https://s" + std::to_string(i) + ".test/?q={q}");
+  }
+  settings::SaveHistoryList(m_store, kAddedServicesSection, names);
+  auto page = NewPage();
+  int boxes = 0;
+  for (QCheckBox* box : page->findChildren<QCheckBox*>())
+    if (box->objectName().startsWith("use ")) ++boxes;
+  EXPECT_EQ(boxes, kMaxServices);
+  // The row of boxes is far wider than the page; the page is not.
+  auto* row = Find<QScrollArea>(*page, "services");
+  EXPECT_GT(row->widget()->sizeHint().width(), 900);
+  EXPECT_LE(page->minimumSizeHint().width(), 900);
+  EXPECT_EQ(page->width(), 900);
+  EXPECT_LE(row->width(), 900);
+  test::Pump(50);
+  EXPECT_TRUE(row->horizontalScrollBar()->isVisible());
+  EXPECT_GE(row->height(),
+            row->widget()->sizeHint().height() + row->horizontalScrollBar()->sizeHint().height());
+  // Six boxes fit: no scroll bar, and no room kept for one.
+  settings::SaveHistoryList(m_store, kAddedServicesSection, {});
+  auto fewer = NewPage();
+  test::Pump(50);
+  auto* six = Find<QScrollArea>(*fewer, "services");
+  EXPECT_FALSE(six->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(six->height(), six->widget()->sizeHint().height());
+  EXPECT_THAT(Status(*page), HasSubstr("At most 32 services are asked; left out: Service number "
+                                       "27, "));
+  EXPECT_THAT(Status(*page), HasSubstr("Service number 40."));
 }
 
 }  // namespace

@@ -355,7 +355,7 @@ void FakeWeb::Impl::Respond(Stream& stream, const std::string& head, const std::
     const std::string url = AbsoluteUrl(head, scheme);
     requests.push_back(url);
     visit = visits.size();
-    visits.push_back({url, std::chrono::steady_clock::now(), {}});
+    visits.push_back({url, head, std::chrono::steady_clock::now(), {}});
     lastRequest = head;
     page = PageFor(url);
   }

@@ -13,7 +13,7 @@
 // longest prefix wins; an address with no page gets "404 Not Found". Every answer carries
 // Content-Length and closes its connection (unless the page keeps it alive). Requests()
 // lists the absolute addresses in the order they arrived; LastRequest() is the raw text
-// (request line and headers) of the last.
+// (request line and headers) of the last, and Visits() has each one's.
 //
 // A CONNECT to host:port is answered with "200 Connection established", then TLS with a
 // certificate for host signed by a test CA made when first needed (CaFile() holds it, for
@@ -78,6 +78,7 @@ class FakeWeb {
   // in arrival order; answered is unset while a request is being answered.
   struct Visit {
     std::string url;
+    std::string head;  // the request line and headers, as sent
     std::chrono::steady_clock::time_point arrived;
     std::chrono::steady_clock::time_point answered;
   };

@@ -76,8 +76,12 @@ inline std::string TrimDots(std::string s) {
   return s;
 }
 
+// Cut before the character that byte 254 falls in, never inside it.
 inline std::string CutTo254(std::string s) {
-  if (s.size() > 255) s.resize(254);
+  if (s.size() <= 255) return s;
+  std::size_t end = 254;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  s.resize(end);
   return s;
 }
 

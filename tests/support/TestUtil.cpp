@@ -1,5 +1,6 @@
 #include "support/TestUtil.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -15,6 +16,19 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+int RowCount(const QAbstractItemView& view) { return view.model()->rowCount(); }
+
+std::string CellText(const QAbstractItemView& view, int row, int column) {
+  return view.model()->index(row, column).data().toString().toStdString();
+}
+
+std::vector<std::string> RowTexts(const QAbstractItemView& view, int row) {
+  std::vector<std::string> texts;
+  for (int column = 0; column < view.model()->columnCount(); ++column)
+    texts.push_back(CellText(view, row, column));
+  return texts;
 }
 
 void Pump(int ms) {

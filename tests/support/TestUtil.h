@@ -4,6 +4,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
+
+class QAbstractItemView;
 
 namespace ts::test {
 
@@ -11,6 +14,11 @@ namespace ts::test {
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Runs the event loop for a while (lets posted messages arrive).
 void Pump(int ms = 20);
+
+// What a list view shows: its model's row count, a cell's text, a row's texts.
+int RowCount(const QAbstractItemView& view);
+std::string CellText(const QAbstractItemView& view, int row, int column);
+std::vector<std::string> RowTexts(const QAbstractItemView& view, int row);
 
 // A fresh directory for data files; path() ends with "/".
 class TempDataDir {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "core/AppInfo.h"
 #include "net/DownloadJob.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
@@ -82,6 +83,14 @@ TEST_F(UpdateLists, BothListsAreFetchedAndInstalled) {
   ServeBoth(sites);
   RunToEnd();
   EXPECT_EQ(m_web.Requests(), (std::vector<std::string>{kTranco, kMajestic}));
+  // Both say who asks: the program, never the keyword engines' browser string.
+  for (const FakeWeb::Visit& visit : m_web.Visits()) {
+    EXPECT_NE(visit.head.find("\r\nUser-Agent: " + core::ProgramUserAgent() + "\r\n"),
+              std::string::npos)
+        << visit.head;
+    EXPECT_NE(visit.head.find("\r\nAccept-Language: "), std::string::npos) << visit.head;
+    EXPECT_EQ(visit.head.find("MSIE"), std::string::npos) << visit.head;
+  }
   EXPECT_EQ(m_seen.installed, (std::vector<TopList>{TopList::Tranco, TopList::Majestic}));
   EXPECT_TRUE(m_seen.failed.empty()) << m_seen.failed.at(0);
   ASSERT_FALSE(m_seen.percents.empty());

@@ -1,6 +1,5 @@
-#pragma once
-// Faults of the disk for tests, made in a child process so the test process keeps its own
-// mounts, limits and user: a small tmpfs of the test's own, filled up.
+#include "support/FullDisk.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -8,13 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
-#include <string>
 
 namespace ts::test {
 
-// Runs body in a forked child (30 s at most); its exit status, or 100 + the signal.
-inline int InChild(const std::function<int()>& body) {
+int InChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(30);
@@ -25,7 +21,7 @@ inline int InChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-inline bool WriteText(const std::string& path, const std::string& text) {
+bool WriteText(const std::string& path, const std::string& text) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -33,9 +29,7 @@ inline bool WriteText(const std::string& path, const std::string& text) {
   return ok;
 }
 
-// A private mount namespace (as root, or as the root of a new user namespace) with a small
-// tmpfs on dir.
-inline bool MountSmallFileSystem(const std::string& dir) {
+bool MountSmallFileSystem(const std::string& dir, const std::string& size) {
   if (unshare(CLONE_NEWNS) != 0) {
     const uid_t uid = geteuid();
     const gid_t gid = getegid();
@@ -46,11 +40,10 @@ inline bool MountSmallFileSystem(const std::string& dir) {
       return false;
   }
   return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") == 0;
+         mount("tmpfs", dir.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
 }
 
-// Fills the file system of dir, then frees room bytes again.
-inline bool FillFileSystem(const std::string& dir, std::size_t room) {
+bool FillFileSystem(const std::string& dir, std::size_t room) {
   const std::string filler = dir + "/filler";
   const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;

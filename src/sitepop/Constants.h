@@ -52,6 +52,7 @@ inline constexpr int kNarrowColumnWidth = 60;
 inline constexpr int kOtherColumnsWidth = 190;
 // The widest rank text the list shows; the rank column is at least wide enough for it.
 inline constexpr const char* kWidestRankText = "< 100000";
+inline constexpr const char* kWidestLinksText = "999999";  // the top sites' Majestic counts
 
 // Copy texts.
 inline constexpr const char* kCopyAllHeader = "URL, Rank\r\n";

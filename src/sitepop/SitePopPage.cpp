@@ -132,12 +132,15 @@ void SitePopPage::Build() {
        kNarrowColumnWidth});
   // The site column takes whatever width the window gives the list.
   m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  // A bold six-digit rank or "< 100000" does not fit in 60 pixels with the cell insets (two
-  // space widths on each side), and a cut rank is no use.
+  // A bold six-digit rank or "< 100000", or the top sites' six-digit link counts, do not fit
+  // in 60 pixels with the cell insets (two space widths on each side), and a cut number is
+  // no use.
   const QFontMetrics metrics(m_list->font());
-  const int rankWidth =
-      metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
-  m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
+  const int insets = 5 * metrics.horizontalAdvance(' ');
+  m_list->setColumnWidth(
+      1, std::max(kNarrowColumnWidth, metrics.horizontalAdvance(kWidestRankText) + insets));
+  m_list->setColumnWidth(
+      3, std::max(kNarrowColumnWidth, metrics.horizontalAdvance(kWidestLinksText) + insets));
   LoadSiteList();
   ShowSource();
 }

@@ -151,7 +151,9 @@ TEST_F(SitePopPageTest, StartsEmptyWithItsTextsAndColumns) {
   const QFontMetrics metrics(List()->font());
   EXPECT_GE(List()->columnWidth(1),
             metrics.horizontalAdvance("< 100000") + 4 * metrics.horizontalAdvance(' '));
-  EXPECT_EQ(List()->columnWidth(3), 60);
+  // So does the links column a six-digit count, as the top sites have from the Majestic list.
+  EXPECT_GE(List()->columnWidth(3),
+            metrics.horizontalAdvance("999999") + 4 * metrics.horizontalAdvance(' '));
   EXPECT_FALSE(FileExists());
   EXPECT_TRUE(boxes.empty());
 }

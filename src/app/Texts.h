@@ -9,7 +9,7 @@ namespace ts::app {
 inline constexpr const char* kSheetCaption = "Termscout";
 // The window's first size: room for Suggest's table with all six services' columns and a
 // screenful of rows at the default font, within a 1366x768 screen with its panel.
-inline constexpr int kSheetWidth = 900;
+inline constexpr int kSheetWidth = 960;
 inline constexpr int kSheetHeight = 640;
 inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
 

@@ -150,7 +150,11 @@ TEST_F(WindowSizeTest, TheFirstSizeFitsTheScreenAndShowsSuggestsColumnsWhole) {
   std::vector<suggest::MergedRow> rows;
   for (int i = 0; i < 20; ++i)
     rows.push_back({"coffee grinder " + std::to_string(i) + (i == 3 ? std::string(80, 'x') : ""),
-                    {i % 10 + 1, 0, 2, i % 3, 10, 1}});
+                    {i % 10 + 1, 0, 2, i % 3, 10, 1},
+                    0,
+                    i == 0  ? "coffee grinder"
+                    : i % 2 ? "a"
+                            : "for"});
   suggest::SuggestCache cache;
   cache.Initialise(20);
   cache.Store({"coffee grinder", services, suggest::SystemMarket().Code(), false}, rows);
@@ -173,23 +177,29 @@ TEST_F(WindowSizeTest, TheFirstSizeFitsTheScreenAndShowsSuggestsColumnsWhole) {
     const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height());
     window->resize(size);
     Settle(*window);
-    ASSERT_EQ(list->model()->columnCount(), 8) << where;
+    // Phrase, Group, Services and the six services.
+    const int columns = list->model()->columnCount();
+    ASSERT_EQ(columns, 9) << where;
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << where << ": columns off screen";
     const QHeaderView* header = list->horizontalHeader();
-    int numbersWidth = 0;
-    for (int column = 1; column < 8; ++column) {
+    int othersWidth = 0;
+    for (int column = 1; column < columns; ++column) {
       const int width = header->sectionSize(column);
-      // Narrow, yet the heading and the widest number whole.
-      EXPECT_LE(width, header->sectionSizeHint(column) + metrics.horizontalAdvance("00")) << where;
+      // Narrow, yet the heading and the widest number or short group whole.
+      EXPECT_LE(width, column == 1
+                           ? 8 * metrics.averageCharWidth() + 4 * metrics.horizontalAdvance(' ')
+                           : header->sectionSizeHint(column) + metrics.horizontalAdvance("00"))
+          << where;
       EXPECT_GE(width, metrics.horizontalAdvance(
                            header->model()->headerData(column, Qt::Horizontal).toString()))
           << where;
-      EXPECT_GE(width, metrics.horizontalAdvance("10") + 2 * metrics.horizontalAdvance(' '))
+      EXPECT_GE(width, metrics.horizontalAdvance(column == 1 ? "for" : "10") +
+                           2 * metrics.horizontalAdvance(' '))
           << where;
-      numbersWidth += width;
+      othersWidth += width;
     }
     // The phrases get what is left.
-    EXPECT_EQ(header->sectionSize(0) + numbersWidth, list->viewport()->width()) << where;
+    EXPECT_EQ(header->sectionSize(0) + othersWidth, list->viewport()->width()) << where;
     if (size.width() == kSheetWidth) {
       phraseWidth = header->sectionSize(0);
       EXPECT_GE(phraseWidth, metrics.horizontalAdvance("coffee grinder for espresso")) << where;

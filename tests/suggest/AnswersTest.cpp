@@ -166,13 +166,14 @@ TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
   model.Add(0, {"b two", "a one", "c google only"});
   model.Add(1, {"a one", "d bing only", "b two"});
 
-  ASSERT_EQ(model.columnCount(), 4);
-  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Phrase");
-  EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Services");
-  EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Google");
-  EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Bing");
-  EXPECT_EQ(model.HeaderTexts(), (core::CsvRecord{"Phrase", "Services", "Google", "Bing"}));
-  EXPECT_EQ(model.RowTexts(2), (core::CsvRecord{"c google only", "1", "3", ""}));
+  ASSERT_EQ(model.columnCount(), 5);
+  Strings titles;
+  for (int c = 0; c < model.columnCount(); ++c)
+    titles.push_back(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+  EXPECT_EQ(titles, (Strings{"Phrase", "Group", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.HeaderTexts(),
+            (core::CsvRecord{"Phrase", "Group", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.RowTexts(2), (core::CsvRecord{"c google only", "", "1", "3", ""}));
 
   SuggestSortModel proxy;
   proxy.SetSource(&model);

@@ -38,12 +38,12 @@ class TopListsService : public QObject {
 
   // Downloads both lists unless a download is running; the lists in use stay until each new
   // one is in place.
-  void StartUpdate() { m_update.start(); }
+  void StartUpdate() { m_update.Start(); }
   // Nothing more of the running download is reported.
-  void AbortUpdate() { m_update.abort(); }
-  bool IsUpdating() const { return m_update.isRunning(); }
+  void AbortUpdate() { m_update.Abort(); }
+  bool IsUpdating() const { return m_update.IsRunning(); }
   // Where the lists come from; both real lists unless set.
-  void SetSources(std::vector<ListSource> sources) { m_update.setSources(std::move(sources)); }
+  void SetSources(std::vector<ListSource> sources) { m_update.SetSources(std::move(sources)); }
 
  signals:
   // The list being downloaded: percent, or -1 while its size is unknown, and what to show.

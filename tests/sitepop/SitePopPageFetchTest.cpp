@@ -11,7 +11,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/ReportList.h"
 #include "core/FileIo.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "sitepop/Constants.h"
 #include "sitepop/SitePopPage.h"
 #include "support/FakeWeb.h"

@@ -36,6 +36,7 @@ PadPage::PadPage(core::ProfileStore& /*profile: the pad keeps no settings*/, std
 void PadPage::Build() {
   auto* group = new QGroupBox(Q(kGroupText), this);
   m_list = new controls::ReportList(group);
+  m_list->setAccessibleName(group->title());
   m_list->SetMultipleSelection(true);
   m_list->setMinimumSize(280, 180);
 

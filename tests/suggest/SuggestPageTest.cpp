@@ -549,6 +549,18 @@ TEST_F(SuggestPageTest, ListCommands) {
   Answer("Google", "pen", R"(["pen",["pen holder","fountain pen","pen, \"red\""]])");
   Answer("Google", "fountain pen", R"(["fountain pen",["fountain pen ink"]])");
   auto page = NewPage();
+  const auto greyedItems = [&] {
+    Strings greyed;
+    for (const controls::MenuItem& item : page->CommandsMenu())
+      if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
+    return greyed;
+  };
+  // An empty list has nothing to copy or export.
+  EXPECT_THAT(greyedItems(),
+              ElementsAre("&Copy the List", "Copy &Selection", "Copy to &kPad", "Copy All to kPad",
+                          "Open in Google", "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
+                          "Open in Wikipedia", "Open in Amazon", kExportCsvText,
+                          "Delete This Search's &History..."));
   Choose(*page, {"Google"});
   Search(*page, "pen");
   ASSERT_TRUE(Finish(*page));
@@ -558,12 +570,9 @@ TEST_F(SuggestPageTest, ListCommands) {
   });
 
   // With no current row the commands that need one are greyed.
-  Strings greyed;
-  for (const controls::MenuItem& item : page->CommandsMenu())
-    if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
-  EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google",
-                                  "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
-                                  "Open in Wikipedia", "Open in Amazon"));
+  EXPECT_THAT(greyedItems(), ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google",
+                                         "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
+                                         "Open in Wikipedia", "Open in Amazon"));
 
   RunMenuItem(*page, "&Copy the List");
   EXPECT_EQ(controls::ClipboardText(),
@@ -576,6 +585,24 @@ TEST_F(SuggestPageTest, ListCommands) {
   EXPECT_EQ(controls::ClipboardText(), "fountain pen");
   RunMenuItem(*page, "Copy to &kPad");
   EXPECT_EQ(pad.back(), "fountain pen");
+
+  // Ctrl adds rows to the selection; they go in the order shown, whatever the order picked.
+  {
+    auto* list = Find<QTableView>(*page, "list");
+    const auto rowCentre = [&](int row) {
+      return list->visualRect(list->model()->index(row, 0)).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
+    EXPECT_EQ(page->SelectedPhrases(), (Strings{"pen holder", "pen, \"red\""}));
+    RunMenuItem(*page, "Copy &Selection");
+    EXPECT_EQ(controls::ClipboardText(), "pen holder\r\npen, \"red\"\r\n");
+    pad.clear();
+    RunMenuItem(*page, "Copy to &kPad");
+    EXPECT_EQ(pad, (Strings{"pen holder", "pen, \"red\""}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(page->SelectedPhrases(), Strings{"fountain pen"});
+  }
 
   Strings opened;
   net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a) {
@@ -618,7 +645,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
     suggested = s;
     return QString::fromStdString(path);
   });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, "E&xport CSV...");
   EXPECT_TRUE(suggested.endsWith("/quote.csv")) << suggested.toStdString();
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
@@ -632,7 +659,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
       [&](const QString&) { return QString::fromStdString(m_dir.file("no/such/dir/x.csv")); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, "E&xport CSV...");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
   EXPECT_EQ(page->ShownPhrases().size(), 4u);
@@ -701,7 +728,7 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
       ->sortByColumn(SuggestModel::kFirstServiceColumn, Qt::AscendingOrder);
   const std::string path = m_dir.file("sum.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
@@ -802,7 +829,7 @@ TEST_F(SuggestPageTest, WordSetsAskEachQueryOnceAndTheListIsGroupedByThem) {
                           "tent vs tarp", "tent or hammock"}));
   const std::string path = m_dir.file("tent.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
@@ -893,7 +920,7 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   const std::string path = m_dir.file("lamp.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
   Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,

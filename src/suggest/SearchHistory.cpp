@@ -87,6 +87,49 @@ bool ExecEach(QSqlQuery& query, const std::vector<const char*>& statements, cons
   return true;
 }
 
+// Adds a connection named name to the file at path, opened when it could be.
+QSqlDatabase Connection(const QString& name, const std::string& path) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+  db.setDatabaseName(Q(path));
+  // Only one program uses the file; a lock that lasts is not worth freezing the window for.
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+  db.open();
+  return db;
+}
+
+// The id of the search in searches; created when asked for and missing, else 0 then.
+std::int64_t SearchId(const QSqlDatabase& db, const HistoryKey& key, bool create,
+                      QSqlError* error = nullptr) {
+  QSqlQuery query(db);
+  const QString phraseKey = MergedList::KeyOf(key.phrase);
+  const QString services = Q(JoinServices(key.services));
+  // A new connection reads the file first here: a damaged one fails to prepare.
+  auto failed = [&] {
+    if (error) *error = query.lastError();
+    return 0;
+  };
+  if (!query.prepare(
+          QStringLiteral("SELECT id FROM searches WHERE phrase_key = ? AND market = ? AND "
+                         "services = ? AND expansion = ?")))
+    return failed();
+  query.addBindValue(phraseKey);
+  query.addBindValue(Q(key.market));
+  query.addBindValue(services);
+  query.addBindValue(Q(key.expansion));
+  if (query.exec() && query.next()) return query.value(0).toLongLong();
+  if (!create) return 0;
+  if (!query.prepare(QStringLiteral("INSERT INTO searches (phrase_key, phrase, market, services, "
+                                    "expansion) VALUES (?, ?, ?, ?, ?)")))
+    return failed();
+  query.addBindValue(phraseKey);
+  query.addBindValue(Q(key.phrase));
+  query.addBindValue(Q(key.market));
+  query.addBindValue(services);
+  query.addBindValue(Q(key.expansion));
+  if (query.exec()) return query.lastInsertId().toLongLong();
+  return failed();
+}
+
 }  // namespace
 
 std::string ExpansionName(bool letters, const std::vector<std::string>& ticked) {
@@ -111,11 +154,8 @@ void SearchHistory::Disconnect() {
 }
 
 bool SearchHistory::Connect(std::string* why) {
-  QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
-  db.setDatabaseName(Q(m_path));
-  // Only one program uses the file; a lock that lasts is not worth freezing the window for.
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
-  if (!db.open()) {
+  QSqlDatabase db = Connection(m_connection, m_path);
+  if (!db.isOpen()) {
     if (why) *why = Why(db.lastError());
     return false;
   }
@@ -284,76 +324,70 @@ void SearchHistory::Failed(const QSqlError& error, const std::string& doing, std
   if (message) *message = text;
 }
 
-std::int64_t SearchHistory::SearchId(const HistoryKey& key, bool create, QSqlError* error) {
-  QSqlQuery query(QSqlDatabase::database(m_connection, false));
-  const QString phraseKey = MergedList::KeyOf(key.phrase);
-  const QString services = Q(JoinServices(key.services));
-  query.prepare(
-      QStringLiteral("SELECT id FROM searches WHERE phrase_key = ? AND market = ? AND "
-                     "services = ? AND expansion = ?"));
-  query.addBindValue(phraseKey);
-  query.addBindValue(Q(key.market));
-  query.addBindValue(services);
-  query.addBindValue(Q(key.expansion));
-  if (query.exec() && query.next()) return query.value(0).toLongLong();
-  if (!create) return 0;
-  query.prepare(
-      QStringLiteral("INSERT INTO searches (phrase_key, phrase, market, services, "
-                     "expansion) VALUES (?, ?, ?, ?, ?)"));
-  query.addBindValue(phraseKey);
-  query.addBindValue(Q(key.phrase));
-  query.addBindValue(Q(key.market));
-  query.addBindValue(services);
-  query.addBindValue(Q(key.expansion));
-  if (query.exec()) return query.lastInsertId().toLongLong();
-  if (error) *error = query.lastError();
-  return 0;
+SearchHistory::Written SearchHistory::Write(const Snapshot& snapshot) const {
+  Written written;
+  if (!m_open) return written;
+  // Qt's connections belong to the thread that made them: this one is made, used and removed
+  // here.
+  static std::atomic<int> next{0};
+  const QString name = QStringLiteral("%1-write-%2").arg(m_connection).arg(++next);
+  {
+    QSqlDatabase db = Connection(name, m_path);
+    if (!db.isOpen()) {
+      written.error = db.lastError();
+    } else {
+      std::int64_t id = 0;
+      const bool stored = InTransaction(
+          db,
+          [&](QSqlQuery& query) {
+            const std::int64_t search = SearchId(db, snapshot.key, true, &written.error);
+            if (search == 0) return false;
+            if (!query.prepare(QStringLiteral(
+                    "INSERT INTO snapshots (search, taken, answered) VALUES (?, ?, ?)")))
+              return false;
+            query.addBindValue(qlonglong(search));
+            query.addBindValue(qlonglong(snapshot.takenMs));
+            query.addBindValue(Q(AnsweredText(snapshot.answered, snapshot.key.services.size())));
+            if (!query.exec()) return false;
+            id = query.lastInsertId().toLongLong();
+            if (!query.prepare(
+                    QStringLiteral("INSERT INTO suggestions (snapshot, ord, phrase, grp, "
+                                   "positions) VALUES (?, ?, ?, ?, ?)")))
+              return false;
+            for (std::size_t i = 0; i < snapshot.rows.size(); ++i) {
+              const MergedRow& row = snapshot.rows[i];
+              query.bindValue(0, qlonglong(id));
+              query.bindValue(1, qlonglong(i));
+              query.bindValue(2, Q(row.phrase));
+              query.bindValue(3, Q(row.group));
+              query.bindValue(4, Q(PositionsText(row.positions)));
+              if (!query.exec()) return false;
+            }
+            return true;
+          },
+          written.error);
+      if (stored) written.id = id;
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return written;
 }
 
-std::int64_t SearchHistory::Add(const Snapshot& snapshot, std::string* error) {
+std::int64_t SearchHistory::Kept(const Written& written, std::string* error) {
   if (!m_open) {
     if (error) *error = "No search history is open.";
     return 0;
   }
-  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-  std::int64_t id = 0;
-  QSqlError last;
-  const bool stored = InTransaction(
-      db,
-      [&](QSqlQuery& query) {
-        const std::int64_t search = SearchId(snapshot.key, true, &last);
-        if (search == 0) return false;
-        query.prepare(
-            QStringLiteral("INSERT INTO snapshots (search, taken, answered) VALUES (?, ?, ?)"));
-        query.addBindValue(qlonglong(search));
-        query.addBindValue(qlonglong(snapshot.takenMs));
-        query.addBindValue(Q(AnsweredText(snapshot.answered, snapshot.key.services.size())));
-        if (!query.exec()) return false;
-        id = query.lastInsertId().toLongLong();
-        query.prepare(
-            QStringLiteral("INSERT INTO suggestions (snapshot, ord, phrase, grp, "
-                           "positions) VALUES (?, ?, ?, ?, ?)"));
-        for (std::size_t i = 0; i < snapshot.rows.size(); ++i) {
-          const MergedRow& row = snapshot.rows[i];
-          query.bindValue(0, qlonglong(id));
-          query.bindValue(1, qlonglong(i));
-          query.bindValue(2, Q(row.phrase));
-          query.bindValue(3, Q(row.group));
-          query.bindValue(4, Q(PositionsText(row.positions)));
-          if (!query.exec()) return false;
-        }
-        return true;
-      },
-      last);
-  if (stored) return id;
-  Failed(last, "The search could not be kept in the history", error);
+  if (written.id != 0) return written.id;
+  Failed(written.error, "The search could not be kept in the history", error);
   return 0;
 }
 
 std::vector<SnapshotInfo> SearchHistory::Snapshots(const HistoryKey& key) {
   std::vector<SnapshotInfo> infos;
   if (!m_open) return infos;
-  const std::int64_t search = SearchId(key, false);
+  const std::int64_t search = SearchId(QSqlDatabase::database(m_connection, false), key, false);
   if (search == 0) return infos;
   QSqlQuery query(QSqlDatabase::database(m_connection, false));
   query.prepare(QStringLiteral(
@@ -422,7 +456,7 @@ QHash<QString, std::int64_t> SearchHistory::LastSeen(const HistoryKey& key, std:
                                                      std::int64_t beforeMs) {
   QHash<QString, std::int64_t> seen;
   if (!m_open) return seen;
-  const std::int64_t search = SearchId(key, false);
+  const std::int64_t search = SearchId(QSqlDatabase::database(m_connection, false), key, false);
   if (search == 0) return seen;
   QSqlQuery query(QSqlDatabase::database(m_connection, false));
   query.prepare(QStringLiteral(
@@ -446,7 +480,7 @@ QHash<QString, std::int64_t> SearchHistory::LastSeen(const HistoryKey& key, std:
 
 bool SearchHistory::Delete(const HistoryKey& key, std::string* error) {
   if (!m_open) return false;
-  const std::int64_t search = SearchId(key, false);
+  const std::int64_t search = SearchId(QSqlDatabase::database(m_connection, false), key, false);
   if (search == 0) return true;
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   QSqlError last;

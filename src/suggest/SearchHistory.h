@@ -19,7 +19,7 @@
 // a later version's, damaged) is renamed to "<name>.damaged-<date>-<time>" and a new one is
 // begun; the caller gets the sentence to show once.
 //
-// Used from one thread, the one that opened it.
+// Used from the thread that opened it; only Write may run on another, while the history waits.
 #include <QHash>
 #include <QSqlError>
 #include <QString>
@@ -79,7 +79,18 @@ class SearchHistory {
 
   // Stores the snapshot in one transaction; its id, or 0 when it could not be stored (error
   // says why, and nothing of it is kept).
-  std::int64_t Add(const Snapshot& snapshot, std::string* error = nullptr);
+  std::int64_t Add(const Snapshot& snapshot, std::string* error = nullptr) {
+    return Kept(Write(snapshot), error);
+  }
+  // Add in two halves, so that the writing can be done on a worker: Write stores the snapshot
+  // in one transaction through a connection of its own thread, and nothing else may use the
+  // history until it is done; Kept, back on the history's thread, gives what Add would.
+  struct Written {
+    std::int64_t id = 0;  // 0: not stored
+    QSqlError error;
+  };
+  Written Write(const Snapshot& snapshot) const;
+  std::int64_t Kept(const Written& written, std::string* error = nullptr);
   // The snapshots of a search, newest first.
   std::vector<SnapshotInfo> Snapshots(const HistoryKey& key);
   std::optional<Snapshot> Load(std::int64_t id);
@@ -108,7 +119,6 @@ class SearchHistory {
   bool SetAside(const std::string& why, std::string* message);
   // A statement failed while doing: message says so; a damaged file is set aside.
   void Failed(const QSqlError& error, const std::string& doing, std::string* message);
-  std::int64_t SearchId(const HistoryKey& key, bool create, QSqlError* error = nullptr);
 
   QString m_connection;
   std::string m_path;

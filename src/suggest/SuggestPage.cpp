@@ -107,8 +107,10 @@ SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget
 }
 
 // The search, a child, goes with the page: it aborts and waits for its workers. Nothing the
-// cache holds is lost: a running write is waited for, and a due one is written here.
+// cache holds is lost: a running write is waited for, and a due one is written here. So is
+// the running snapshot write.
 SuggestPage::~SuggestPage() {
+  if (m_keeping.valid()) m_keeping.get();
   if (m_saving.valid()) m_saving.get();
   if (m_saveAgain) m_cache.Save(m_dataDir + SuggestCache::kFileName);
 }
@@ -552,6 +554,7 @@ void SuggestPage::SearchAgain() {
 bool SuggestPage::ShowCached(const SearchKey& key) {
   std::vector<MergedRow> rows;
   if (!m_cache.Lookup(key, rows)) return false;
+  FinishSnapshot();  // of the search shown until now
   m_shownKey = key;
   m_problems.clear();
   m_comparedNote.clear();
@@ -573,10 +576,10 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
 std::vector<bool> SuggestPage::AnsweredOfCached(const SearchKey& key,
                                                 const std::vector<MergedRow>& rows) {
   const std::vector<bool> all(key.services.size(), true);
-  if (!m_history.IsOpen()) return all;
-  const std::vector<SnapshotInfo> kept = m_history.Snapshots(HistoryKeyOf(key));
+  if (!History().IsOpen()) return all;
+  const std::vector<SnapshotInfo> kept = History().Snapshots(HistoryKeyOf(key));
   if (kept.empty()) return all;
-  const std::optional<Snapshot> newest = m_history.Load(kept.front().id);
+  const std::optional<Snapshot> newest = History().Load(kept.front().id);
   if (!newest || newest->rows.size() != rows.size()) return all;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (newest->rows[i].phrase != rows[i].phrase || newest->rows[i].positions != rows[i].positions)
@@ -585,6 +588,7 @@ std::vector<bool> SuggestPage::AnsweredOfCached(const SearchKey& key,
 }
 
 void SuggestPage::Start(const SearchKey& key, bool compare) {
+  FinishSnapshot();  // of the search shown until now
   m_shownKey = key;
   m_answered.assign(key.services.size(), true);
   m_problems.clear();
@@ -653,19 +657,17 @@ void SuggestPage::OnFinished() {
     m_cache.Store(m_shownKey, rows);
     SaveCache();
   }
-  KeepSnapshot();
+  // The history is read before this search's snapshot is written, so the newest snapshot is
+  // the search before, and the comparison is with the rows on the screen.
   std::int64_t earlier = 0;
-  if (m_compareWhenDone && m_snapshot != 0) {
-    const std::vector<SnapshotInfo> snapshots = m_history.Snapshots(HistoryKeyOf(m_shownKey));
-    for (const SnapshotInfo& s : snapshots)
-      if (s.id != m_snapshot) {
-        earlier = s.id;
-        break;
-      }
+  if (m_compareWhenDone && !rows.empty()) {
+    const std::vector<SnapshotInfo> snapshots = History().Snapshots(HistoryKeyOf(m_shownKey));
+    if (!snapshots.empty()) earlier = snapshots.front().id;
   }
   m_compareWhenDone = false;
   FillComparisons(earlier);
   if (earlier != 0) CompareWith(earlier);
+  KeepSnapshot();
   ShowStatusOfSearch();
 }
 
@@ -682,20 +684,38 @@ void SuggestPage::KeepSnapshot() {
   const auto& rows = m_model->List().Rows();
   // Nothing came back (every service failed, say): no snapshot that would make every phrase
   // of the next one look new.
-  if (rows.empty() || !m_history.IsOpen()) return;
+  if (rows.empty() || !History().IsOpen()) return;
+  // Tens of thousands of rows take long enough to write that the window would stop answering.
+  m_keeping = std::async(
+      std::launch::async,
+      [this, snapshot = Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(),
+                                 rows, m_answered}] {
+        SearchHistory::Written written = m_history.Write(snapshot);
+        // Dropped when the page is gone; its end has waited for this write.
+        QMetaObject::invokeMethod(this, &SuggestPage::FinishSnapshot, Qt::QueuedConnection);
+        return written;
+      });
+}
+
+void SuggestPage::FinishSnapshot() {
+  if (!m_keeping.valid()) return;
   std::string error;
-  m_snapshot = m_history.Add(
-      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows, m_answered},
-      &error);
-  if (m_snapshot == 0)
-    m_problems.push_back("This search could not be kept for comparing: " + error + ".");
+  m_snapshot = m_history.Kept(m_keeping.get(), &error);
+  if (m_snapshot != 0) return;
+  m_problems.push_back("This search could not be kept for comparing: " + error + ".");
+  ShowStatusOfSearch();
+}
+
+SearchHistory& SuggestPage::History() {
+  FinishSnapshot();
+  return m_history;
 }
 
 void SuggestPage::FillComparisons(std::int64_t chosen) {
   m_compare->clear();
   m_compare->addItem(QString::fromLatin1(kNoComparison), QVariant::fromValue<qint64>(0));
-  if (!m_shownKey.phrase.empty() && m_history.IsOpen()) {
-    for (const SnapshotInfo& s : m_history.Snapshots(HistoryKeyOf(m_shownKey))) {
+  if (!m_shownKey.phrase.empty() && History().IsOpen()) {
+    for (const SnapshotInfo& s : History().Snapshots(HistoryKeyOf(m_shownKey))) {
       if (s.id == m_snapshot) continue;
       m_compare->addItem(Q(SnapshotTime(s.takenMs) + ", " + Plural(s.phrases, "phrase", "phrases")),
                          QVariant::fromValue<qint64>(s.id));
@@ -719,7 +739,7 @@ bool SuggestPage::CompareWith(std::int64_t snapshot) {
     SelectPhrase(keep);
     return true;
   }
-  const std::optional<Snapshot> earlier = m_history.Load(snapshot);
+  const std::optional<Snapshot> earlier = History().Load(snapshot);
   if (!earlier) {
     m_model->SetComparison(std::nullopt);
     m_comparedNote = "That earlier search could not be read.";
@@ -729,7 +749,7 @@ bool SuggestPage::CompareWith(std::int64_t snapshot) {
   const std::int64_t until = QDateTime::currentMSecsSinceEpoch() + 1;
   const Comparison comparison =
       Compare(m_model->List().Rows(), m_answered, *earlier,
-              m_history.LastSeen(HistoryKeyOf(m_shownKey), earlier->takenMs, until));
+              History().LastSeen(HistoryKeyOf(m_shownKey), earlier->takenMs, until));
   m_comparedNote = "Compared with " + SnapshotTime(comparison.earlierMs) + ": " +
                    Plural(comparison.Count(Change::New), "new phrase", "new phrases") + ", " +
                    std::to_string(comparison.Count(Change::Moved)) + " moved, " +
@@ -771,12 +791,12 @@ void SuggestPage::ShowDeleteMenu() {
 
 void SuggestPage::DeleteSearchHistory() {
   const HistoryKey key = HistoryKeyOf(m_shownKey);
-  const int count = static_cast<int>(m_history.Snapshots(key).size());
+  const int count = static_cast<int>(History().Snapshots(key).size());
   if (!AskYes("Delete the " + Plural(count, "kept search", "kept searches") + " of \"" +
               m_shownKey.phrase + "\" (this language, these services and this expansion)?"))
     return;
   std::string error;
-  if (!m_history.Delete(key, &error)) {
+  if (!History().Delete(key, &error)) {
     controls::ShowWarning("The history could not be deleted: " + error);
     return;
   }
@@ -789,7 +809,7 @@ void SuggestPage::DeleteSearchHistory() {
 void SuggestPage::DeleteAllHistory() {
   if (!AskYes("Delete the kept searches of every phrase? The cache stays.")) return;
   std::string error;
-  if (!m_history.DeleteAll(&error)) {
+  if (!History().DeleteAll(&error)) {
     controls::ShowWarning("The history could not be deleted: " + error);
     return;
   }
@@ -995,7 +1015,7 @@ controls::Menu SuggestPage::CommandsMenu() {
   const bool hasSelection = !SelectedPhrases().empty();
   const bool hasRows = m_model->rowCount() > 0;
   const bool idle = !m_search->Running();
-  const bool kept = m_history.IsOpen() && !m_shownKey.phrase.empty();
+  const bool kept = History().IsOpen() && !m_shownKey.phrase.empty();
   auto item = [](std::string text, std::function<void()> handler, bool enabled = true) {
     controls::MenuItem made;
     made.text = std::move(text);
@@ -1027,7 +1047,7 @@ controls::Menu SuggestPage::CommandsMenu() {
   menu.push_back(item(
       "Delete This Search's &History...", [this] { DeleteSearchHistory(); }, idle && kept));
   menu.push_back(item(
-      "Delete All History...", [this] { DeleteAllHistory(); }, idle && m_history.IsOpen()));
+      "Delete All History...", [this] { DeleteAllHistory(); }, idle && History().IsOpen()));
   return menu;
 }
 

@@ -15,7 +15,8 @@
 // first shown, and reads the history again whenever the tab is entered (the history may be
 // shared with the keyword tabs). A finished search is saved at once, on a worker thread so
 // that a large cache never holds up the window; the page's end waits for that save and
-// writes what came after it.
+// writes what came after it. Its snapshot is written on a worker too, and the history is
+// used again only once that write is done.
 #include <functional>
 #include <future>
 #include <optional>
@@ -119,8 +120,13 @@ class SuggestPage : public controls::TabPage {
   void DeleteSearchHistory();
   void DeleteAllHistory();
   void ShowDeleteMenu();
-  // Keeps the finished search as a snapshot; a failure is one more problem of the search.
+  // Starts writing the finished search as a snapshot on a worker.
   void KeepSnapshot();
+  // Waits for the running snapshot write and takes its outcome: the snapshot's id, or one
+  // more problem of the search, said.
+  void FinishSnapshot();
+  // The history, once no snapshot is being written to it.
+  SearchHistory& History();
   // The drop-down of earlier snapshots of the shown search; chosen: the one to select.
   void FillComparisons(std::int64_t chosen = 0);
   void OnComparisonPicked();
@@ -175,6 +181,7 @@ class SuggestPage : public controls::TabPage {
   // The running write: empty when it worked, else why not. Another is due when m_saveAgain.
   std::future<std::optional<std::string>> m_saving;
   bool m_saveAgain = false;
+  std::future<SearchHistory::Written> m_keeping;  // the running snapshot write
 
   // The search on the screen: its key and the problems its services had, each said once.
   SearchKey m_shownKey;

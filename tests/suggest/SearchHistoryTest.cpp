@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <csignal>
+#include <future>
 
 #include "core/FileIo.h"
 #include "suggest/Comparison.h"
@@ -383,6 +384,40 @@ TEST(SuggestHistory, ADamagedOrForeignFileIsSaidOnceAndSetAsideNeverOverAnEarlie
   }
 }
 
+// The page writes each snapshot on a worker while the history waits: what the worker wrote is
+// read back on the history's thread, and a file found damaged by the worker is set aside
+// there, said once.
+TEST(SuggestHistory, ASnapshotWrittenOnAWorkerIsKeptOrItsDamagedFileSetAside) {
+  test::TempDataDir dir;
+  const std::string path = dir.file(SearchHistory::kFileName);
+  SearchHistory history;
+  ASSERT_TRUE(history.Open(path));
+  const std::vector<MergedRow> rows{Row("red shoes men", {1, 2}, "m"), Row("red shoes", {2, 0})};
+  auto onWorker = [&](const Snapshot& snapshot) {
+    return std::async(std::launch::async, [&] { return history.Write(snapshot); }).get();
+  };
+  std::string error;
+  const std::int64_t id = history.Kept(onWorker(Snapshot{kKey, 1000, rows, {true, false}}), &error);
+  ASSERT_GT(id, 0) << error;
+  const std::optional<Snapshot> back = history.Load(id);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Phrases(back->rows), Phrases(rows));
+  EXPECT_EQ(back->rows[0].group, "m");
+  EXPECT_EQ(back->answered, (std::vector<bool>{true, false}));
+
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  bytes.replace(0, 100, std::string(100, '\x7f'));
+  ASSERT_TRUE(core::SaveWholeFile(path, bytes));
+  EXPECT_EQ(history.Kept(onWorker(Snapshot{kKey, 2000, rows}), &error), 0);
+  EXPECT_NE(error.find("file is not a database"), std::string::npos) << error;
+  EXPECT_NE(error.find("renamed to " + path + ".damaged-"), std::string::npos) << error;
+  EXPECT_TRUE(history.IsOpen());
+  EXPECT_TRUE(history.Snapshots(kKey).empty());
+  EXPECT_GT(history.Kept(onWorker(Snapshot{kKey, 3000, rows})), 0);
+  EXPECT_EQ(history.Snapshots(kKey).size(), 1u);
+}
+
 TEST(SuggestHistory, AnEmptyFileIsANewHistoryAndAMissingDirectoryIsSaid) {
   test::TempDataDir dir;
   const std::string path = dir.file(SearchHistory::kFileName);
@@ -457,8 +492,12 @@ int FailedSnapshotInChild(DiskFault fault, const std::string& dir) {
                          static_cast<rlim_t>(file.size() + 8192)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kNoFault;
     }
+    // Written on a worker, as the page does.
+    const SearchHistory::Written written = std::async(std::launch::async, [&] {
+                                             return history.Write(Snapshot{kKey, 4, big});
+                                           }).get();
     std::string error;
-    if (history.Add(Snapshot{kKey, 4, big}, &error) != 0) return kClaimedSuccess;
+    if (history.Kept(written, &error) != 0) return kClaimedSuccess;
     if (error.empty()) return kNoReason;
   }
   SearchHistory reopened;

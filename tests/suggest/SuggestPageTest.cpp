@@ -876,7 +876,12 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   Choose(*page, {"Google", "Bing"});
   Search(*page, "lamp");
   ASSERT_TRUE(Finish(*page));
-  const std::vector<SnapshotInfo> first = KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"});
+  // Written on a worker, soon after.
+  std::vector<SnapshotInfo> first;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    first = KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"});
+    return !first.empty();
+  }));
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].phrases, 4);
   // Nothing earlier to compare with.
@@ -1097,6 +1102,26 @@ TEST_F(SuggestPageTest, ADamagedHistoryIsSaidOnceAndSetAside) {
   EXPECT_EQ(KeptSnapshots(m_dir.path(), "mat", {"Google"}).size(), 1u);
 }
 
+// The snapshot is written on a worker; Quit (and the signals that act as it) ends the page
+// right after a search, and the page's end waits for the write.
+TEST_F(SuggestPageTest, ASearchIsKeptWhenThePageEndsRightAfterIt) {
+  std::string answer = R"(["lamp",[)";
+  for (int i = 0; i < 2000; ++i)
+    answer += (i ? ",\"" : "\"") + std::string("lamp of kind ") + std::to_string(i) + "\"";
+  Answer("Google", "lamp", answer + "]]");
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google"});
+    Search(*page, "lamp");
+    ASSERT_TRUE(Finish(*page));
+    ASSERT_EQ(page->ShownPhrases().size(), 2000u);
+  }
+  const std::vector<SnapshotInfo> kept = KeptSnapshots(m_dir.path(), "lamp", {"Google"});
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].phrases, 2000);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(SuggestPageTest, ASnapshotThatCannotBeKeptIsSaidAndTheSearchShows) {
   Answer("Google", "bowl", R"(["bowl",["salad bowl"]])");
   auto page = NewPage();
@@ -1112,7 +1137,13 @@ TEST_F(SuggestPageTest, ASnapshotThatCannotBeKeptIsSaidAndTheSearchShows) {
     ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
     Find<QPushButton>(*page, "again")->click();
     ASSERT_TRUE(Finish(*page));
-    EXPECT_THAT(Status(*page), HasSubstr("This search could not be kept for comparing: "));
+    EXPECT_TRUE(test::WaitUntil([&] {
+      return Status(*page).find("This search could not be kept for comparing: ") !=
+             std::string::npos;
+    })) << Status(*page);
+    test::Pump(50);
+    const std::string said = Status(*page);
+    EXPECT_EQ(said.find("This search"), said.rfind("This search")) << "said once: " << said;
     EXPECT_EQ(page->ShownPhrases(), Strings{"salad bowl"});
     EXPECT_TRUE(m_boxes.empty());
     lock.exec("ROLLBACK");
@@ -1124,7 +1155,8 @@ TEST_F(SuggestPageTest, ASnapshotThatCannotBeKeptIsSaidAndTheSearchShows) {
   EXPECT_EQ(KeptSnapshots(m_dir.path(), "bowl", {"Google"}).size(), 1u);
   Find<QPushButton>(*page, "again")->click();
   ASSERT_TRUE(Finish(*page));
-  EXPECT_EQ(KeptSnapshots(m_dir.path(), "bowl", {"Google"}).size(), 2u);
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return KeptSnapshots(m_dir.path(), "bowl", {"Google"}).size() == 2u; }));
   EXPECT_THAT(Status(*page), HasSubstr("0 new phrases, 0 moved, 0 dropped."));
 }
 

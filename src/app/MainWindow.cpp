@@ -82,7 +82,6 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
   connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::Quit);
   connect(m_trayButton, &QPushButton::clicked, this, &MainWindow::ToTray);
 
-  settings::SettleSitePopSource(m_profile);
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);

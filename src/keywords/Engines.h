@@ -9,10 +9,19 @@
 
 namespace ts::keywords {
 
+// The host a tab's suggestion address asks: its key in the settings' "Engine Hosts" and the
+// placeholder asked while the settings file names none.
+struct SuggestionHost {
+  const char* key;
+  const char* placeholder;
+};
+SuggestionHost SuggestionHostOf(std::string_view engine, bool ukOverture, bool backupUrl);
+
 // The suggestion address of a tab: engine name (ignoring case), the UK flag of the tab and
-// the "GoTo Backup URL" setting choose the host and path; the keyword goes in encoded.
+// the "GoTo Backup URL" setting choose the host and path; the keyword goes in encoded. host
+// replaces the placeholder host when given.
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
-                              std::string_view keyword);
+                              std::string_view keyword, std::string_view host = {});
 
 // Puts the encoded value at the single "%s" of the template; other "%" stay literal.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);

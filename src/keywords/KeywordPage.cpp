@@ -84,9 +84,13 @@ void KeywordPage::Build() {
   inputRow->addWidget(m_tips);
   layout->addWidget(input);
 
+  auto* noteRow = new QHBoxLayout;
+  m_addressNote = new controls::ElidedLabel(this);
   m_caption = PlainLabel(this);
   m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  layout->addWidget(m_caption);
+  noteRow->addWidget(m_addressNote, 1);
+  noteRow->addWidget(m_caption);
+  layout->addLayout(noteRow);
 
   auto* results = new QGroupBox(kResultGroup, this);
   auto* resultGrid = new QVBoxLayout(results);
@@ -128,6 +132,7 @@ void KeywordPage::Build() {
   m_list->viewport()->installEventFilter(this);
 
   LoadHistory();
+  ShowAddressNote();
   m_caption->setText(Q(core::FormatString(kCaptionFormat, m_engine)));
   QMetaObject::invokeMethod(this, &KeywordPage::LookupDropDownText, Qt::QueuedConnection);
 }
@@ -146,7 +151,25 @@ void KeywordPage::FitColumns() {
   m_list->setColumnWidth(2, countWidth);
 }
 
-void KeywordPage::Enter() { LoadHistory(); }
+void KeywordPage::Enter() {
+  LoadHistory();
+  ShowAddressNote();
+}
+
+core::settings::EngineHost KeywordPage::Host() {
+  const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  const SuggestionHost host = SuggestionHostOf(m_engine, m_ukOverture, backup);
+  return settings::ReadEngineHost(m_profile, host.key, host.placeholder);
+}
+
+void KeywordPage::ShowAddressNote() {
+  using Kind = settings::EngineHost::Kind;
+  const Kind kind = Host().kind;
+  m_addressNote->setText(kind == Kind::Set           ? QString()
+                         : kind == Kind::Placeholder ? QString::fromLatin1(kPlaceholderNote)
+                                                     : QString::fromLatin1(kNotAHostNameNote));
+  m_addressNote->setVisible(kind != Kind::Set);
+}
 
 void KeywordPage::ShowSearching(bool searching) {
   m_searching = searching;
@@ -184,7 +207,7 @@ void KeywordPage::Abort() {
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
   auto job = std::make_shared<SuggestionJob>();
-  job->url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword);
+  job->url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, Host().host);
   job->keyword = keyword;
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });

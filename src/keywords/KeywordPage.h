@@ -8,6 +8,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "core/Settings.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordCache.h"
 #include "keywords/SuggestionJob.h"
@@ -65,6 +66,8 @@ class KeywordPage : public controls::TabPage {
   QLabel* StatusLabel() const { return m_status; }
   QLabel* ShownKeywordLabel() const { return m_shownKeyword; }
   QLabel* CaptionLabel() const { return m_caption; }
+  // Says that the engine's address is a placeholder; hidden once the user set one.
+  QLabel* AddressNote() const { return m_addressNote; }
 
   // The OPTIONS menu; with greying, its phrase items are greyed when there is no current
   // phrase (the Menu button's), without it nothing is (the list's own).
@@ -91,6 +94,9 @@ class KeywordPage : public controls::TabPage {
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);
   void ShowStatus(const std::string& text);
+  // The host the next search asks, as the settings file gives it.
+  core::settings::EngineHost Host();
+  void ShowAddressNote();
   // Whether a search runs, and the Go button's caption with it.
   void ShowSearching(bool searching);
   bool CurrentPhrase(std::string& phrase) const;
@@ -116,6 +122,7 @@ class KeywordPage : public controls::TabPage {
   QComboBox* m_keywordBox = nullptr;
   QPushButton* m_goButton = nullptr;
   controls::LinkLabel* m_tips = nullptr;
+  QLabel* m_addressNote = nullptr;
   QLabel* m_caption = nullptr;
   QPushButton* m_menuButton = nullptr;
   QPushButton* m_wipeButton = nullptr;

@@ -66,12 +66,11 @@ LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidg
           [this](int, const QString& text) {
             if (m_majesticWaiting) m_majesticLabel->setText(text);
           });
-  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
-    if (m_majesticWaiting) controls::ShowWarning(message.toStdString());
-  });
   connect(m_lists, &toplists::TopListsService::updateFinished, this, [this] {
+    const bool asked = m_majesticWaiting;
     m_majesticWaiting = false;
     if (IsBuilt()) ShowMajesticCount();
+    if (asked && !m_lists->Problems().empty()) controls::ShowWarning(m_lists->ProblemsMessage());
   });
   connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt() && !m_majesticWaiting) ShowMajesticCount();
@@ -105,6 +104,8 @@ void LinkPopPage::Build() {
   urlRow->addWidget(m_siteBox, 1);
   urlRow->addWidget(m_goButton);
   outer->addWidget(urlFrame);
+  m_addressNote = new controls::ElidedLabel(this);
+  outer->addWidget(m_addressNote);
 
   auto* linkFrame = new QGroupBox(Q(kLinkFrameText), this);
   auto* grid = new QGridLayout(linkFrame);
@@ -187,6 +188,7 @@ void LinkPopPage::Build() {
             [this](const QString& text) { ShowStatusText(text.toStdString()); });
   }
 
+  ShowAddressNote();
   // The page as it is first shown: all texts empty but Bar Range.
   ShowInput();
   ShowState();
@@ -245,6 +247,15 @@ void LinkPopPage::ShowState() {
   m_goButton->setText(Q(Searching() ? kAbortText : kGoText));
 }
 
+void LinkPopPage::Enter() { ShowAddressNote(); }
+
+void LinkPopPage::ShowAddressNote() {
+  m_hosts = ReadEngineHosts(m_profile);
+  const std::string note = linkpop::AddressNote(m_hosts);
+  m_addressNote->setText(Q(note));
+  m_addressNote->setVisible(!note.empty());
+}
+
 bool LinkPopPage::Leave() {
   const bool ok = ReadInput(false);
   WriteChartRange();
@@ -300,7 +311,7 @@ void LinkPopPage::StartRetrieval(int engine) {
   const auto k = static_cast<std::size_t>(engine);
   auto job = std::make_shared<LinkCountJob>();
   job->progressFormat = e.progressFormat;
-  job->url = BuildLinkQuery(engine, m_site);
+  job->url = BuildLinkQuery(engine, m_site, m_hosts[k].host);
   job->keyword = m_site;
   job->byteLimit = kByteLimit;
   m_throttles[k]->Clear();
@@ -460,7 +471,9 @@ void LinkPopPage::ShowDetailsMenu() {
 void LinkPopPage::OpenLinkQuery(int engine) {
   ReadInput(false);
   m_site = NormalizeSite(m_site);
-  net::OpenAddress(BuildLinkQuery(engine, m_site));  // failures are not reported here
+  net::OpenAddress(BuildLinkQuery(
+      engine, m_site,
+      m_hosts[static_cast<std::size_t>(engine)].host));  // failures are not reported here
 }
 
 void LinkPopPage::WipeCache() {

@@ -1,5 +1,6 @@
 #include "suggest/SuggestPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,10 @@ using core::Q;
 bool AskYes(const std::string& question) {
   return controls::ShowMessage(question, controls::Buttons::YesNoCancel) == controls::Answer::Yes;
 }
+
+// The bar of a search that ended with failures.
+const QColor kFailedColour(0xc0, 0x39, 0x2b);
+const QColor kPartialColour(0xd3, 0x8b, 0x10);
 
 std::string WaitText(const std::string& service, int waitMs) {
   const int seconds = (waitMs + 999) / 1000;
@@ -159,7 +164,6 @@ void SuggestPage::BuildWidgets() {
   m_wipe = new QPushButton(QStringLiteral("&Wipe Cache"), results);
   m_wipe->setObjectName(QStringLiteral("wipe"));
   m_shown = new controls::ElidedLabel(results);
-  m_shown->setText(QStringLiteral("*"));
   m_shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_shown->setObjectName(QStringLiteral("shown"));
 
@@ -189,8 +193,8 @@ void SuggestPage::BuildWidgets() {
   m_progress = new QProgressBar(results);
   m_progress->setRange(0, 1);
   m_progress->setValue(0);
-  m_progress->setFormat(QStringLiteral("%v of %m"));
-  m_status = new QLabel(QStringLiteral("*"), results);
+  m_progress->setTextVisible(false);  // nothing to count before the first search
+  m_status = new QLabel(results);
   m_status->setWordWrap(true);
   m_status->setTextFormat(Qt::PlainText);
   m_status->setObjectName(QStringLiteral("status"));
@@ -330,8 +334,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   m_problems.clear();
   m_model->Show(key.services, std::move(rows));
   m_shown->setText(Q(key.phrase));
-  m_progress->setRange(0, 1);
-  m_progress->setValue(1);
+  ShowBar(Bar::Cached, 1, 1);
   SetStatus(kResultsShown);
   return true;
 }
@@ -340,6 +343,7 @@ void SuggestPage::Start(const SearchKey& key) {
   m_shownKey = key;
   m_problems.clear();
   m_waitNote.clear();
+  m_answered = 0;
   m_model->Reset(key.services);
   m_shown->setText(Q(key.phrase));
   m_go->setText(QString::fromLatin1(kGoText));
@@ -354,6 +358,7 @@ void SuggestPage::Abort() {
 }
 
 void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggestions) {
+  ++m_answered;
   m_model->Add(service, suggestions);
 }
 
@@ -369,9 +374,8 @@ void SuggestPage::OnSlowedDown(int service, int waitMs) {
 }
 
 void SuggestPage::OnProgress(int finished, int total) {
-  m_progress->setRange(0, std::max(total, 1));
-  m_progress->setValue(finished);
   if (!m_search->Running()) return;
+  ShowBar(Bar::Running, finished, total);
   std::string text =
       std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
   if (!m_waitNote.empty()) text += " " + m_waitNote;
@@ -381,6 +385,11 @@ void SuggestPage::OnProgress(int finished, int total) {
 
 void SuggestPage::OnFinished() {
   m_go->setText(QString::fromLatin1(kGoText));
+  const int total = m_search->Total();
+  ShowBar(m_answered >= total ? Bar::Complete
+          : m_answered == 0   ? Bar::Failed
+                              : Bar::Partial,
+          m_answered, total);
   const auto& rows = m_model->List().Rows();
   if (!rows.empty()) {
     m_cache.Store(m_shownKey, rows);
@@ -451,6 +460,41 @@ void SuggestPage::OnCacheSaved() {
 }
 
 void SuggestPage::SetStatus(const std::string& text) { m_status->setText(Q(text)); }
+
+void SuggestPage::ShowBar(Bar state, int answered, int total) {
+  m_bar = state;
+  QPalette palette = m_progress->palette();
+  palette.setColor(QPalette::Highlight, state == Bar::Failed ? kFailedColour
+                                        : state == Bar::Partial
+                                            ? kPartialColour
+                                            : QApplication::palette().color(QPalette::Highlight));
+  m_progress->setPalette(palette);
+  m_progress->setTextVisible(true);
+  const QString of = QString::number(answered) + QStringLiteral(" of ") + QString::number(total);
+  switch (state) {
+    case Bar::None:
+      m_progress->setTextVisible(false);
+      m_progress->setRange(0, 1);
+      m_progress->setValue(0);
+      return;
+    case Bar::Running:
+      m_progress->setFormat(of);
+      m_progress->setRange(0, std::max(total, 1));
+      m_progress->setValue(answered);
+      return;
+    case Bar::Complete: m_progress->setFormat(of + QStringLiteral(" answered")); break;
+    case Bar::Partial:
+      m_progress->setFormat(of + QStringLiteral(" answered, the rest failed"));
+      break;
+    case Bar::Failed:
+      m_progress->setFormat(QStringLiteral("None of %1 answered").arg(total));
+      break;
+    case Bar::Cached: m_progress->setFormat(QStringLiteral("From the cache")); break;
+  }
+  // A finished search fills the bar; its colour and text tell how it went.
+  m_progress->setRange(0, 1);
+  m_progress->setValue(1);
+}
 
 std::string SuggestPage::CurrentPhrase() const {
   const QModelIndex current = m_list->currentIndex();

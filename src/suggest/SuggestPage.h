@@ -68,6 +68,9 @@ class SuggestPage : public controls::TabPage {
   std::vector<std::string> ShownPhrases() const;
   SuggestSearch& Search() { return *m_search; }
   const SuggestModel& Model() const { return *m_model; }
+  // What the bar under the list shows: the search running, or how the shown one ended.
+  enum class Bar { None, Running, Complete, Partial, Failed, Cached };
+  Bar BarState() const { return m_bar; }
   // The menu of the list's commands; the items that need a current phrase are greyed
   // when there is none.
   controls::Menu CommandsMenu();
@@ -109,6 +112,8 @@ class SuggestPage : public controls::TabPage {
   std::vector<Service> ChosenServices() const;
   Market ChosenMarket() const;
   void SetStatus(const std::string& text);
+  // answered of total requests.
+  void ShowBar(Bar state, int answered, int total);
   void OpenIn(const Service& service);
   void RememberChoices();
 
@@ -125,6 +130,8 @@ class SuggestPage : public controls::TabPage {
   SearchKey m_shownKey;
   std::vector<std::string> m_problems;
   std::string m_waitNote;
+  int m_answered = 0;  // requests whose answer was read
+  Bar m_bar = Bar::None;
 
   QComboBox* m_keyword = nullptr;
   QPushButton* m_go = nullptr;

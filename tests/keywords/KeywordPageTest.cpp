@@ -240,6 +240,33 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   EXPECT_EQ(page->KeywordBox()->currentText().toStdString(), "CAMERA & C++");
 }
 
+TEST_P(EveryTab, APlaceholderAddressIsSaidUntilTheSettingsNameTheEnginesHost) {
+  const EngineCase& c = GetParam();
+  MakePage(c.engine);
+  EXPECT_FALSE(page->AddressNote()->isHidden());
+  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+            "This engine's address is a placeholder; see Help: Engines");
+
+  // The documented key is the engine's name.
+  profile.WriteProfileString("Engine Hosts", c.engine, "http://suggest.mirror.test");
+  page->Enter();
+  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+            "This engine's address in the settings file is not a host name; see Help: Engines");
+
+  profile.WriteProfileString("Engine Hosts", c.engine, "suggest.mirror.test");
+  page->Enter();
+  EXPECT_TRUE(page->AddressNote()->isHidden());
+  web.Serve("http://suggest.mirror.test/", Body(c.page));
+  Type("camera");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(web.Requests().size(), 1u);
+  EXPECT_EQ(web.Requests()[0].rfind("http://suggest.mirror.test/", 0), 0u) << web.Requests()[0];
+  // The engine's own rule reads the page from the host it was given.
+  EXPECT_EQ(page->List()->Words(), c.words);
+  EXPECT_EQ(Status(), kResultsShown);
+}
+
 TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
   const EngineCase& c = GetParam();
   test::FakeWeb::Page slow = Body(c.page);

@@ -466,6 +466,41 @@ TEST_F(LinkPopWeb, AWordThatIsNoCountIsNeitherShownNorStored) {
   EXPECT_EQ(page->Cache().EntryAt(0)[0], "real.example");
 }
 
+TEST_F(LinkPopWeb, TheNoteNamesThePlaceholderEnginesAndASetHostIsAsked) {
+  Open();
+  EXPECT_FALSE(page->AddressNote()->isHidden());
+  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+            "The addresses of Altavista, Lycos, MSN and Google are placeholders; see Help: "
+            "Engines");
+  for (const char* engine : {"Altavista", "Lycos", "MSN"})
+    profile.WriteProfileString("Engine Hosts", engine, std::string(engine) + ".mirror.test");
+  page->Enter();
+  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+            "Google's address is a placeholder; see Help: Engines");
+  profile.WriteProfileString("Engine Hosts", "Google", "google.mirror.test:8080");
+  page->Enter();
+  EXPECT_TRUE(page->AddressNote()->isHidden());
+
+  web.Serve("http://MSN.mirror.test/", {200, ResultPage(2, "4,321")});
+  Type("site.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(CountOf(2), "4321");
+  EXPECT_EQ(SortedRequests(),
+            (std::vector<std::string>{
+                "http://Altavista.mirror.test/sites/search/web?q=link:site.example%20-host:"
+                "site.example&kl=XX",
+                "http://Lycos.mirror.test/default.asp?lpv=1&loc=searchhp&query=link%3Asite.example",
+                "http://MSN.mirror.test/results.asp?q=linkdomain:site.example",
+                "http://google.mirror.test:8080/search?hl=en&lr=&safe=off&q=link:site.example",
+            }));
+  // The Details menu opens the same host.
+  page->OpenLinkQuery(3);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0],
+            "http://google.mirror.test:8080/search?hl=en&lr=&safe=off&q=link:site.example");
+}
+
 TEST_F(LinkPopWeb, FourEnginesAtDifferentSpeeds) {
   ServeCount(0, "site.example", "12,345", 0);
   ServeCount(1, "site.example", "1,234", 40);

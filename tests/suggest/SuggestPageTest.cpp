@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -225,6 +226,53 @@ TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
               HasSubstr("Bing answered with something that is not a suggestion list."));
   EXPECT_THAT(Status(*page),
               HasSubstr("Amazon answered with something that is not a suggestion list."));
+}
+
+TEST_F(SuggestPageTest, NothingStandsInForAResultBeforeTheFirstSearch) {
+  auto page = NewPage();
+  EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "");
+  EXPECT_EQ(Status(*page), "");
+  auto* bar = Find<QProgressBar>(*page, "progress");
+  EXPECT_FALSE(bar->isTextVisible());
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(page->BarState(), SuggestPage::Bar::None);
+}
+
+TEST_F(SuggestPageTest, TheBarTellsACompleteSearchFromAPartialAndAFailedOne) {
+  const QColor complete = QApplication::palette().color(QPalette::Highlight);
+  const struct {
+    const char* what;
+    std::vector<int> statuses;  // Google's, Bing's, DuckDuckGo's
+    SuggestPage::Bar state;
+    const char* text;
+  } cases[] = {
+      {"all answered", {200, 200, 200}, SuggestPage::Bar::Complete, "3 of 3 answered"},
+      {"one failed",
+       {200, 500, 200},
+       SuggestPage::Bar::Partial,
+       "2 of 3 answered, the rest failed"},
+      {"all failed", {500, 500, 500}, SuggestPage::Bar::Failed, "None of 3 answered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string phrase = std::string("lamp ") + c.what;
+    const Strings services{"Google", "Bing", "DuckDuckGo"};
+    for (std::size_t i = 0; i < services.size(); ++i)
+      Answer(services[i], phrase,
+             FakeWeb::Page(c.statuses[i], R"([")" + phrase + R"(",["desk lamp"]])"));
+    auto page = NewPage();
+    Choose(*page, services);
+    Search(*page, phrase);
+    ASSERT_TRUE(Finish(*page));
+    auto* bar = Find<QProgressBar>(*page, "progress");
+    EXPECT_EQ(page->BarState(), c.state);
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->text().toStdString(), c.text);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A search that did not end well is not painted as one that did.
+    EXPECT_EQ(bar->palette().color(QPalette::Highlight) == complete,
+              c.state == SuggestPage::Bar::Complete);
+  }
 }
 
 TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {

@@ -5,12 +5,9 @@
 namespace ts::keywords {
 
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value) {
-  // Shield the template's own "%" signs while the value goes in, then put them back.
-  std::string text = core::ReplaceAll(addressTemplate, "%s", "^&^&");
-  text = core::ReplaceAll(text, "%", "~!@#");
-  text = core::ReplaceAll(text, "^&^&", "%s");
-  text = core::ReplaceAll(text, "%s", core::EncodeQueryValue(value));
-  return core::ReplaceAll(text, "~!@#", "%");
+  // A plain replacement, not a format: the template's other "%" signs need no shielding, and
+  // the value, once in, is not searched again.
+  return core::ReplaceAll(addressTemplate, "%s", core::EncodeQueryValue(value));
 }
 
 namespace {

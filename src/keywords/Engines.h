@@ -23,7 +23,7 @@ SuggestionHost SuggestionHostOf(std::string_view engine, bool ukOverture, bool b
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
                               std::string_view keyword, std::string_view host = {});
 
-// Puts the encoded value at the single "%s" of the template; other "%" stay literal.
+// Puts the encoded value at every "%s" of the template; its other "%" signs stay as they are.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);
 
 // What an item of the OPTIONS menu does.

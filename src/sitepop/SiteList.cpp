@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <numeric>
 
@@ -75,7 +76,9 @@ RecordOutcome RecordSiteTexts(SiteRows& rows, const std::string& site, const std
 }
 
 int SortValue(std::string_view text) {
-  if (text.starts_with("> ")) return core::ReadLeadingInt(text.substr(2)) + 1;
+  // A stored "> N" may be as large as an int holds: it still sorts last, it does not wrap.
+  if (text.starts_with("> "))
+    return std::min(core::ReadLeadingInt(text.substr(2)), INT_MAX - 1) + 1;
   return core::ReadLeadingInt(core::ReplaceAll(text, "< ", ""));
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "core/FileIo.h"
 #include "core/Text.h"
@@ -11,9 +12,11 @@ namespace ts::suggest {
 
 namespace {
 
-// In memory a search is one SlotCache entry: the key's fields joined by the unit separator,
-// then per row the phrase and its positions as "1,0,3".
+// In memory a search is one SlotCache entry: the key's fields joined by the unit separator
+// (the sets' names by the record separator), then per row the phrase and its positions as
+// "1,0,3", the unit separator and its group.
 constexpr char kSeparator = '\x1F';
+constexpr char kSetSeparator = '\x1E';
 
 std::string SlotKey(const SearchKey& key) {
   std::string text = key.phrase;
@@ -26,13 +29,20 @@ std::string SlotKey(const SearchKey& key) {
   text += key.language;
   text += kSeparator;
   text += key.expand ? '1' : '0';
+  text += kSeparator;
+  for (std::size_t i = 0; i < key.sets.size(); ++i) {
+    if (i > 0) text += kSetSeparator;
+    text += key.sets[i];
+  }
   return text;
 }
 
-// The last three fields never hold the separator; the phrase may.
+// The last four fields never hold the separator (a set's name holds no control character);
+// the phrase may.
 SearchKey KeyOfSlot(const std::string& text) {
   SearchKey key;
-  const std::size_t expandAt = text.rfind(kSeparator);
+  const std::size_t setsAt = text.rfind(kSeparator);
+  const std::size_t expandAt = text.rfind(kSeparator, setsAt - 1);
   const std::size_t languageAt = text.rfind(kSeparator, expandAt - 1);
   const std::size_t servicesAt = text.rfind(kSeparator, languageAt - 1);
   key.phrase = text.substr(0, servicesAt);
@@ -45,21 +55,32 @@ SearchKey KeyOfSlot(const std::string& text) {
     from = comma + 1;
   }
   key.language = text.substr(languageAt + 1, expandAt - languageAt - 1);
-  key.expand = text.substr(expandAt + 1) == "1";
+  key.expand = text.substr(expandAt + 1, setsAt - expandAt - 1) == "1";
+  const std::string sets = text.substr(setsAt + 1);
+  for (std::size_t from = 0; !sets.empty();) {
+    const std::size_t end = sets.find(kSetSeparator, from);
+    key.sets.push_back(sets.substr(from, end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
   return key;
 }
 
-std::string PositionsText(const std::vector<int>& positions) {
+std::string RowText(const MergedRow& row) {
   std::string text;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
+  for (std::size_t i = 0; i < row.positions.size(); ++i) {
     if (i > 0) text += ',';
-    text += std::to_string(positions[i]);
+    text += std::to_string(row.positions[i]);
   }
-  return text;
+  return text + kSeparator + row.group;
 }
 
-std::vector<int> PositionsOf(const std::string& text) {
-  std::vector<int> positions;
+MergedRow RowOf(const std::string& phrase, const std::string& slot) {
+  const std::size_t groupAt = slot.find(kSeparator);
+  const std::string text = slot.substr(0, groupAt);
+  MergedRow row{phrase, {}};
+  if (groupAt != std::string::npos) row.group = slot.substr(groupAt + 1);
+  std::vector<int>& positions = row.positions;
   std::size_t from = 0;
   while (from <= text.size() && !text.empty()) {
     const std::size_t comma = text.find(',', from);
@@ -67,16 +88,22 @@ std::vector<int> PositionsOf(const std::string& text) {
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
-  return positions;
+  return row;
 }
 
 QJsonObject KeyJson(const SearchKey& key) {
-  QJsonArray services;
+  QJsonArray services, sets;
   for (const std::string& s : key.services) services.append(QString::fromStdString(s));
+  for (const std::string& s : key.sets) sets.append(QString::fromStdString(s));
   return QJsonObject{{"phrase", QString::fromStdString(key.phrase)},
                      {"services", services},
                      {"language", QString::fromStdString(key.language)},
-                     {"expand", key.expand}};
+                     {"expand", key.expand},
+                     {"sets", sets}};
+}
+
+bool Printable(const QString& text) {
+  return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 bool ReadKey(const QJsonObject& object, SearchKey& key) {
@@ -94,7 +121,15 @@ bool ReadKey(const QJsonObject& object, SearchKey& key) {
   }
   key.language = language.toString().toStdString();
   key.expand = expand.toBool();
-  return !key.services.empty() && !key.language.empty();
+  key.sets.clear();
+  if (object.contains("sets")) {
+    if (!object.value("sets").isArray()) return false;
+    for (const QJsonValue& s : object.value("sets").toArray()) {
+      if (!s.isString() || s.toString().isEmpty() || !Printable(s.toString())) return false;
+      key.sets.push_back(s.toString().toStdString());
+    }
+  }
+  return !key.services.empty() && !key.language.empty() && Printable(language.toString());
 }
 
 bool ReadRows(const QJsonValue& value, std::size_t services, std::vector<MergedRow>& rows) {
@@ -102,8 +137,10 @@ bool ReadRows(const QJsonValue& value, std::size_t services, std::vector<MergedR
   for (const QJsonValue& item : value.toArray()) {
     const QJsonValue phrase = item.toObject().value("phrase");
     const QJsonValue positions = item.toObject().value("positions");
+    const QJsonValue group = item.toObject().value("group");
     if (!phrase.isString() || !positions.isArray()) return false;
-    MergedRow row{phrase.toString().toStdString(), {}};
+    if (!group.isUndefined() && (!group.isString() || !Printable(group.toString()))) return false;
+    MergedRow row{phrase.toString().toStdString(), {}, 0, group.toString().toStdString()};
     for (const QJsonValue& p : positions.toArray()) {
       if (!p.isDouble() || p.toInt(-1) < 0) return false;
       row.positions.push_back(p.toInt());
@@ -120,8 +157,7 @@ bool SuggestCache::Lookup(const SearchKey& key, std::vector<MergedRow>& rows) co
   std::vector<std::string> phrases, positions;
   if (!m_slots.LookupCache(SlotKey(key), phrases, positions)) return false;
   rows.clear();
-  for (std::size_t i = 0; i < phrases.size(); ++i)
-    rows.push_back(MergedRow{phrases[i], PositionsOf(positions[i])});
+  for (std::size_t i = 0; i < phrases.size(); ++i) rows.push_back(RowOf(phrases[i], positions[i]));
   return true;
 }
 
@@ -130,7 +166,7 @@ void SuggestCache::Store(const SearchKey& key, const std::vector<MergedRow>& row
   std::vector<std::string> phrases, positions;
   for (const MergedRow& row : rows) {
     phrases.push_back(row.phrase);
-    positions.push_back(PositionsText(row.positions));
+    positions.push_back(RowText(row));
   }
   m_slots.StoreInCache(SlotKey(key), phrases, positions);
   m_newest = key;
@@ -155,10 +191,12 @@ std::string SuggestCache::Serialize() const {
     QJsonObject search = KeyJson(KeyOfSlot(entry[0]));
     QJsonArray rows;
     for (std::size_t k = 1; k + 1 < entry.size(); k += 2) {
+      const MergedRow row = RowOf(entry[k], entry[k + 1]);
       QJsonArray positions;
-      for (int p : PositionsOf(entry[k + 1])) positions.append(p);
-      rows.append(
-          QJsonObject{{"phrase", QString::fromStdString(entry[k])}, {"positions", positions}});
+      for (int p : row.positions) positions.append(p);
+      rows.append(QJsonObject{{"phrase", QString::fromStdString(row.phrase)},
+                              {"positions", positions},
+                              {"group", QString::fromStdString(row.group)}});
     }
     search.insert("rows", rows);
     searches.append(search);
@@ -180,7 +218,8 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
     return fail("it is not JSON");
   const QJsonObject file = document.object();
   if (file.value("format").toString() != kFormat) return fail("it is not a Suggest cache");
-  if (file.value("version").toInt(-1) != kVersion)
+  const int version = file.value("version").toInt(-1);
+  if (version != 1 && version != kVersion)
     return fail("it was written by another version of the program");
   const QJsonValue searches = file.value("searches");
   if (!searches.isArray()) return fail("it has no list of searches");
@@ -196,7 +235,7 @@ bool SuggestCache::Parse(const std::string& bytes, std::string* why) {
     std::vector<std::string> phrases, positions;
     for (const MergedRow& row : rows) {
       phrases.push_back(row.phrase);
-      positions.push_back(PositionsText(row.positions));
+      positions.push_back(RowText(row));
     }
     // Only as many as the history size allows; the rest would overwrite the first.
     if (fresh.Count() >= std::min(m_slots.HistorySize(), kSlots)) break;

@@ -4,12 +4,14 @@
 // search replaces (SlotCache); phrases compare ignoring case.
 //
 // The file is JSON, written whole through QSaveFile so a crash never leaves half a file:
-//   {"format": "termscout-suggest-cache", "version": 1,
+//   {"format": "termscout-suggest-cache", "version": 2,
 //    "newest": {search key},
-//    "searches": [{search key, "rows": [{"phrase": "...", "positions": [1, 0, 3]}, ...]}, ...]}
-// where a search key is "phrase", "services" (names, in column order), "language" ("en-US")
-// and "expand" (true/false), and positions go with the services in order (0: not
-// suggested). A file that is not this (bad JSON, a missing field, a later version) is
+//    "searches": [{search key, "rows": [{"phrase": "...", "positions": [1, 0, 3],
+//                                        "group": "how"}, ...]}, ...]}
+// where a search key is "phrase", "services" (names, in column order), "language" ("en-US"),
+// "expand" (true/false) and "sets" (the ticked word sets' names), and positions go with the
+// services in order (0: not suggested). Version 1 files, without sets and groups, are read
+// too. A file that is not this (bad JSON, a missing field, a later version) is
 // damaged: it is set aside beside it (core::SetAsideDamaged), the cache starts empty and the caller
 // says so once.
 #include <optional>
@@ -26,6 +28,7 @@ struct SearchKey {
   std::vector<std::string> services;
   std::string language;
   bool expand = false;
+  std::vector<std::string> sets = {};  // the ticked word sets, in the table's order
 
   bool operator==(const SearchKey&) const = default;
 };
@@ -33,7 +36,7 @@ struct SearchKey {
 class SuggestCache {
  public:
   static constexpr int kSlots = 100;
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   static constexpr const char* kFormat = "termscout-suggest-cache";
   static constexpr const char* kFileName = "Suggest.json";
 

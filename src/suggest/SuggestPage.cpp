@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -16,7 +17,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "controls/BoundedWidth.h"
@@ -30,6 +34,7 @@
 #include "net/OpenAddress.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSearch.h"
+#include "suggest/SuggestTreeModel.h"
 
 namespace ts::suggest {
 
@@ -40,7 +45,9 @@ namespace {
 // The tab's own settings, beside the services' sections (Services.h).
 constexpr const char* kSection = kTabSection;
 constexpr const char* kExpandKey = "Expand";
+constexpr const char* kGroupedKey = "Grouped";
 std::string UseKey(const std::string& service) { return "Use " + service; }
+std::string SetKey(const std::string& set) { return "Word set " + set; }
 
 using core::Q;
 
@@ -58,6 +65,30 @@ std::string WaitText(const std::string& service, int waitMs) {
          (seconds == 1 ? " second." : " seconds.");
 }
 
+std::string Plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// New phrases on a light green, dropped ones greyed, in the table and the tree alike.
+class ChangeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant change = index.data(SuggestModel::kChangeRole);
+    if (!change.isValid()) return;
+    if (change.toInt() == static_cast<int>(Change::New)) {
+      option->backgroundBrush = QColor(0xD4, 0xF0, 0xC8);
+    } else if (change.toInt() == static_cast<int>(Change::Dropped)) {
+      option->palette.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+      option->palette.setColor(QPalette::HighlightedText, QColor(0xD0, 0xD0, 0xD0));
+      option->font.setItalic(true);
+    }
+  }
+};
+
 }  // namespace
 
 SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget* parent)
@@ -66,6 +97,7 @@ SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget
       m_dataDir(std::move(dataDir)),
       m_model(new SuggestModel(this)),
       m_sorted(new SuggestSortModel(this)),
+      m_treeModel(new SuggestTreeModel(this)),
       m_search(new SuggestSearch(this)) {
   m_chooseCsvPath = [this](const QString& suggested) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
@@ -89,7 +121,9 @@ SuggestPage::~SuggestPage() {
 // start of the program is not kept waiting.
 void SuggestPage::Build() {
   m_table = LoadServices(m_store);
+  m_modifiers = LoadModifiers(m_store);
   m_sorted->SetSource(m_model);
+  m_treeModel->SetSource(m_model);
   BuildWidgets();
   Initialise();
 }
@@ -109,6 +143,11 @@ void SuggestPage::BuildWidgets() {
   m_keyword->setObjectName(QStringLiteral("keyword"));
   m_go = new QPushButton(QString::fromLatin1(kGoText), input);
   m_go->setObjectName(QStringLiteral("go"));
+  m_again = new QPushButton(QString::fromLatin1(kSearchAgainText), input);
+  m_again->setObjectName(QStringLiteral("again"));
+  m_again->setToolTip(
+      QStringLiteral("Ask the services even when the cache has this search, and show what "
+                     "changed since the search before"));
 
   // The boxes scroll sideways when there are more than the window's width holds.
   auto* boxes = new QWidget;
@@ -148,14 +187,29 @@ void SuggestPage::BuildWidgets() {
   m_market->setObjectName(QStringLiteral("market"));
   m_expand = new QCheckBox(QStringLiteral("&Expand: also the phrase with a-z and 0-9"), input);
   m_expand->setObjectName(QStringLiteral("expand"));
+  auto* expansion = new QHBoxLayout;
+  expansion->addWidget(m_expand);
+  for (const ModifierSet& set : m_modifiers.sets) {
+    auto* box = new QCheckBox(Q(set.name), input);
+    box->setObjectName(Q("set " + set.name));
+    std::string words;
+    for (const std::string& word : set.words) words += (words.empty() ? "" : ", ") + word;
+    box->setToolTip(Q((set.place == Place::Before ? "Also each of these before the phrase: "
+                                                  : "Also the phrase followed by each of: ") +
+                      words));
+    m_setBoxes.push_back(box);
+    expansion->addWidget(box);
+  }
+  expansion->addStretch();
 
   auto* inputLayout = new QGridLayout(input);
   inputLayout->addWidget(m_keyword, 0, 0, 1, 3);
   inputLayout->addWidget(m_go, 0, 3);
-  inputLayout->addWidget(serviceRow, 1, 0, 1, 4);
+  inputLayout->addWidget(m_again, 0, 4);
+  inputLayout->addWidget(serviceRow, 1, 0, 1, 5);
   inputLayout->addWidget(new QLabel(QStringLiteral("Language:"), input), 2, 0);
   inputLayout->addWidget(m_market, 2, 1);
-  inputLayout->addWidget(m_expand, 2, 2, 1, 2);
+  inputLayout->addLayout(expansion, 2, 2, 1, 3);
   inputLayout->setColumnStretch(2, 1);
 
   auto* results = new QGroupBox(QStringLiteral("Suggestions for the above keyword(s)"), this);
@@ -163,6 +217,16 @@ void SuggestPage::BuildWidgets() {
   m_menuButton->setObjectName(QStringLiteral("menu"));
   m_wipe = new QPushButton(QStringLiteral("&Wipe Cache"), results);
   m_wipe->setObjectName(QStringLiteral("wipe"));
+  m_deleteHistory = new QPushButton(QStringLiteral("Delete &history"), results);
+  m_deleteHistory->setObjectName(QStringLiteral("delete history"));
+  m_grouped = new QCheckBox(QStringLiteral("G&rouped"), results);
+  m_grouped->setObjectName(QStringLiteral("grouped"));
+  m_grouped->setToolTip(QStringLiteral("One branch per letter or word the phrase was asked with"));
+  m_compare = new QComboBox(results);
+  m_compare->setObjectName(QStringLiteral("compare"));
+  m_compare->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  auto* compareLabel = new QLabel(QStringLiteral("&Compare with:"), results);
+  compareLabel->setBuddy(m_compare);
   m_shown = new controls::ElidedLabel(results);
   m_shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_shown->setObjectName(QStringLiteral("shown"));
@@ -189,6 +253,28 @@ void SuggestPage::BuildWidgets() {
                                                    QHeaderView::Stretch);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  m_list->setItemDelegate(new ChangeDelegate(m_list));
+
+  m_tree = new QTreeView(results);
+  m_tree->setObjectName(QStringLiteral("tree"));
+  m_tree->setFont(m_list->font());
+  m_tree->setPalette(palette);
+  m_tree->setAlternatingRowColors(true);
+  m_tree->setModel(m_treeModel);
+  m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_tree->setExpandsOnDoubleClick(false);
+  m_tree->setUniformRowHeights(true);
+  m_tree->setWordWrap(false);
+  m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_tree->header()->setStretchLastSection(false);
+  m_tree->header()->setSectionResizeMode(SuggestModel::kPhraseColumn, QHeaderView::Stretch);
+  m_tree->setItemDelegate(new ChangeDelegate(m_tree));
+
+  m_views = new QStackedWidget(results);
+  m_views->addWidget(m_list);
+  m_views->addWidget(m_tree);
 
   m_progress = new QProgressBar(results);
   m_progress->setRange(0, 1);
@@ -203,10 +289,14 @@ void SuggestPage::BuildWidgets() {
   auto* commands = new QHBoxLayout;
   commands->addWidget(m_menuButton);
   commands->addWidget(m_wipe);
+  commands->addWidget(m_deleteHistory);
+  commands->addWidget(m_grouped);
+  commands->addWidget(compareLabel);
+  commands->addWidget(m_compare);
   commands->addWidget(m_shown, 1);
   auto* resultsLayout = new QVBoxLayout(results);
   resultsLayout->addLayout(commands);
-  resultsLayout->addWidget(m_list, 1);
+  resultsLayout->addWidget(m_views, 1);
   resultsLayout->addWidget(m_progress);
   resultsLayout->addWidget(m_status);
 
@@ -215,6 +305,22 @@ void SuggestPage::BuildWidgets() {
   layout->addWidget(results, 1);
 
   connect(m_go, &QPushButton::clicked, this, &SuggestPage::Go);
+  connect(m_again, &QPushButton::clicked, this, &SuggestPage::SearchAgain);
+  connect(m_deleteHistory, &QPushButton::clicked, this, &SuggestPage::ShowDeleteMenu);
+  connect(m_compare, &QComboBox::activated, this, &SuggestPage::OnComparisonPicked);
+  connect(m_tree, &QTreeView::doubleClicked, this, &SuggestPage::OnDoubleClick);
+  connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    controls::ShowPopupMenu(CommandsMenu(), m_tree->viewport()->mapToGlobal(at));
+  });
+  connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& branch) {
+    m_collapsed.insert(branch.data(SuggestTreeModel::kGroupRole).toString());
+  });
+  connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& branch) {
+    m_collapsed.remove(branch.data(SuggestTreeModel::kGroupRole).toString());
+  });
+  connect(m_treeModel, &QAbstractItemModel::modelAboutToBeReset, this,
+          &SuggestPage::OnTreeAboutToReset);
+  connect(m_treeModel, &QAbstractItemModel::modelReset, this, &SuggestPage::OnTreeReset);
   connect(m_keyword, &QComboBox::activated, this, &SuggestPage::OnHistoryPicked);
   connect(m_menuButton, &QPushButton::clicked, this, &SuggestPage::ShowMenu);
   connect(m_wipe, &QPushButton::clicked, this, &SuggestPage::WipeCache);
@@ -233,13 +339,30 @@ void SuggestPage::Initialise() {
   const int market = m_market->findText(Q(m_store.GetProfileString(kSection, kMarketKey, "")));
   if (market >= 0) m_market->setCurrentIndex(market);
   m_expand->setChecked(m_store.GetProfileInt(kSection, kExpandKey, 0) != 0);
+  for (std::size_t i = 0; i < m_setBoxes.size(); ++i)
+    m_setBoxes[i]->setChecked(
+        m_store.GetProfileInt(kSection, SetKey(m_modifiers.sets[i].name), 0) != 0);
+  SetGrouped(m_store.GetProfileInt(kSection, kGroupedKey, 0) != 0);
   for (QCheckBox* box : m_serviceBoxes)
     connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  for (QCheckBox* box : m_setBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  connect(m_grouped, &QCheckBox::toggled, this, [this](bool on) {
+    SetGrouped(on);
+    RememberChoices();
+  });
   connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
   connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
 
   m_cache.Initialise(settings::KeywordHistorySize(m_store));
   std::vector<std::string> notes = m_table.problems;
+  notes.insert(notes.end(), m_modifiers.problems.begin(), m_modifiers.problems.end());
+  {
+    // A file set aside, or a history that cannot be kept, is said once here.
+    std::string message;
+    m_history.Open(m_dataDir + SearchHistory::kFileName, &message);
+    if (!message.empty()) controls::ShowWarning(message);
+  }
   if (settings::Read(m_store, settings::kClearCacheAtStart) == 0) {
     std::string message;
     if (m_cache.Load(m_dataDir + SuggestCache::kFileName, &message) ==
@@ -251,6 +374,8 @@ void SuggestPage::Initialise() {
   if (const std::optional<SearchKey> newest = m_cache.Newest()) {
     m_keyword->setEditText(Q(newest->phrase));
     ShowCached(*newest);
+  } else {
+    FillComparisons();
   }
   if (!notes.empty()) {
     std::string text;
@@ -265,6 +390,10 @@ void SuggestPage::RememberChoices() {
                             m_serviceBoxes[i]->isChecked() ? 1 : 0);
   m_store.WriteProfileString(kSection, kMarketKey, m_market->currentText().toStdString());
   m_store.WriteProfileInt(kSection, kExpandKey, m_expand->isChecked() ? 1 : 0);
+  for (std::size_t i = 0; i < m_setBoxes.size(); ++i)
+    m_store.WriteProfileInt(kSection, SetKey(m_modifiers.sets[i].name),
+                            m_setBoxes[i]->isChecked() ? 1 : 0);
+  m_store.WriteProfileInt(kSection, kGroupedKey, m_grouped->isChecked() ? 1 : 0);
 }
 
 void SuggestPage::LoadHistory() {
@@ -305,7 +434,21 @@ SearchKey SuggestPage::KeyFromWidgets() const {
                 ChosenMarket().Code(),
                 m_expand->isChecked()};
   for (const Service& service : ChosenServices()) key.services.push_back(service.name);
+  for (std::size_t i = 0; i < m_setBoxes.size(); ++i)
+    if (m_setBoxes[i]->isChecked()) key.sets.push_back(m_modifiers.sets[i].name);
   return key;
+}
+
+std::vector<ModifierSet> SuggestPage::SetsOf(const SearchKey& key) const {
+  std::vector<ModifierSet> sets;
+  for (const std::string& name : key.sets)
+    for (const ModifierSet& set : m_modifiers.sets)
+      if (set.name == name) sets.push_back(set);
+  return sets;
+}
+
+HistoryKey SuggestPage::HistoryKeyOf(const SearchKey& key) {
+  return HistoryKey{key.phrase, key.language, key.services, ExpansionName(key.expand, key.sets)};
 }
 
 void SuggestPage::Go() {
@@ -327,39 +470,75 @@ void SuggestPage::Go() {
   if (!ShowCached(key)) Start(key);
 }
 
+void SuggestPage::SearchAgain() {
+  if (!IsBuilt() || m_search->Running()) return;
+  const SearchKey key = KeyFromWidgets();
+  if (key.phrase.empty()) {
+    SetStatus("Type a keyword first.");
+    return;
+  }
+  if (key.services.empty()) {
+    SetStatus("Choose at least one service.");
+    return;
+  }
+  SaveHistory(key.phrase);
+  Start(key, true);
+}
+
 bool SuggestPage::ShowCached(const SearchKey& key) {
   std::vector<MergedRow> rows;
   if (!m_cache.Lookup(key, rows)) return false;
   m_shownKey = key;
   m_problems.clear();
+  m_comparedNote.clear();
+  m_snapshot = 0;
+  std::vector<std::string> groups;
+  for (const PlannedQuery& query : PlanQueries(key.phrase, key.expand, SetsOf(key)))
+    groups.push_back(query.group);
+  m_treeModel->SetGroupOrder(std::move(groups));
   m_model->Show(key.services, std::move(rows));
+  FillComparisons();
   m_shown->setText(Q(key.phrase));
   ShowBar(Bar::Cached, 1, 1);
   SetStatus(kResultsShown);
   return true;
 }
 
-void SuggestPage::Start(const SearchKey& key) {
+void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
   m_problems.clear();
   m_waitNote.clear();
   m_answered = 0;
+  m_comparedNote.clear();
+  m_snapshot = 0;
+  m_compareWhenDone = compare;
+  const std::vector<PlannedQuery> plan = PlanQueries(key.phrase, key.expand, SetsOf(key));
+  std::vector<std::string> groups;
+  for (const PlannedQuery& query : plan) groups.push_back(query.group);
+  m_treeModel->SetGroupOrder(std::move(groups));
   m_model->Reset(key.services);
+  m_compare->clear();
+  m_compare->setEnabled(false);
   m_shown->setText(Q(key.phrase));
   m_go->setText(QString::fromLatin1(kGoText));
-  m_search->Start(ChosenServices(), QueriesFor(key.phrase, key.expand), ChosenMarket());
-  if (m_search->Running()) m_go->setText(QString::fromLatin1(kAbortText));
+  m_search->Start(ChosenServices(), plan, ChosenMarket());
+  if (m_search->Running()) {
+    m_go->setText(QString::fromLatin1(kAbortText));
+    m_again->setEnabled(false);
+  }
 }
 
 void SuggestPage::Abort() {
   m_search->Abort();
   m_go->setText(QString::fromLatin1(kGoText));
+  m_again->setEnabled(true);
   SetStatus(kAborted);
 }
 
-void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggestions) {
+void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggestions, int rank,
+                           const std::string& group) {
   ++m_answered;
-  m_model->Add(service, suggestions);
+  m_model->Add(service, suggestions, rank, group);
 }
 
 void SuggestPage::OnProblem(int, const QString& text) {
@@ -385,6 +564,7 @@ void SuggestPage::OnProgress(int finished, int total) {
 
 void SuggestPage::OnFinished() {
   m_go->setText(QString::fromLatin1(kGoText));
+  m_again->setEnabled(true);
   const int total = m_search->Total();
   ShowBar(m_answered >= total ? Bar::Complete
           : m_answered == 0   ? Bar::Failed
@@ -395,10 +575,93 @@ void SuggestPage::OnFinished() {
     m_cache.Store(m_shownKey, rows);
     SaveCache();
   }
+  KeepSnapshot();
+  std::int64_t earlier = 0;
+  if (m_compareWhenDone && m_snapshot != 0) {
+    const std::vector<SnapshotInfo> snapshots = m_history.Snapshots(HistoryKeyOf(m_shownKey));
+    for (const SnapshotInfo& s : snapshots)
+      if (s.id != m_snapshot) {
+        earlier = s.id;
+        break;
+      }
+  }
+  m_compareWhenDone = false;
+  FillComparisons(earlier);
+  if (earlier != 0) CompareWith(earlier);
+  ShowStatusOfSearch();
+}
+
+void SuggestPage::ShowStatusOfSearch() {
+  const auto& rows = m_model->List().Rows();
   std::string text;
   for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
+  if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : " " + text);
   if (text.empty()) text = rows.empty() ? kNoSuggestions : kResultsShown;
   SetStatus(text);
+}
+
+void SuggestPage::KeepSnapshot() {
+  const auto& rows = m_model->List().Rows();
+  // Nothing came back (every service failed, say): no snapshot that would make every phrase
+  // of the next one look new.
+  if (rows.empty() || !m_history.IsOpen()) return;
+  std::string error;
+  m_snapshot = m_history.Add(
+      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows}, &error);
+  if (m_snapshot == 0)
+    m_problems.push_back("This search could not be kept for comparing: " + error + ".");
+}
+
+void SuggestPage::FillComparisons(std::int64_t chosen) {
+  m_compare->clear();
+  m_compare->addItem(QString::fromLatin1(kNoComparison), QVariant::fromValue<qint64>(0));
+  if (!m_shownKey.phrase.empty() && m_history.IsOpen()) {
+    for (const SnapshotInfo& s : m_history.Snapshots(HistoryKeyOf(m_shownKey))) {
+      if (s.id == m_snapshot) continue;
+      m_compare->addItem(Q(SnapshotTime(s.takenMs) + ", " + Plural(s.phrases, "phrase", "phrases")),
+                         QVariant::fromValue<qint64>(s.id));
+      if (s.id == chosen) m_compare->setCurrentIndex(m_compare->count() - 1);
+    }
+  }
+  m_compare->setEnabled(m_compare->count() > 1);
+}
+
+void SuggestPage::OnComparisonPicked() {
+  if (m_search->Running()) return;
+  CompareWith(m_compare->currentData().toLongLong());
+  ShowStatusOfSearch();
+}
+
+bool SuggestPage::CompareWith(std::int64_t snapshot) {
+  const std::string keep = CurrentPhrase();
+  m_comparedNote.clear();
+  if (snapshot == 0) {
+    m_model->SetComparison(std::nullopt);
+    SelectPhrase(keep);
+    return true;
+  }
+  const std::optional<Snapshot> earlier = m_history.Load(snapshot);
+  if (!earlier) {
+    m_model->SetComparison(std::nullopt);
+    m_comparedNote = "That earlier search could not be read.";
+    return false;
+  }
+  // Phrases seen after it, up to the shown search, were last seen then.
+  const std::int64_t until = QDateTime::currentMSecsSinceEpoch() + 1;
+  const Comparison comparison =
+      Compare(m_model->List().Rows(), *earlier,
+              m_history.LastSeen(HistoryKeyOf(m_shownKey), earlier->takenMs, until));
+  m_comparedNote = "Compared with " + SnapshotTime(comparison.earlierMs) + ": " +
+                   Plural(comparison.Count(Change::New), "new phrase", "new phrases") + ", " +
+                   std::to_string(comparison.Count(Change::Moved)) + " moved, " +
+                   std::to_string(comparison.Count(Change::Dropped)) + " dropped.";
+  m_model->SetComparison(comparison);
+  // Its texts hold a date: room for them, in both views.
+  m_treeModel->Flush();
+  m_list->resizeColumnToContents(m_model->NewColumn());
+  m_tree->resizeColumnToContents(m_model->NewColumn());
+  SelectPhrase(keep);
+  return true;
 }
 
 void SuggestPage::OnHistoryPicked() {
@@ -414,6 +677,45 @@ void SuggestPage::OnDoubleClick() {
   if (m_search->Running()) Abort();
   m_keyword->setEditText(Q(phrase));
   Go();
+}
+
+void SuggestPage::ShowDeleteMenu() {
+  const controls::Menu menu = CommandsMenu();
+  controls::Menu deletes;
+  for (const controls::MenuItem& item : menu)
+    if (item.text.rfind("Delete ", 0) == 0) deletes.push_back(item);
+  controls::ShowPopupMenu(deletes,
+                          m_deleteHistory->mapToGlobal(QPoint(0, m_deleteHistory->height())));
+}
+
+void SuggestPage::DeleteSearchHistory() {
+  const HistoryKey key = HistoryKeyOf(m_shownKey);
+  const int count = static_cast<int>(m_history.Snapshots(key).size());
+  if (!AskYes("Delete the " + Plural(count, "kept search", "kept searches") + " of \"" +
+              m_shownKey.phrase + "\" (this language, these services and this expansion)?"))
+    return;
+  std::string error;
+  if (!m_history.Delete(key, &error)) {
+    controls::ShowWarning("The history could not be deleted: " + error);
+    return;
+  }
+  m_snapshot = 0;
+  CompareWith(0);
+  FillComparisons();
+  ShowStatusOfSearch();
+}
+
+void SuggestPage::DeleteAllHistory() {
+  if (!AskYes("Delete the kept searches of every phrase? The cache stays.")) return;
+  std::string error;
+  if (!m_history.DeleteAll(&error)) {
+    controls::ShowWarning("The history could not be deleted: " + error);
+    return;
+  }
+  m_snapshot = 0;
+  CompareWith(0);
+  FillComparisons();
+  ShowStatusOfSearch();
 }
 
 void SuggestPage::WipeCache() {
@@ -496,25 +798,94 @@ void SuggestPage::ShowBar(Bar state, int answered, int total) {
   m_progress->setValue(1);
 }
 
+bool SuggestPage::Grouped() const { return m_views && m_views->currentWidget() == m_tree; }
+
+QAbstractItemView* SuggestPage::ShownView() const {
+  return Grouped() ? static_cast<QAbstractItemView*>(m_tree) : m_list;
+}
+
+void SuggestPage::SetGrouped(bool grouped) {
+  const std::string keep = CurrentPhrase();
+  if (m_grouped->isChecked() != grouped) m_grouped->setChecked(grouped);
+  if (grouped) m_treeModel->Rebuild();
+  m_views->setCurrentWidget(grouped ? static_cast<QWidget*>(m_tree) : m_list);
+  SelectPhrase(keep);
+}
+
+void SuggestPage::SelectPhrase(const std::string& phrase) {
+  QAbstractItemView* view = ShownView();
+  if (phrase.empty()) return;
+  const int row = m_model->List().Find(phrase);
+  int source = row;
+  // A dropped phrase is not in the list; it is among the rows after it.
+  if (source < 0)
+    for (int r = 0; r < m_model->rowCount(); ++r)
+      if (MergedList::KeyOf(m_model->PhraseAt(r)) == MergedList::KeyOf(phrase)) source = r;
+  if (source < 0) return;
+  QModelIndex index;
+  if (Grouped()) {
+    index = m_treeModel->IndexOfSourceRow(source);
+  } else {
+    index = m_sorted->mapFromSource(m_model->index(source, 0));
+  }
+  if (!index.isValid()) return;
+  view->setCurrentIndex(index);
+  view->scrollTo(index);
+}
+
+void SuggestPage::OnTreeAboutToReset() {
+  const QModelIndex current = m_tree ? m_tree->currentIndex() : QModelIndex();
+  const int row = m_treeModel->SourceRow(current);
+  m_treeCurrent = row < 0 ? std::string() : m_model->PhraseAt(row);
+}
+
+void SuggestPage::OnTreeReset() {
+  if (!m_tree) return;
+  for (int b = 0; b < m_treeModel->rowCount(); ++b) {
+    const QModelIndex branch = m_treeModel->index(b, 0);
+    m_tree->setExpanded(
+        branch, !m_collapsed.contains(branch.data(SuggestTreeModel::kGroupRole).toString()));
+  }
+  if (!m_treeCurrent.empty() && m_model->rowCount() > 0) {
+    for (int r = 0; r < m_model->rowCount(); ++r)
+      if (m_model->PhraseAt(r) == m_treeCurrent) {
+        const QModelIndex index = m_treeModel->IndexOfSourceRow(r);
+        if (index.isValid()) m_tree->setCurrentIndex(index);
+        break;
+      }
+  }
+}
+
+std::vector<int> SuggestPage::ShownRows() const {
+  if (Grouped()) {
+    m_treeModel->Flush();
+    return m_treeModel->SourceRowsInOrder();
+  }
+  std::vector<int> rows;
+  for (int r = 0; r < m_sorted->rowCount(); ++r) rows.push_back(m_sorted->SourceRow(r));
+  return rows;
+}
+
 std::string SuggestPage::CurrentPhrase() const {
-  const QModelIndex current = m_list->currentIndex();
+  if (!m_views) return {};
+  const QModelIndex current = ShownView()->currentIndex();
   if (!current.isValid()) return {};
-  const int row = m_sorted->SourceRow(current.row());
+  const int row = Grouped() ? m_treeModel->SourceRow(current) : m_sorted->SourceRow(current.row());
   return row < 0 ? std::string() : m_model->PhraseAt(row);
 }
 
 std::vector<std::string> SuggestPage::ShownPhrases() const {
   std::vector<std::string> phrases;
-  for (int r = 0; r < m_sorted->rowCount(); ++r)
-    phrases.push_back(m_model->PhraseAt(m_sorted->SourceRow(r)));
+  for (int row : ShownRows()) phrases.push_back(m_model->PhraseAt(row));
   return phrases;
 }
 
 void SuggestPage::CopyList() {
   std::string text;
-  for (int r = 0; r < m_sorted->rowCount(); ++r) {
-    const core::CsvRecord cells = m_model->RowTexts(m_sorted->SourceRow(r));
-    text += core::CsvLine({cells[0], cells[1]});
+  for (int row : ShownRows()) {
+    const core::CsvRecord cells = m_model->RowTexts(row);
+    text +=
+        core::CsvLine({cells[SuggestModel::kPhraseColumn], cells[SuggestModel::kServicesColumn]});
   }
   controls::CopyTextToClipboard(text);
 }
@@ -546,8 +917,7 @@ void SuggestPage::ExportCsv() {
   const QString path = m_chooseCsvPath(QDir::home().filePath(name + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   std::vector<core::CsvRecord> records;
-  for (int r = 0; r < m_sorted->rowCount(); ++r)
-    records.push_back(m_model->RowTexts(m_sorted->SourceRow(r)));
+  for (int row : ShownRows()) records.push_back(m_model->RowTexts(row));
   std::string error;
   if (!core::SaveWholeFile(path.toStdString(), core::CsvText(m_model->HeaderTexts(), records),
                            &error))
@@ -556,6 +926,8 @@ void SuggestPage::ExportCsv() {
 
 controls::Menu SuggestPage::CommandsMenu() {
   const bool hasPhrase = !CurrentPhrase().empty();
+  const bool idle = !m_search->Running();
+  const bool kept = m_history.IsOpen() && !m_shownKey.phrase.empty();
   auto item = [](std::string text, std::function<void()> handler, bool enabled = true) {
     controls::MenuItem made;
     made.text = std::move(text);
@@ -578,6 +950,13 @@ controls::Menu SuggestPage::CommandsMenu() {
           "Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
   menu.push_back(controls::MenuItem::Separator());
   menu.push_back(item("Export CSV...", [this] { ExportCsv(); }));
+  menu.push_back(controls::MenuItem::Separator());
+  menu.push_back(item(
+      "Search &Again", [this] { SearchAgain(); }, idle));
+  menu.push_back(item(
+      "Delete This Search's &History...", [this] { DeleteSearchHistory(); }, idle && kept));
+  menu.push_back(item(
+      "Delete All History...", [this] { DeleteAllHistory(); }, idle && m_history.IsOpen()));
   return menu;
 }
 

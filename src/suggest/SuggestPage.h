@@ -1,6 +1,12 @@
 #pragma once
 // The Suggest tab: a phrase asked of several suggestion services at once, their answers
-// merged into one list, optionally with the long tail (Expand), cached, exported.
+// merged into one list, optionally with the long tail (Expand) and the phrase among the words
+// of the ticked sets (questions, prepositions, comparisons), cached, exported, shown as a
+// table or grouped by the query that brought each phrase.
+//
+// Every search that reaches the services is kept as a snapshot (SearchHistory); "Search
+// again" asks the services even when the cache has the phrase and compares with the
+// snapshot before: new phrases, dropped ones, and how far each phrase's best position moved.
 //
 //   auto* page = new SuggestPage(store, dataDir);
 //   connect(page, &SuggestPage::addToPad, this, &MainWindow::AddToPad);
@@ -16,24 +22,33 @@
 #include <string>
 #include <vector>
 
+#include <QSet>
+#include <QString>
+
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "suggest/Modifiers.h"
+#include "suggest/SearchHistory.h"
 #include "suggest/Services.h"
 #include "suggest/SuggestCache.h"
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
+class QTreeView;
 
 namespace ts::suggest {
 
 class SuggestModel;
 class SuggestSearch;
 class SuggestSortModel;
+class SuggestTreeModel;
 
 // Texts of the tab.
 inline constexpr const char* kGoText = "Go!";
@@ -45,6 +60,8 @@ inline constexpr const char* kNoSuggestions =
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kCaption = "Suggest";
 inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
+inline constexpr const char* kSearchAgainText = "Search &again";
+inline constexpr const char* kNoComparison = "No comparison";
 
 class SuggestPage : public controls::TabPage {
   Q_OBJECT
@@ -57,6 +74,9 @@ class SuggestPage : public controls::TabPage {
   bool HasGoButton() const override { return true; }
   // Go when idle, Abort while searching.
   void Go() override;
+  // Asks the services even when the cache has the search, then compares with the snapshot
+  // before.
+  void SearchAgain();
 
   // Where "Export CSV..." writes; by default the user picks in a file dialog (empty: cancel).
   using PathChooser = std::function<QString(const QString& suggested)>;
@@ -64,8 +84,9 @@ class SuggestPage : public controls::TabPage {
 
   // The phrase of the list's current row, or empty.
   std::string CurrentPhrase() const;
-  // The list's phrases in the order shown.
+  // The list's phrases in the order shown (in the grouped view, branch by branch).
   std::vector<std::string> ShownPhrases() const;
+  bool Grouped() const;
   SuggestSearch& Search() { return *m_search; }
   const SuggestModel& Model() const { return *m_model; }
   // What the bar under the list shows: the search running, or how the shown one ended.
@@ -83,7 +104,8 @@ class SuggestPage : public controls::TabPage {
   void Build() override;
 
  private:
-  void OnAnswer(int service, const std::vector<std::string>& suggestions);
+  void OnAnswer(int service, const std::vector<std::string>& suggestions, int rank,
+                const std::string& group);
   void OnProblem(int service, const QString& text);
   void OnSlowedDown(int service, int waitMs);
   void OnProgress(int finished, int total);
@@ -94,6 +116,19 @@ class SuggestPage : public controls::TabPage {
   void OnHistoryPicked();
   void OnDoubleClick();
   void WipeCache();
+  void DeleteSearchHistory();
+  void DeleteAllHistory();
+  void ShowDeleteMenu();
+  // Keeps the finished search as a snapshot; a failure is one more problem of the search.
+  void KeepSnapshot();
+  // The drop-down of earlier snapshots of the shown search; chosen: the one to select.
+  void FillComparisons(std::int64_t chosen = 0);
+  void OnComparisonPicked();
+  // Compares the shown rows with the snapshot (0: none); false when it cannot be read.
+  bool CompareWith(std::int64_t snapshot);
+  void SetGrouped(bool grouped);
+  void OnTreeAboutToReset();
+  void OnTreeReset();
   void CopyList();
   void CopySelection();
   void CopyToPad();
@@ -105,11 +140,18 @@ class SuggestPage : public controls::TabPage {
   void BuildWidgets();
   void LoadHistory();
   void SaveHistory(const std::string& phrase);
-  void Start(const SearchKey& key);
+  void Start(const SearchKey& key, bool compare = false);
   void Abort();
   bool ShowCached(const SearchKey& key);
   SearchKey KeyFromWidgets() const;
   std::vector<Service> ChosenServices() const;
+  std::vector<ModifierSet> SetsOf(const SearchKey& key) const;
+  static HistoryKey HistoryKeyOf(const SearchKey& key);
+  QAbstractItemView* ShownView() const;
+  // The rows of the model in the order shown.
+  std::vector<int> ShownRows() const;
+  void SelectPhrase(const std::string& phrase);
+  void ShowStatusOfSearch();
   Market ChosenMarket() const;
   void SetStatus(const std::string& text);
   // answered of total requests.
@@ -120,7 +162,9 @@ class SuggestPage : public controls::TabPage {
   core::ProfileStore& m_store;
   std::string m_dataDir;
   ServiceTable m_table;  // read when the page is built
+  ModifierTable m_modifiers;
   SuggestCache m_cache;
+  SearchHistory m_history;
   PathChooser m_chooseCsvPath;
   // The running write: empty when it worked, else why not. Another is due when m_saveAgain.
   std::future<std::optional<std::string>> m_saving;
@@ -132,20 +176,36 @@ class SuggestPage : public controls::TabPage {
   std::string m_waitNote;
   int m_answered = 0;  // requests whose answer was read
   Bar m_bar = Bar::None;
+  // The snapshot the shown rows were kept as (0: shown from the cache), and whether the
+  // running search compares with the one before when it ends.
+  std::int64_t m_snapshot = 0;
+  bool m_compareWhenDone = false;
+  std::string m_comparedNote;
+  // The grouped view across its rebuilds: the branches the user closed, the current phrase.
+  QSet<QString> m_collapsed;
+  std::string m_treeCurrent;
 
   QComboBox* m_keyword = nullptr;
   QPushButton* m_go = nullptr;
+  QPushButton* m_again = nullptr;
   std::vector<QCheckBox*> m_serviceBoxes;
   QComboBox* m_market = nullptr;
   QCheckBox* m_expand = nullptr;
+  std::vector<QCheckBox*> m_setBoxes;  // one per m_modifiers set
   QPushButton* m_menuButton = nullptr;
   QPushButton* m_wipe = nullptr;
+  QPushButton* m_deleteHistory = nullptr;
+  QCheckBox* m_grouped = nullptr;
+  QComboBox* m_compare = nullptr;
   QLabel* m_shown = nullptr;
+  QStackedWidget* m_views = nullptr;
   QTableView* m_list = nullptr;
+  QTreeView* m_tree = nullptr;
   QProgressBar* m_progress = nullptr;
   QLabel* m_status = nullptr;
   SuggestModel* m_model = nullptr;
   SuggestSortModel* m_sorted = nullptr;
+  SuggestTreeModel* m_treeModel = nullptr;
   SuggestSearch* m_search = nullptr;
 };
 

@@ -51,17 +51,20 @@ SuggestSearch::~SuggestSearch() { Abort(); }
 int SuggestSearch::ActiveWorkers() const { return m_workers->load(); }
 
 void SuggestSearch::Start(const std::vector<Service>& services,
-                          const std::vector<std::string>& queries, const Market& market) {
+                          const std::vector<PlannedQuery>& queries, const Market& market) {
   Abort();
   m_services = services;
+  m_queries = queries;
+  m_queryOf.clear();
   m_headers = core::ProgramRequestHeaders(market.language, market.region);
   m_plan = RequestPlan();
   // Service by service, so the first answers of each arrive early.
   for (std::size_t q = 0; q < queries.size(); ++q)
     for (std::size_t s = 0; s < services.size(); ++s) {
-      const std::string address = ServiceAddress(services[s], queries[q], market);
+      const std::string address = ServiceAddress(services[s], queries[q].query, market);
       m_plan.Add(HostOf(address), services[s].perHost, services[s].pauseMs,
-                 PlannedRequest{static_cast<int>(s), queries[q], address});
+                 PlannedRequest{static_cast<int>(s), queries[q].query, address});
+      m_queryOf.push_back(static_cast<int>(q));
     }
   m_running = m_plan.Total() > 0;
   emit progressed(0, m_plan.Total());
@@ -147,8 +150,9 @@ void SuggestSearch::Settle(int id, const Reply& reply) {
   std::vector<std::string> suggestions;
   const std::string why =
       ProblemOf(m_services[static_cast<std::size_t>(service)], reply, suggestions);
+  const int query = m_queryOf.at(static_cast<std::size_t>(id));
   if (why.empty())
-    emit answered(service, suggestions);
+    emit answered(service, suggestions, query, m_queries[static_cast<std::size_t>(query)].group);
   else
     emit problem(service, QString::fromStdString(why));
 }

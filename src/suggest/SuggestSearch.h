@@ -3,7 +3,7 @@
 //
 //   SuggestSearch search;
 //   connect(&search, &SuggestSearch::answered, page, &Page::OnAnswer);   // and the others
-//   search.Start(services, QueriesFor(phrase, expand), market);
+//   search.Start(services, PlanQueries(phrase, expand, ticked), market);
 //   ... search.Abort();
 //
 // Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartJob, so
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "net/DownloadJob.h"
+#include "suggest/Modifiers.h"
 #include "suggest/RequestPlan.h"
 #include "suggest/Services.h"
 
@@ -57,7 +58,7 @@ class SuggestSearch : public QObject {
   ~SuggestSearch() override;
 
   // Asks every service each query; an earlier search is aborted first.
-  void Start(const std::vector<Service>& services, const std::vector<std::string>& queries,
+  void Start(const std::vector<Service>& services, const std::vector<PlannedQuery>& queries,
              const Market& market);
   void Abort();
   bool Running() const { return m_running; }
@@ -69,7 +70,9 @@ class SuggestSearch : public QObject {
   int ActiveWorkers() const;
 
  signals:
-  void answered(int service, const std::vector<std::string>& suggestions);
+  // rank: the query's index in the plan given to Start; group: its group.
+  void answered(int service, const std::vector<std::string>& suggestions, int rank,
+                const std::string& group);
   // A sentence for the user: an answer that could not be used, or a failure.
   void problem(int service, const QString& text);
   void slowedDown(int service, int waitMs);
@@ -83,6 +86,8 @@ class SuggestSearch : public QObject {
   void Settle(int id, const Reply& reply);
 
   std::vector<Service> m_services;
+  std::vector<PlannedQuery> m_queries;
+  std::vector<int> m_queryOf;          // per request of the plan, its query
   std::vector<std::string> m_headers;  // of every request: the program's agent, the language
   RequestPlan m_plan;
   std::map<int, std::shared_ptr<SuggestRequest>> m_jobs;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FileIo.h"
+
 namespace ts::core {
 
 static std::string Written(std::size_t length) {
@@ -86,6 +88,18 @@ TEST(Archive, TruncationAndHugeClaimsAreErrors) {
   EXPECT_THROW(r.ReadString(), ArchiveError);
   ArchiveReader empty("");
   EXPECT_THROW(empty.ReadU16(), ArchiveError);
+}
+
+// Each kept string costs its object and its characters; the budget may be used up exactly.
+TEST(LoadBudget, GrantsUpToExactlyItsSize) {
+  constexpr std::size_t kObject = sizeof(std::string);
+  LoadBudget exact(10);
+  EXPECT_TRUE(exact.Take(LoadBudget::kFloor + 10 * LoadBudget::kPerFileByte - kObject));
+  EXPECT_FALSE(exact.Take(0));
+
+  LoadBudget over(0);
+  EXPECT_FALSE(over.Take(LoadBudget::kFloor - kObject + 1));
+  EXPECT_TRUE(over.Take(LoadBudget::kFloor - kObject));  // a refused string cost nothing
 }
 
 }  // namespace ts::core

@@ -67,10 +67,25 @@ TEST(SearchAddress, UkFlagOnlyChangesOverture) {
             "http://search.yahoo.example/bin/search?p=x");
 }
 
-TEST(SearchAddress, MarkersOfTheRuleInThePhraseStayThePhrase) {
-  // The rule's placeholders must not leak into or out of the phrase.
-  EXPECT_EQ(FillAddressTemplate("/q?a=%s&b=%3D", "~!@#^&^&%s"),
-            "/q?a=~%21%40%23%5E%26%5E%26%25s&b=%3D");
+TEST(FillAddressTemplate, TheTemplatesPercentSignsStayAndThePhrasesAreEncoded) {
+  const struct {
+    const char* what;
+    const char* addressTemplate;
+    const char* phrase;
+    const char* address;
+  } cases[] = {
+      {"escapes and a lone % of the template", "/q?a=%s&b=%3D&c=100%", "x y",
+       "/q?a=x%20y&b=%3D&c=100%"},
+      {"a % just before the placeholder", "/q?a=%%s", "x", "/q?a=%x"},
+      {"% signs and a placeholder in the phrase", "/q?a=%s&b=1", "100% %s %3D",
+       "/q?a=100%25%20%25s%20%253D&b=1"},
+      {"every placeholder", "/q?a=%s&b=%s", "x", "/q?a=x&b=x"},
+      {"no placeholder", "/q?a=1%25", "x", "/q?a=1%25"},
+      {"text that is no placeholder stays as written", "/q~!@#?t=^&^&&a=%s", "x",
+       "/q~!@#?t=^&^&&a=x"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FillAddressTemplate(c.addressTemplate, c.phrase), c.address) << c.what;
 }
 
 TEST(ListClipboardText, CountsExceptDashAndCrLf) {

@@ -253,5 +253,19 @@ TEST(KeywordCacheRules, WipeEmptiesAndRestartsOverwritePosition) {
   EXPECT_EQ(cache.Serialize(), std::string("\0\0", 2));
 }
 
+TEST(KeywordCacheRules, ALoadRestartsTheOverwritePosition) {
+  KeywordCache full = Fresh(2);
+  for (int i = 0; i < 2; ++i) full.StoreInCache("saved" + std::to_string(i), {"w"}, {"1"});
+  const std::string bytes = full.Serialize();
+
+  KeywordCache cache = Fresh(2);
+  for (int i = 0; i < 3; ++i) cache.StoreInCache("k" + std::to_string(i), {"w"}, {"1"});
+  ASSERT_EQ(cache.NextSlot(), 1);
+  cache.Parse(bytes);
+  cache.StoreInCache("new", {"w"}, {"1"});
+  EXPECT_EQ(cache.GetSlot(0)[0], "new");
+  EXPECT_EQ(Found(cache, "saved1"), (Strings{"w"}));
+}
+
 }  // namespace
 }  // namespace ts::keywords

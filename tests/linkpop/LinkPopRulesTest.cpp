@@ -26,6 +26,7 @@ TEST(LinkPopRules, UsableCounts) {
       {"99999999999", true}, {"", false},    {"Aborted!", false}, {"12 bytes transferred.", false},
       {"+5", false},         {"007", false}, {"1.5", false},      {"-0", false},
       {" 5", false},         {"5 ", false},  {"-", false},        {",", false},
+      {"07", false},         {"-07", false},
   };
   for (auto [text, usable] : cases) EXPECT_EQ(IsUsableCount(text), usable) << '"' << text << '"';
 }

@@ -148,11 +148,12 @@ TEST_P(DamagedFile, TruncatedAtEveryOffsetOrFlippedLoadsSafely) {
   EXPECT_FALSE(file.load(path));
 }
 
-// Saves that fail: a read-only directory, the file size limit, and a full file system (a
-// small tmpfs of the test's own). Each fault is made in a child process, which may drop
-// root, lower its limits or mount without touching the test process; the child checks what
-// it can see and answers with its exit status.
-enum class SaveFault { ReadOnlyDirectory, SizeLimit, FullFileSystem };
+// Saves that fail: a read-only directory (the file itself writable, so only a save that
+// writes the file in place would get through), a read-only file in a writable directory, the
+// file size limit, and a full file system (a small tmpfs of the test's own). Each fault is made in
+// a child process, which may drop root, lower its limits or mount without touching the test
+// process; the child checks what it can see and answers with its exit status.
+enum class SaveFault { ReadOnlyDirectory, ReadOnlyFile, SizeLimit, FullFileSystem };
 
 struct FaultCase {
   SaveFault fault;
@@ -165,6 +166,7 @@ struct FaultCase {
 const FaultCase kFaultCases[] = {
     {SaveFault::ReadOnlyDirectory, 0, 20, "read-only directory, small"},
     {SaveFault::ReadOnlyDirectory, 0, 400000, "read-only directory, large"},
+    {SaveFault::ReadOnlyFile, 0, 20, "read-only file, small"},
     {SaveFault::SizeLimit, 0, 20, "size limit 0, small"},
     {SaveFault::SizeLimit, 4096, 400000, "size limit 4 KB, large"},
     {SaveFault::FullFileSystem, 0, 20, "full file system, small"},
@@ -185,10 +187,14 @@ enum ChildAnswer {
 bool MakeFault(const FaultCase& c, const std::string& dir, const std::string& path) {
   switch (c.fault) {
     case SaveFault::ReadOnlyDirectory:
-      chmod(path.c_str(), 0444);
-      chmod(dir.c_str(), 0555);
+    case SaveFault::ReadOnlyFile: {
+      const bool directory = c.fault == SaveFault::ReadOnlyDirectory;
+      // Whoever the save runs as can write the one and not the other.
+      chmod(path.c_str(), directory ? 0666 : 0444);
+      chmod(dir.c_str(), directory ? 0555 : 0777);
       // Root writes anywhere; an unprivileged user does not.
       return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+    }
     case SaveFault::SizeLimit: {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{c.room, c.room};

@@ -1,6 +1,7 @@
 #include "sitepop/SiteList.h"
 
 #include <algorithm>
+#include <climits>
 #include <random>
 
 #include "core/Text.h"
@@ -160,6 +161,22 @@ TEST(SortSites, ByRankPutsUnknownFirstAndUnrankedLast) {
                 {"e", "0", "1"}};
   SortSites(rows, kSortByRank);
   EXPECT_EQ(Sites(rows), (std::vector<std::string>{"c", "e", "b", "d", "a"}));
+}
+
+// "> N" is a site outside a top-site list whose last rank is N.
+TEST(SortSites, ByRankPutsASiteOutsideTheListAfterTheListsLastRank) {
+  SiteRows rows{{"outside", "> 1000", "1"},
+                {"unranked", "< 100000", "1"},
+                {"last", "1000", "1"},
+                {"first", "1", "1"}};
+  SortSites(rows, kSortByRank);
+  EXPECT_EQ(Sites(rows), (std::vector<std::string>{"first", "last", "outside", "unranked"}));
+
+  const std::pair<const char*, int> values[] = {
+      {"> 1000", 1001}, {"1000", 1000}, {"< 100000", 100000},
+      {"-", 0},         {"0", 0},       {"> 2147483647", INT_MAX},
+  };
+  for (const auto& [text, value] : values) EXPECT_EQ(SortValue(text), value) << text;
 }
 
 TEST(SortSites, ByLinksLargestFirstUnknownCountsAsZero) {

@@ -110,7 +110,54 @@ TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   EXPECT_EQ(list.Find("nothing"), -1);
   EXPECT_EQ(list.Add(5, "out of range", 1), MergedList::Outcome::Unchanged);
   EXPECT_EQ(list.Add(0, "   ", 1), MergedList::Outcome::Unchanged);
+  EXPECT_EQ(list.Add(0, "no position", 0), MergedList::Outcome::Unchanged);
   EXPECT_EQ(list.Rows().size(), 7u);
+}
+
+// One phrase suggested again, as the queries of an expanded search do.
+TEST(MergedList, ASecondSuggestionChangesTheRowOnlyWhenItIsBetter) {
+  struct Suggestion {
+    int service;
+    const char* text;
+    int position;
+    MergedList::Outcome outcome;
+  };
+  using O = MergedList::Outcome;
+  const struct {
+    const char* what;
+    std::vector<Suggestion> suggestions;
+    const char* shown;
+    std::vector<int> positions;
+  } cases[] = {
+      {"the shown service, better: its text there",
+       {{0, "Blue Shoes", 2, O::Added}, {0, "blue shoes", 1, O::Improved}},
+       "blue shoes",
+       {1, 0}},
+      {"the shown service, as good: the first text stays",
+       {{0, "Blue Shoes", 1, O::Added}, {0, "BLUE shoes", 1, O::Unchanged}},
+       "Blue Shoes",
+       {1, 0}},
+      {"the shown service, worse: nothing changes",
+       {{0, "Blue Shoes", 1, O::Added}, {0, "blue shoes", 3, O::Unchanged}},
+       "Blue Shoes",
+       {1, 0}},
+      {"a later service, better: its position but not its text",
+       {{0, "Blue Shoes", 3, O::Added}, {1, "BLUE SHOES", 1, O::Improved}},
+       "Blue Shoes",
+       {3, 1}},
+      {"an earlier service, worse: its text all the same",
+       {{1, "Blue Shoes", 1, O::Added}, {0, "blue shoes", 4, O::Improved}},
+       "blue shoes",
+       {4, 1}},
+  };
+  for (const auto& c : cases) {
+    MergedList list(2);
+    for (const Suggestion& s : c.suggestions)
+      EXPECT_EQ(list.Add(s.service, s.text, s.position), s.outcome) << c.what << ": " << s.text;
+    ASSERT_EQ(list.Rows().size(), 1u) << c.what;
+    EXPECT_EQ(list.Rows()[0].phrase, c.shown) << c.what;
+    EXPECT_EQ(list.Rows()[0].positions, c.positions) << c.what;
+  }
 }
 
 TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
@@ -119,13 +166,14 @@ TEST(SuggestModel, ColumnsAndTheDefaultOrder) {
   model.Add(0, {"b two", "a one", "c google only"});
   model.Add(1, {"a one", "d bing only", "b two"});
 
-  ASSERT_EQ(model.columnCount(), 4);
-  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Phrase");
-  EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Services");
-  EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Google");
-  EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Bing");
-  EXPECT_EQ(model.HeaderTexts(), (core::CsvRecord{"Phrase", "Services", "Google", "Bing"}));
-  EXPECT_EQ(model.RowTexts(2), (core::CsvRecord{"c google only", "1", "3", ""}));
+  ASSERT_EQ(model.columnCount(), 5);
+  Strings titles;
+  for (int c = 0; c < model.columnCount(); ++c)
+    titles.push_back(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+  EXPECT_EQ(titles, (Strings{"Phrase", "Group", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.HeaderTexts(),
+            (core::CsvRecord{"Phrase", "Group", "Services", "Google", "Bing"}));
+  EXPECT_EQ(model.RowTexts(2), (core::CsvRecord{"c google only", "", "1", "3", ""}));
 
   SuggestSortModel proxy;
   proxy.SetSource(&model);

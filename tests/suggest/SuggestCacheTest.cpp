@@ -15,13 +15,14 @@ SearchKey Key(std::string phrase, bool expand = false) {
 }
 
 std::vector<MergedRow> Rows(const std::string& first) {
-  return {{first, {1, 0}}, {"second, \"quoted\"\nline", {0, 2}}};
+  return {{first, {1, 0}, 0, "how"}, {"second, \"quoted\"\nline", {0, 2}, 0, "a"}};
 }
 
 bool SameRows(const std::vector<MergedRow>& a, const std::vector<MergedRow>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].phrase != b[i].phrase || a[i].positions != b[i].positions) return false;
+    if (a[i].phrase != b[i].phrase || a[i].positions != b[i].positions || a[i].group != b[i].group)
+      return false;
   return true;
 }
 
@@ -95,10 +96,57 @@ TEST(SuggestCache, TheFileKeepsEverySearchAndTheNewest) {
   small.Initialise(1);
   ASSERT_EQ(small.Load(path), SuggestCache::LoadResult::Loaded);
   EXPECT_EQ(small.Count(), 1);
+  EXPECT_TRUE(small.Lookup(Key("café"), rows));
+  EXPECT_FALSE(small.Lookup(Key("a\x1F"
+                                "odd"),
+                            rows));
 
   loaded.Wipe();
   EXPECT_EQ(loaded.Count(), 0);
   EXPECT_EQ(loaded.Newest(), std::nullopt);
+}
+
+// The ticked word sets are part of the search; each row keeps its group, also in the file.
+TEST(SuggestCache, WordSetsAreOfTheKeyAndGroupsOfTheRows) {
+  SearchKey questions = Key("red shoes");
+  questions.sets = {"Questions"};
+  SearchKey both = questions;
+  both.sets = {"Questions", "Comparisons"};
+  SuggestCache cache;
+  cache.Initialise(20);
+  cache.Store(Key("red shoes"), Rows("plain"));
+  cache.Store(questions, Rows("asked"));
+  cache.Store(both, Rows("both"));
+  std::vector<MergedRow> rows;
+  for (const auto& [key, first] : {std::pair{Key("red shoes"), "plain"},
+                                   std::pair{questions, "asked"}, std::pair{both, "both"}}) {
+    ASSERT_TRUE(cache.Lookup(key, rows)) << first;
+    EXPECT_TRUE(SameRows(rows, Rows(first))) << first;
+  }
+
+  test::TempDataDir dir;
+  const std::string path = dir.file(SuggestCache::kFileName);
+  ASSERT_TRUE(cache.Save(path));
+  SuggestCache loaded;
+  loaded.Initialise(20);
+  ASSERT_EQ(loaded.Load(path), SuggestCache::LoadResult::Loaded);
+  ASSERT_TRUE(loaded.Lookup(questions, rows));
+  EXPECT_TRUE(SameRows(rows, Rows("asked")));
+  EXPECT_EQ(loaded.Newest(), both);
+  EXPECT_EQ(loaded.Serialize(), cache.Serialize());
+
+  // A file of the first version has neither: its searches are of no word set.
+  ASSERT_TRUE(core::SaveWholeFile(
+      path,
+      R"({"format":"termscout-suggest-cache","version":1,"newest":{"phrase":"x","services":["G"],)"
+      R"("language":"en-US","expand":true},"searches":[{"phrase":"x","services":["G"],)"
+      R"("language":"en-US","expand":true,"rows":[{"phrase":"x y","positions":[2]}]}]})"));
+  ASSERT_EQ(loaded.Load(path), SuggestCache::LoadResult::Loaded);
+  ASSERT_TRUE(loaded.Lookup(SearchKey{"x", {"G"}, "en-US", true}, rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].positions, std::vector<int>{2});
+  EXPECT_EQ(rows[0].group, "");
+  EXPECT_EQ(loaded.Newest(), (SearchKey{"x", {"G"}, "en-US", true}));
 }
 
 TEST(SuggestCache, ADamagedFileIsSetAsideAndSaidSoOnce) {
@@ -116,7 +164,13 @@ TEST(SuggestCache, ADamagedFileIsSetAsideAndSaidSoOnce) {
       {good.substr(0, good.size() / 2), "it is not JSON"},
       {"[1,2]", "it is not JSON"},
       {R"({"format":"other","version":1,"searches":[]})", "it is not a Suggest cache"},
-      {R"({"format":"termscout-suggest-cache","version":2,"searches":[]})", "another version"},
+      {R"({"format":"termscout-suggest-cache","version":3,"searches":[]})", "another version"},
+      {R"({"format":"termscout-suggest-cache","version":2,"searches":[{"phrase":"x","services":["G"],"language":"en-US","expand":false,"sets":"Questions","rows":[]}]})",
+       "incomplete"},
+      {R"({"format":"termscout-suggest-cache","version":2,"searches":[{"phrase":"x","services":["G"],"language":"en-US","expand":false,"sets":["a\u001Fb"],"rows":[]}]})",
+       "incomplete"},
+      {R"({"format":"termscout-suggest-cache","version":2,"searches":[{"phrase":"x","services":["G"],"language":"en-US","expand":false,"rows":[{"phrase":"p","positions":[1],"group":7}]}]})",
+       "incomplete"},
       {R"({"format":"termscout-suggest-cache","version":1})", "no list of searches"},
       {R"({"format":"termscout-suggest-cache","version":1,"searches":[{"phrase":"x"}]})",
        "incomplete"},

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include "controls/Clipboard.h"
 #include "controls/MessageBox.h"
@@ -23,9 +26,11 @@
 #include "core/Version.h"
 #include "net/DownloadJob.h"
 #include "net/OpenAddress.h"
+#include "suggest/SearchHistory.h"
 #include "suggest/SuggestModel.h"
 #include "suggest/SuggestSamples.h"
 #include "suggest/SuggestSearch.h"
+#include "suggest/SuggestTreeModel.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 
@@ -194,15 +199,15 @@ TEST_F(SuggestPageTest, AnswersMergeIntoOneRowPerPhraseWithAColumnPerService) {
   ASSERT_TRUE(Finish(*page));
 
   QAbstractItemModel* model = Find<QTableView>(*page, "list")->model();
-  ASSERT_EQ(model->columnCount(), 5);
+  ASSERT_EQ(model->columnCount(), 6);
   Strings titles;
-  for (int c = 0; c < 5; ++c)
+  for (int c = 0; c < 6; ++c)
     titles.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
-  EXPECT_EQ(titles, (Strings{"Phrase", "Services", "Google", "Bing", "DuckDuckGo"}));
-  // Equal in services and best position: by phrase.
-  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "2", "1", "2", ""},
-                                                {"shoes sale", "2", "2", "1", ""},
-                                                {"blue shoes", "1", "3", "", ""}}));
+  EXPECT_EQ(titles, (Strings{"Phrase", "Group", "Services", "Google", "Bing", "DuckDuckGo"}));
+  // Equal in services and best position: by phrase. The group is the phrase asked.
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"Red Shoes", "shoes", "2", "1", "2", ""},
+                                                {"shoes sale", "shoes", "2", "2", "1", ""},
+                                                {"blue shoes", "shoes", "1", "3", "", ""}}));
   EXPECT_EQ(Status(*page), kResultsShown);
   EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "shoes");
   EXPECT_EQ(Go(*page), kGoText);
@@ -608,12 +613,18 @@ TEST_F(SuggestPageTest, ListCommands) {
 }
 
 TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
+  // Google and YouTube share a host; one request at a time there makes Google's rows arrive
+  // first, so the list's own order is known and differs from the order shown.
+  m_store.WriteProfileInt(std::string(kServiceSectionPrefix) + "Google", "Per Host", 1);
   Answer("Google", "quote", R"(["quote",["plain","a, \"quoted\"\nline","caf\u00e9"]])");
-  Answer("Bing", "quote", R"(["quote",["caf\u00e9"]])");
+  Answer("YouTube", "quote", R"(["quote",["zebra","caf\u00e9"]])");
   auto page = NewPage();
-  Choose(*page, {"Google", "Bing"});
+  Choose(*page, {"Google", "YouTube"});
   Search(*page, "quote");
   ASSERT_TRUE(Finish(*page));
+  // By YouTube's positions; the phrases it did not suggest after them, by phrase.
+  Find<QTableView>(*page, "list")
+      ->sortByColumn(SuggestModel::kFirstServiceColumn + 1, Qt::AscendingOrder);
   const std::string path = m_dir.file("out.csv");
   QString suggested;
   page->SetCsvPathChooser([&](const QString& s) {
@@ -625,10 +636,11 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "\xEF\xBB\xBFPhrase,Services,Google,Bing\r\n"
-            "caf\xC3\xA9,2,3,1\r\n"
-            "plain,1,1,\r\n"
-            "\"a, \"\"quoted\"\"\nline\",1,2,\r\n");
+            "\xEF\xBB\xBFPhrase,Group,Services,Google,YouTube\r\n"
+            "zebra,quote,1,,1\r\n"
+            "caf\xC3\xA9,quote,2,3,2\r\n"
+            "\"a, \"\"quoted\"\"\nline\",quote,1,2,\r\n"
+            "plain,quote,1,1,\r\n");
 
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
@@ -636,7 +648,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   RunMenuItem(*page, "Export CSV...");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
-  EXPECT_EQ(page->ShownPhrases().size(), 3u);
+  EXPECT_EQ(page->ShownPhrases().size(), 4u);
 }
 
 TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
@@ -652,11 +664,12 @@ TEST_F(SuggestPageTest, SampleAnswersMergeAsOnTheRealServices) {
   const std::vector<Strings> rows = Cells(*page);
   ASSERT_GE(rows.size(), 20u);
   // Columns: Google, YouTube, Bing, DuckDuckGo, Wikipedia, Amazon.
-  EXPECT_EQ(rows[0], (Strings{"coffee grinder burr", "5", "4", "8", "3", "2", "", "2"}));
-  EXPECT_EQ(rows[1], (Strings{"coffee grinder manual", "5", "3", "4", "4", "4", "", "3"}));
+  const std::string seed = test::kSamplePhrase;
+  EXPECT_EQ(rows[0], (Strings{"coffee grinder burr", seed, "5", "4", "8", "3", "2", "", "2"}));
+  EXPECT_EQ(rows[1], (Strings{"coffee grinder manual", seed, "5", "3", "4", "4", "4", "", "3"}));
   // Wikipedia's "Coffee grinder" is the same phrase as the others' "coffee grinder".
-  EXPECT_EQ(rows[2], (Strings{"coffee grinder", "4", "1", "", "1", "1", "1", ""}));
-  EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", "4", "2", "", "2", "3", "", "1"}));
+  EXPECT_EQ(rows[2], (Strings{"coffee grinder", seed, "4", "1", "", "1", "1", "1", ""}));
+  EXPECT_EQ(rows[3], (Strings{"coffee grinder electric", seed, "4", "2", "", "2", "3", "", "1"}));
 }
 
 TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
@@ -685,9 +698,11 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
   ASSERT_TRUE(Finish(*page));
 
   // Columns: Google, Bing, Wikipedia, Amazon.
-  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{phrase, "3", "1", "1", "", "2"},
-                                                {"caf\xC3\xA9 cr\xC3\xA8me", "2", "2", "", "", "1"},
-                                                {"caf\xC3\xA9 au lait", "1", "", "2", "", ""}}));
+  const std::string seed = "caf\xC3\xA9";
+  EXPECT_EQ(Cells(*page),
+            (std::vector<Strings>{{phrase, seed, "3", "1", "1", "", "2"},
+                                  {"caf\xC3\xA9 cr\xC3\xA8me", seed, "2", "2", "", "", "1"},
+                                  {"caf\xC3\xA9 au lait", seed, "1", "", "2", "", ""}}));
   EXPECT_EQ(Status(*page), "Wikipedia refused the request (HTTP status 403).");
 
   // Exported as shown, each cell as text: an answer starting like a formula stays inert.
@@ -703,8 +718,315 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
-            "\xEF\xBB\xBFPhrase,Services,Google\r\n"
-            "'=1+2,1,1\r\n'@cmd,1,2\r\n'-5 degrees,1,3\r\n'+ plus,1,4\r\nsum total,1,5\r\n");
+            "\xEF\xBB\xBFPhrase,Group,Services,Google\r\n"
+            "'=1+2,sum,1,1\r\n'@cmd,sum,1,2\r\n'-5 degrees,sum,1,3\r\n'+ plus,sum,1,4\r\n"
+            "sum total,sum,1,5\r\n");
+}
+
+// Rows of a view's model as shown: each row's cells.
+std::vector<Strings> CellsOf(QAbstractItemModel* model, const QModelIndex& parent = {}) {
+  std::vector<Strings> rows;
+  for (int r = 0; r < model->rowCount(parent); ++r) {
+    Strings cells;
+    for (int c = 0; c < model->columnCount(parent); ++c)
+      cells.push_back(model->index(r, c, parent).data().toString().toStdString());
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST_F(SuggestPageTest, WordSetsAskEachQueryOnceAndTheListIsGroupedByThem) {
+  // A set added in the settings file, with words that need encoding.
+  settings::SaveHistoryList(m_store, kAddedModifiersSection, {"Deutsch"});
+  m_store.WriteProfileString("Suggest Modifier Deutsch", "Words",
+                             "f\xC3\xBCr, \xC3\xBC"
+                             "ber & mehr");
+  m_web.Serve("https://", FakeWeb::Page(200, R"(["q",[]])"));
+  Answer("Google", "tent", R"(["tent",["tent stakes","tent camping"]])");
+  Answer("Bing", "tent", R"(["tent",["tent stakes"]])");
+  // A phrase a later query brings again keeps the group of the first.
+  Answer("Google", "how tent", R"(["how tent",["how to pitch a tent","tent stakes"]])");
+  Answer("Bing", "how tent", R"(["how tent",["how to pitch a tent"]])");
+  Answer("Google", "tent vs", R"(["tent vs",["tent vs tarp","tent vs hammock"]])");
+  Answer("Bing", "tent vs", R"(["tent vs",["tent vs hammock"]])");
+  Answer("Google", "tent or", R"(["tent or",["tent or hammock"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing"});
+  for (const char* set : {"set Questions", "set Prepositions", "set Comparisons", "set Deutsch"})
+    Find<QCheckBox>(*page, set)->setChecked(true);
+  Search(*page, "tent");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(m_store.GetProfileInt("Suggest", "Word set Questions", 0), 1);
+
+  // Google's queries: the phrase, twelve questions, the prepositions, "or" and "and" ("vs" is
+  // in two sets and asked once), the added words.
+  Strings google;
+  const std::string prefix = AddressOf("Google", "");
+  for (const std::string& r : m_web.Requests())
+    if (r.rfind(prefix, 0) == 0 && r.find("&ds=") == std::string::npos)
+      google.push_back(r.substr(prefix.size()));
+  std::sort(google.begin(), google.end());
+  Strings expected{"tent"};
+  for (const char* w :
+       {"how", "what", "why", "where", "when", "who", "which", "are", "can", "will", "is", "do"})
+    expected.push_back(std::string(w) + "%20tent");
+  for (const char* w : {"for", "with", "without", "near", "to", "like", "versus", "vs", "or", "and",
+                        "f%C3%BCr", "%C3%BCber%20%26%20mehr"})
+    expected.push_back(std::string("tent%20") + w);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(google, expected);
+  EXPECT_EQ(m_web.Requests().size(), 2 * expected.size());
+
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"how to pitch a tent", "how", "2", "1", "1"},
+                                                {"tent stakes", "tent", "2", "1", "1"},
+                                                {"tent vs hammock", "vs", "2", "2", "1"},
+                                                {"tent or hammock", "or", "1", "1", ""},
+                                                {"tent vs tarp", "vs", "1", "1", ""},
+                                                {"tent camping", "tent", "1", "2", ""}}));
+
+  // The grouped view: a branch per group in the order asked, most services first within.
+  SelectRow(*page, 4);
+  ASSERT_EQ(page->CurrentPhrase(), "tent vs tarp");
+  Find<QCheckBox>(*page, "grouped")->setChecked(true);
+  EXPECT_TRUE(page->Grouped());
+  auto* tree = Find<QTreeView>(*page, "tree");
+  EXPECT_TRUE(tree->isVisible());
+  QAbstractItemModel* grouped = tree->model();
+  Strings branches;
+  for (int b = 0; b < grouped->rowCount(); ++b)
+    branches.push_back(grouped->index(b, 0).data().toString().toStdString());
+  EXPECT_EQ(branches, (Strings{"tent (2)", "how (1)", "vs (2)", "or (1)"}));
+  EXPECT_EQ(CellsOf(grouped, grouped->index(2, 0)),
+            (std::vector<Strings>{{"tent vs hammock", "vs", "2", "2", "1"},
+                                  {"tent vs tarp", "vs", "1", "1", ""}}));
+  EXPECT_TRUE(tree->isExpanded(grouped->index(2, 0)));
+  // The selection came along, and the commands work on the tree.
+  EXPECT_EQ(page->CurrentPhrase(), "tent vs tarp");
+  EXPECT_EQ(tree->currentIndex().data().toString(), "tent vs tarp");
+  std::vector<std::string> pad;
+  QObject::connect(page.get(), &SuggestPage::addToPad, [&](const std::vector<std::string>& words) {
+    pad.insert(pad.end(), words.begin(), words.end());
+  });
+  RunMenuItem(*page, "Copy to &kPad");
+  EXPECT_EQ(pad, Strings{"tent vs tarp"});
+  pad.clear();
+  RunMenuItem(*page, "Copy All to kPad");
+  EXPECT_EQ(pad, (Strings{"tent stakes", "tent camping", "how to pitch a tent", "tent vs hammock",
+                          "tent vs tarp", "tent or hammock"}));
+  const std::string path = m_dir.file("tent.csv");
+  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
+  RunMenuItem(*page, "Export CSV...");
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBFPhrase,Group,Services,Google,Bing\r\n"
+            "tent stakes,tent,2,1,1\r\ntent camping,tent,1,2,\r\n"
+            "how to pitch a tent,how,2,1,1\r\n"
+            "tent vs hammock,vs,2,2,1\r\ntent vs tarp,vs,1,1,\r\n"
+            "tent or hammock,or,1,1,\r\n");
+
+  // A closed branch stays closed while the list changes; back in the table, the same row.
+  tree->collapse(grouped->index(0, 0));
+  tree->setCurrentIndex(grouped->index(1, 0, grouped->index(2, 0)));
+  Find<QCheckBox>(*page, "grouped")->setChecked(false);
+  EXPECT_EQ(page->CurrentPhrase(), "tent vs tarp");
+  EXPECT_EQ(m_store.GetProfileInt("Suggest", "Grouped", 1), 0);
+
+  // The cache answers the same search with its groups; other sets are another search.
+  const std::size_t asked = m_web.Requests().size();
+  Search(*page, "tent");
+  EXPECT_FALSE(page->Search().Running());
+  EXPECT_EQ(m_web.Requests().size(), asked);
+  EXPECT_EQ(Cells(*page)[2], (Strings{"tent vs hammock", "vs", "2", "2", "1"}));
+  Find<QCheckBox>(*page, "grouped")->setChecked(true);
+  EXPECT_FALSE(tree->isExpanded(grouped->index(0, 0)));
+  EXPECT_TRUE(tree->isExpanded(grouped->index(1, 0)));
+  Find<QCheckBox>(*page, "set Deutsch")->setChecked(false);
+  Search(*page, "tent");
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_GT(m_web.Requests().size(), asked);
+}
+
+// The snapshot taken of a search, read through a history of the test's own.
+std::vector<SnapshotInfo> KeptSnapshots(const std::string& dir, const std::string& phrase,
+                                        const Strings& services) {
+  SearchHistory history;
+  if (!history.Open(dir + SearchHistory::kFileName)) return {};
+  return history.Snapshots(HistoryKey{phrase, "en-US", services, ""});
+}
+
+TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore) {
+  Answer("Google", "lamp", R"(["lamp",["lamp shade","desk lamp","floor lamp"]])");
+  Answer("Bing", "lamp", R"(["lamp",["desk lamp","lamp post"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google", "Bing"});
+  Search(*page, "lamp");
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<SnapshotInfo> first = KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"});
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].phrases, 4);
+  // Nothing earlier to compare with.
+  auto* compare = Find<QComboBox>(*page, "compare");
+  EXPECT_EQ(compare->count(), 1);
+  EXPECT_FALSE(compare->isEnabled());
+
+  Answer("Google", "lamp", R"(["lamp",["floor lamp","desk lamp","lamp oil"]])");
+  Answer("Bing", "lamp", R"(["lamp",["lamp oil","desk lamp"]])");
+  // A few milliseconds apart, so that the snapshots are told apart by time.
+  test::Pump(5);
+  Find<QPushButton>(*page, "again")->click();
+  EXPECT_FALSE(Find<QPushButton>(*page, "again")->isEnabled());
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_TRUE(Find<QPushButton>(*page, "again")->isEnabled());
+  EXPECT_EQ(m_web.Requests().size(), 4u) << "the cache had the search; the services were asked";
+  const std::string then = SnapshotTime(first[0].takenMs);
+  const std::string day = then.substr(0, 10);
+  EXPECT_EQ(Cells(*page),
+            (std::vector<Strings>{{"lamp oil", "lamp", "2", "3", "1", day, ""},
+                                  {"desk lamp", "lamp", "2", "2", "2", "", "down 1"},
+                                  {"floor lamp", "lamp", "1", "1", "", "", "up 2"},
+                                  {"lamp shade", "lamp", "1", "1", "", "last seen " + day, ""},
+                                  {"lamp post", "lamp", "1", "", "2", "last seen " + day, ""}}));
+  QAbstractItemModel* list = Find<QTableView>(*page, "list")->model();
+  EXPECT_EQ(list->headerData(5, Qt::Horizontal).toString(), "New");
+  EXPECT_EQ(list->headerData(6, Qt::Horizontal).toString(), "Moved");
+  Strings changes;
+  for (int r = 0; r < list->rowCount(); ++r)
+    changes.push_back(std::to_string(list->index(r, 0).data(SuggestModel::kChangeRole).toInt()));
+  EXPECT_EQ(changes, (Strings{"1", "2", "2", "3", "3"}));  // New, Moved, Moved, Dropped, Dropped
+  EXPECT_EQ(Status(*page), "Compared with " + then + ": 1 new phrase, 2 moved, 2 dropped.");
+  // Dropped phrases stay below whichever way the list is sorted.
+  Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kPhraseColumn, Qt::AscendingOrder);
+  EXPECT_EQ(page->ShownPhrases(),
+            (Strings{"desk lamp", "floor lamp", "lamp oil", "lamp post", "lamp shade"}));
+  Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kPhraseColumn, Qt::DescendingOrder);
+  EXPECT_EQ(page->ShownPhrases(),
+            (Strings{"lamp oil", "floor lamp", "desk lamp", "lamp shade", "lamp post"}));
+
+  const std::string path = m_dir.file("lamp.csv");
+  page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
+  Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
+  RunMenuItem(*page, "Export CSV...");
+  std::string bytes;
+  ASSERT_TRUE(core::ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBFPhrase,Group,Services,Google,Bing,Status,Best,Earlier best,Moved,"
+            "New since,Last seen\r\n"
+            "lamp oil,lamp,2,3,1,new,1,,," +
+                then +
+                ",\r\n"
+                "desk lamp,lamp,2,2,2,moved,2,1,down 1,,\r\n"
+                "floor lamp,lamp,1,1,,moved,1,3,up 2,,\r\n"
+                "lamp shade,lamp,1,1,,dropped,,1,,," +
+                then +
+                "\r\n"
+                "lamp post,lamp,1,,2,dropped,,2,,," +
+                then + "\r\n");
+
+  // The drop-down offers the earlier snapshot and no comparison.
+  ASSERT_EQ(compare->count(), 2);
+  EXPECT_TRUE(compare->isEnabled());
+  EXPECT_EQ(compare->currentIndex(), 1);
+  EXPECT_EQ(compare->itemText(1).toStdString(), then + ", 4 phrases");
+  EXPECT_EQ(compare->itemText(0), kNoComparison);
+  compare->setCurrentIndex(0);
+  emit compare->activated(0);
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"lamp oil", "lamp", "2", "3", "1"},
+                                                {"desk lamp", "lamp", "2", "2", "2"},
+                                                {"floor lamp", "lamp", "1", "1", ""}}));
+  EXPECT_EQ(Status(*page), kResultsShown);
+
+  // Wipe Cache leaves the history; Delete history asks, then removes this search's.
+  Find<QPushButton>(*page, "wipe")->click();
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).size(), 2u);
+  m_answer = controls::Answer::No;
+  RunMenuItem(*page, "Delete This Search's &History...");
+  EXPECT_EQ(m_boxes.back(),
+            "Delete the 2 kept searches of \"lamp\" (this language, these services and this "
+            "expansion)?");
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).size(), 2u);
+  m_answer = controls::Answer::Yes;
+  RunMenuItem(*page, "Delete This Search's &History...");
+  EXPECT_TRUE(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).empty());
+  EXPECT_EQ(compare->count(), 1);
+  EXPECT_EQ(page->ShownPhrases().size(), 3u);  // the list on the screen stays
+}
+
+TEST_F(SuggestPageTest, DeleteAllHistoryAsksFirst) {
+  Answer("Google", "cup", R"(["cup",["cup holder"]])");
+  Answer("Google", "jug", R"(["jug",["jug kettle"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "cup");
+  ASSERT_TRUE(Finish(*page));
+  Search(*page, "jug");
+  ASSERT_TRUE(Finish(*page));
+  m_answer = controls::Answer::Cancel;
+  RunMenuItem(*page, "Delete All History...");
+  EXPECT_EQ(m_boxes.back(), "Delete the kept searches of every phrase? The cache stays.");
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "cup", {"Google"}).size(), 1u);
+  m_answer = controls::Answer::Yes;
+  RunMenuItem(*page, "Delete All History...");
+  EXPECT_TRUE(KeptSnapshots(m_dir.path(), "cup", {"Google"}).empty());
+  EXPECT_TRUE(KeptSnapshots(m_dir.path(), "jug", {"Google"}).empty());
+  Search(*page, "cup");  // the cache still answers
+  EXPECT_FALSE(page->Search().Running());
+  EXPECT_EQ(page->ShownPhrases(), Strings{"cup holder"});
+}
+
+TEST_F(SuggestPageTest, ADamagedHistoryIsSaidOnceAndSetAside) {
+  const std::string path = m_dir.file(SearchHistory::kFileName);
+  ASSERT_TRUE(core::SaveWholeFile(
+      path, std::string("SQLite format 3\0garbage", 23) + std::string(4000, '\x5A')));
+  Answer("Google", "mat", R"(["mat",["yoga mat"]])");
+  {
+    auto page = NewPage();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_THAT(m_boxes[0], HasSubstr(SearchHistory::kFileName));
+    EXPECT_THAT(m_boxes[0], HasSubstr("could not be read"));
+    Choose(*page, {"Google"});
+    Search(*page, "mat");
+    ASSERT_TRUE(Finish(*page));
+    EXPECT_EQ(Status(*page), kResultsShown);
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
+                .entryList({QString::fromLatin1(SearchHistory::kFileName) + ".damaged-*"})
+                .size(),
+            1);
+  auto page = NewPage();
+  EXPECT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "mat", {"Google"}).size(), 1u);
+}
+
+TEST_F(SuggestPageTest, ASnapshotThatCannotBeKeptIsSaidAndTheSearchShows) {
+  Answer("Google", "bowl", R"(["bowl",["salad bowl"]])");
+  auto page = NewPage();
+  Choose(*page, {"Google"});
+  Search(*page, "bowl");
+  ASSERT_TRUE(Finish(*page));
+  {
+    // Another program holds the file: the next snapshot cannot be written.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+    other.setDatabaseName(QString::fromStdString(m_dir.file(SearchHistory::kFileName)));
+    ASSERT_TRUE(other.open());
+    QSqlQuery lock(other);
+    ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+    Find<QPushButton>(*page, "again")->click();
+    ASSERT_TRUE(Finish(*page));
+    EXPECT_THAT(Status(*page), HasSubstr("This search could not be kept for comparing: "));
+    EXPECT_EQ(page->ShownPhrases(), Strings{"salad bowl"});
+    EXPECT_TRUE(m_boxes.empty());
+    lock.exec("ROLLBACK");
+    lock = QSqlQuery();
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("holder");
+  // The older snapshot is kept, and the next search is kept again.
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "bowl", {"Google"}).size(), 1u);
+  Find<QPushButton>(*page, "again")->click();
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(KeptSnapshots(m_dir.path(), "bowl", {"Google"}).size(), 2u);
+  EXPECT_THAT(Status(*page), HasSubstr("0 new phrases, 0 moved, 0 dropped."));
 }
 
 TEST_F(SuggestPageTest, ManyServicesScrollWithinTheWindowAndTheRestAreNamed) {

@@ -165,6 +165,19 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
   std::string good;
   ASSERT_TRUE(core::ReadWholeFile(Path("list.idx"), good));
 
+  // The layout's version is the magic's seventh byte; all else as written.
+  auto OtherVersion = [&good](int step) {
+    std::string bytes = good;
+    bytes[6] = static_cast<char>(bytes[6] + step);
+    return bytes;
+  };
+  // A header claiming a full table (the slot count at byte 8, the domains at byte 12): a
+  // probe would then find no empty slot to end at.
+  auto FullTable = [&good] {
+    std::string bytes = good;
+    std::memcpy(bytes.data() + 12, bytes.data() + 8, 4);
+    return bytes;
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -174,6 +187,9 @@ TEST_F(IndexFile, DamagedFilesAreRefused) {
       {"cut short", good.substr(0, good.size() - 1)},
       {"longer", good + "x"},
       {"another format", "PK\x03\x04" + good.substr(4)},
+      {"an earlier version", OtherVersion(-1)},
+      {"a later version", OtherVersion(+1)},
+      {"as many domains as slots", FullTable()},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(core::SaveWholeFile(Path("bad.idx"), c.bytes));
@@ -293,7 +309,9 @@ TEST_F(IndexFile, RecordsThatDoNotAgreeWithTheFileFindNothing) {
     for (std::size_t i = 0; i < sites.size(); ++i) {
       const auto row = m_index.Lookup(ListDomainOf(sites[i].domain));
       EXPECT_EQ(row.has_value(), i < c.found) << c.what << ": " << sites[i].domain;
-      if (row) EXPECT_EQ(row->rank, i + 1) << c.what;
+      if (row) {
+        EXPECT_EQ(row->rank, i + 1) << c.what;
+      }
     }
     EXPECT_FALSE(m_index.Lookup("")) << c.what;
   }
@@ -338,8 +356,11 @@ TEST(ListReader, MajesticColumnsAreFoundByName) {
 
 TEST(ListReader, TextsThatAreNotTheListAreRefused) {
   const std::vector<Site> sites = GeneratedSites(200);
-  std::string someBad = TrancoCsv(sites) + "x,bad.com\n";             // 1 bad row in 201
-  std::string manyBad = TrancoCsv(sites) + "x,a.com\n0,b.com\n3,\n";  // 3 in 203
+  std::string someBad = TrancoCsv(sites) + "x,bad.com\n";                       // 1 bad row in 201
+  std::string manyBad = TrancoCsv(sites) + "x,a.com\n0,b.com\n3,\n";            // 3 in 203
+  const std::string hundredth = TrancoCsv(GeneratedSites(99)) + "x,bad.com\n";  // 1 in 100
+  const std::string overAHundredth =
+      TrancoCsv(GeneratedSites(98)) + "x,a.com\nx,b.com\n";  // 2 in 100
   std::vector<std::string> noLinks = test::MajesticColumns();
   noLinks[4] = "Subnets";
   const struct {
@@ -351,6 +372,9 @@ TEST(ListReader, TextsThatAreNotTheListAreRefused) {
     const char* error;
   } cases[] = {
       {"one bad row in a hundred", TopList::Tranco, someBad, 200, true, ""},
+      {"exactly one bad row in a hundred", TopList::Tranco, hundredth, 1, true, ""},
+      {"two bad rows in a hundred", TopList::Tranco, overAHundredth, 1, false,
+       "2 of its 100 rows cannot be read"},
       {"more bad rows", TopList::Tranco, manyBad, 200, false, "3 of its 203 rows cannot be read"},
       {"cut short", TopList::Tranco, TrancoCsv(sites).substr(0, 1000), 200, false, "has only"},
       {"empty", TopList::Majestic, "", 1, false, "it is empty"},

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& engine = kEngines[data[0] % std::size(kEngines)];
   const std::string page(reinterpret_cast<const char*>(data + 1), size - 1);
   KeywordResults results;
-  const SuggestionOutcome outcome =
-      ReadSuggestionPage(engine.url, ts::net::kDownloadComplete, page, results);
+  const SuggestionOutcome outcome = ReadSuggestionPage(engine.url, page, results);
   ts::plain::Reading read;
   read.outcome = outcome == SuggestionOutcome::NoSuggestions ? ts::plain::Outcome::NoSuggestions
                  : outcome == SuggestionOutcome::ToolDown    ? ts::plain::Outcome::ToolDown

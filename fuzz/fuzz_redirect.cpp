@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "net/DownloadJob.h"
 #include "net/Fetch.h"
 #include "net/NetTexts.h"
 
@@ -89,10 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_first.assign(reinterpret_cast<const char*>(data), size);
     g_served = 0;
   }
-  ts::net::DownloadJob job;
-  job.url = "http://origin.example/start?q=1";
-  const int code = job.Fetch();
-  if (code < 0 || code > 2 || job.status.empty()) __builtin_trap();
-  if ((code == 0) != (job.status == ts::net::kDownloadComplete)) __builtin_trap();
+  const ts::net::FetchResult result = ts::net::Fetch({.url = "http://origin.example/start?q=1"});
+  // Every end but an answer says why.
+  if (!result.Answered() && result.reason.empty()) __builtin_trap();
+  if (result.Ok() != result.reason.empty()) __builtin_trap();
   return 0;
 }

@@ -21,7 +21,7 @@
 #include "core/FileIo.h"
 #include "core/ProfileStore.h"
 #include "core/Settings.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "pad/Constants.h"
 #include "pad/MetaTagDialog.h"
 #include "pad/PadPage.h"

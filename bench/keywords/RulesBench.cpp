@@ -15,7 +15,7 @@
 
 #include "keywords/Engines.h"
 #include "keywords/SuggestionRules.h"
-#include "net/DownloadJob.h"
+#include "net/Fetch.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 
@@ -40,20 +40,18 @@ std::string UrlFor(EngineRule rule) {
 
 void BM_Rule(benchmark::State& state, EngineRule rule) {
   const auto size = static_cast<std::size_t>(state.range(0));
-  ts::net::DownloadJob job;
-  job.content = size == kResultPage ? ResultPage(rule, size) : LongPage(rule, size);
-  job.status = ts::net::kDownloadComplete;
-  job.url = UrlFor(rule);
+  const std::string page = size == kResultPage ? ResultPage(rule, size) : LongPage(rule, size);
+  const std::string url = UrlFor(rule);
   std::size_t rows = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(IsUnavailablePage(job.content));
+    benchmark::DoNotOptimize(IsUnavailablePage(page));
     auto results = std::make_shared<KeywordResults>();
-    benchmark::DoNotOptimize(ReadSuggestionPage(job.url, job.status, job.content, *results));
+    benchmark::DoNotOptimize(ReadSuggestionPage(url, page, *results));
     rows = results->words.size();
   }
   if (rows == 0) state.SkipWithError("the page gave no rows");
   state.counters["rows"] = static_cast<double>(rows);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(job.content.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
 }
 
 // What a pass costs the memory alone: the long page copied into a fresh buffer, as every
@@ -73,11 +71,10 @@ ts::bench::BenchPage* g_page = nullptr;
 // progress texts told to a page that does next to nothing with them.
 void BM_Fetch(benchmark::State& state) {
   for (auto _ : state) {
-    ts::net::DownloadJob job;
-    job.url = kFetchAddress;
+    ts::bench::BenchJob job({.url = kFetchAddress});
     g_page->Watch(job);
-    job.Fetch();
-    if (job.status != ts::net::kDownloadComplete) state.SkipWithError(job.status.c_str());
+    const ts::net::FetchResult result = job.FetchNow();
+    if (!result.Ok()) state.SkipWithError(result.detail.c_str());
   }
 }
 

@@ -20,7 +20,8 @@
 #include "../common/OnWorker.h"
 #include "../common/Report.h"
 #include "../common/Timing.h"
-#include "net/DownloadJob.h"
+#include "net/Fetch.h"
+#include "net/FetchJob.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
 
@@ -59,14 +60,12 @@ void Curl(benchmark::State& state) {
 
 void FetchOnce(benchmark::State& state, bool toPage, std::vector<double>& samples) {
   for (auto _ : state) {
-    ts::net::DownloadJob job;
-    job.url = kAddress;
+    ts::bench::BenchJob job({.url = kAddress});
     if (toPage) g_page->Watch(job);
     const auto start = Clock::now();
-    job.Fetch();
+    const ts::net::FetchResult result = toPage ? job.FetchNow() : ts::net::Fetch(job.Request());
     const double t = Seconds(Clock::now() - start);
-    if (job.status != ts::net::kDownloadComplete || job.content.size() != kBodySize)
-      state.SkipWithError(job.status.c_str());
+    if (!result.Ok() || result.body.size() != kBodySize) state.SkipWithError(result.detail.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -79,15 +78,15 @@ void FetchWithoutPage(benchmark::State& state) { FetchOnce(state, false, g_silen
 // while a slow body flows.
 void AbortOnce(benchmark::State& state, const char* address, std::vector<double>& samples) {
   for (auto _ : state) {
-    auto job = std::make_shared<ts::net::DownloadJob>();
-    job->url = address;
-    std::thread fetch([job] { job->Fetch(); });
+    ts::bench::BenchJob job({.url = address});
+    ts::net::FetchResult result;
+    std::thread fetch([&] { result = job.FetchNow(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // under way by now
     const auto start = Clock::now();
-    job->RequestAbort();
+    job.Abort();
     fetch.join();
     const double t = Seconds(Clock::now() - start);
-    if (job->status != ts::net::kAborted) state.SkipWithError(job->status.c_str());
+    if (result.status != ts::net::FetchStatus::Aborted) state.SkipWithError(result.detail.c_str());
     state.SetIterationTime(t);
     samples.push_back(t);
   }
@@ -99,15 +98,18 @@ void AbortWhileWaiting(benchmark::State& state) {
 void AbortWhileFlowing(benchmark::State& state) { AbortOnce(state, kDripAddress, g_abortFlowing); }
 
 void MessageRoundTrip(benchmark::State& state) {
-  const std::string text = "1048576 bytes transferred";
-  ts::net::DownloadJob reporter;
+  ts::bench::BenchJob reporter(ts::net::FetchRequest{});
   g_page->Watch(reporter);
   for (auto _ : state) {
     const auto start = Clock::now();
-    const long before = g_page->count.load();
-    // Reported from this worker, received on the user-interface thread.
-    for (int i = 0; i < kRoundTrips; ++i) reporter.ReportStatus(text);
-    while (g_page->count.load() - before < kRoundTrips) std::this_thread::yield();
+    // Reported from this worker as a download reports its pieces, taken on the user-interface
+    // thread: until the page has the last one.
+    std::string text;
+    for (int i = 1; i <= kRoundTrips; ++i) {
+      text = std::to_string(i) + " bytes transferred";
+      reporter.OnStatus(text);
+    }
+    while (g_page->Last() != text) std::this_thread::yield();
     const double t = Seconds(Clock::now() - start);
     state.SetIterationTime(t / kRoundTrips);
     g_roundTrip.push_back(t / kRoundTrips);

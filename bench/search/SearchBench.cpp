@@ -36,7 +36,7 @@
 #include "keywords/KeywordPage.h"
 #include "linkpop/LinkPopPage.h"
 #include "linkpop/LinkPopRules.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "net/NetTexts.h"
 #include "net/StatusThrottle.h"
 #include "sitepop/SitePopPage.h"
@@ -142,9 +142,8 @@ double JobsAlone(const std::vector<std::string>& addresses, int byteLimit, bool 
   net::StatusThrottle throttle;
   std::size_t results = 0;
   for (const std::string& address : addresses) {
-    auto job = std::make_shared<Job>();
-    job->url = address;
-    job->byteLimit = byteLimit;
+    auto job =
+        std::make_shared<Job>(net::FetchRequest{.url = address, .byteLimit = byteLimit}, address);
     if (texts) throttle.Follow(*job, [] { return true; });
     QObject::connect(
         job.get(), &Job::finished, &receiver, [&results] { ++results; }, Qt::QueuedConnection);
@@ -152,7 +151,7 @@ double JobsAlone(const std::vector<std::string>& addresses, int byteLimit, bool 
   }
   QElapsedTimer timer;
   timer.start();
-  for (auto& job : jobs) net::StartJob(job, [run = job.get()] { run->Run(); });
+  for (auto& job : jobs) net::StartJob(job);
   while (results < jobs.size()) {
     if (timer.elapsed() > kGiveUpMs) return -1;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -257,7 +256,7 @@ Served ServeKeywords(test::FakeWeb& web, const std::string& prefix, std::size_t 
   const std::string address = SuggestionAddress(kOverture, false, false, prefix);
   web.Serve(address, {200, page});
   KeywordResults results;
-  ReadSuggestionPage(address, net::kDownloadComplete, page, results);
+  ReadSuggestionPage(address, page, results);
   return {prefix, page, results.words.size()};
 }
 
@@ -299,7 +298,7 @@ bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
       }
       rule.push_back(bench::Milliseconds([&] {
         KeywordResults results;
-        ReadSuggestionPage(address, net::kDownloadComplete, s.page, results);
+        ReadSuggestionPage(address, s.page, results);
       }));
     }
     const std::string name = std::string("keyword page, ") + p.size + " page";

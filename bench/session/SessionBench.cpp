@@ -19,7 +19,7 @@
 #include "core/ProfileStore.h"
 #include "keywords/Constants.h"
 #include "keywords/KeywordPage.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 

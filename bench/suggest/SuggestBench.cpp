@@ -16,7 +16,7 @@
 #include "../common/Report.h"
 #include "../common/Timing.h"
 #include "core/ProfileStore.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "suggest/SuggestPage.h"
 #include "suggest/SuggestSamples.h"
 #include "suggest/SuggestSearch.h"

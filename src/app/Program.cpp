@@ -15,7 +15,7 @@
 #include "core/SingleInstance.h"
 #include "keywords/Constants.h"
 #include "linkpop/Constants.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "pad/Constants.h"
 #include "res/Resources.h"
 #include "sitepop/Constants.h"

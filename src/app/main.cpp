@@ -11,7 +11,7 @@
 #include "core/AppInfo.h"
 #include "core/ProfileStore.h"
 #include "core/ProgramDir.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "suggest/ServiceCheck.h"
 
 namespace {

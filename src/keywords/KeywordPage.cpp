@@ -56,7 +56,7 @@ KeywordPage::KeywordPage(core::ProfileStore& profile, std::string dataDir, std::
 }
 
 KeywordPage::~KeywordPage() {
-  if (m_job) m_job->RequestAbort();
+  if (m_job) m_job->Abort();
   SaveCache();
 }
 
@@ -196,7 +196,7 @@ void KeywordPage::Go() {
 }
 
 void KeywordPage::Abort() {
-  if (m_job) m_job->RequestAbort();
+  if (m_job) m_job->Abort();
   m_job.reset();
   ++m_generation;
   m_throttle.Clear();
@@ -206,9 +206,10 @@ void KeywordPage::Abort() {
 
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
-  auto job = std::make_shared<SuggestionJob>();
-  job->url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, Host().host);
-  job->keyword = keyword;
+  auto job = std::make_shared<SuggestionJob>(
+      net::FetchRequest{
+          .url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, Host().host)},
+      keyword);
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(
@@ -220,7 +221,7 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       },
       Qt::QueuedConnection);
   m_job = job;
-  net::StartJob(job, [run = job.get()] { run->Run(); });
+  net::StartJob(job);
   ShowSearching(true);
 }
 
@@ -230,8 +231,6 @@ void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keywo
                              const std::string& failureReason) {
   m_throttle.Flush();
   ShowSearching(false);
-  // An error answer's page is the server's, not the engine's list.
-  if (!failureReason.empty()) outcome = SuggestionOutcome::ToolDown;
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;

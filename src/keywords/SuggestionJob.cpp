@@ -2,17 +2,18 @@
 
 namespace ts::keywords {
 
-void SuggestionJob::Run() {
-  Fetch();
-  if (!Aborted() && IsUnavailablePage(content)) {
-    content.clear();
-    Fetch();
+void SuggestionJob::Finish(net::FetchResult result) {
+  if (IsUnavailablePage(result.body)) {
+    result = Fetch(Request());
+    if (Aborted()) return;
   }
-  if (Aborted()) return;
   KeywordResults results;
-  results.keyword = keyword;
-  const SuggestionOutcome outcome = ReadSuggestionPage(url, status, content, results);
-  emit finished(outcome, results.keyword, results.words, results.counts, failureReason);
+  results.keyword = m_keyword;
+  // An error answer's page is the server's, not the engine's list.
+  const SuggestionOutcome outcome = result.Ok()
+                                        ? ReadSuggestionPage(Request().url, result.body, results)
+                                        : SuggestionOutcome::ToolDown;
+  emit finished(outcome, results.keyword, results.words, results.counts, result.reason);
 }
 
 }  // namespace ts::keywords

@@ -4,24 +4,30 @@
 #include <vector>
 
 #include "keywords/SuggestionRules.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 namespace ts::keywords {
 
-class SuggestionJob : public net::DownloadJob {
+class SuggestionJob : public net::FetchJob {
   Q_OBJECT
 
  public:
-  // Worker thread: fetches the page (twice when Overture says it is unavailable), reads it
-  // and, unless aborted, reports what it found.
-  void Run();
+  SuggestionJob(net::FetchRequest request, std::string keyword)
+      : FetchJob(std::move(request)), m_keyword(std::move(keyword)) {}
 
  signals:
   // words and counts: the rows found (with Results); failureReason: why the page did not
-  // come, empty when it did. Each argument is copied for the page as the signal is sent.
+  // come (with ToolDown), empty when it did. Each argument is copied for the page as the
+  // signal is sent.
   void finished(ts::keywords::SuggestionOutcome outcome, const std::string& keyword,
                 const std::vector<std::string>& words, const std::vector<std::string>& counts,
                 const std::string& failureReason);
+
+ private:
+  // Asks again once when Overture says it is unavailable, then reads the page.
+  void Finish(net::FetchResult result) override;
+
+  const std::string m_keyword;
 };
 
 }  // namespace ts::keywords

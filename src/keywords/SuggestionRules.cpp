@@ -5,7 +5,6 @@
 
 #include "core/Text.h"
 #include "keywords/Constants.h"
-#include "net/NetTexts.h"
 
 namespace ts::keywords {
 
@@ -181,11 +180,10 @@ void ExtractPairs(std::string_view text, std::vector<std::string>& words,
   }
 }
 
-SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string_view page, KeywordResults& results) {
+SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view page,
+                                     KeywordResults& results) {
   results.words.clear();
   results.counts.clear();
-  if (status != net::kDownloadComplete) return SuggestionOutcome::ToolDown;
   std::optional<std::string> pairText;
   switch (ChooseEngineRule(url)) {
     case EngineRule::Overture:

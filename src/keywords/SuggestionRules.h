@@ -33,9 +33,9 @@ EngineRule ChooseEngineRule(std::string_view url);
 void ExtractPairs(std::string_view pairText, std::vector<std::string>& words,
                   std::vector<std::string>& counts);
 
-// The whole reading of a fetched page: status, engine choice, rule and split.
-SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view status,
-                                     std::string_view page, KeywordResults& results);
+// The whole reading of a page that came: engine choice, rule and split.
+SuggestionOutcome ReadSuggestionPage(std::string_view url, std::string_view page,
+                                     KeywordResults& results);
 
 // True when the Overture page asks to be fetched again.
 bool IsUnavailablePage(std::string_view content);

@@ -1,15 +1,12 @@
 #include "linkpop/LinkCountJob.h"
 
-#include "net/NetTexts.h"
-
 namespace ts::linkpop {
 
-void LinkCountJob::Run() {
-  Fetch();
-  if (Aborted()) return;
+void LinkCountJob::Finish(net::FetchResult result) {
   std::vector<FoundCount> counts;
-  if (status == net::kDownloadComplete) counts = ParseLinkCounts(content);
-  emit finished(std::move(counts), failureReason);
+  // An error page is read too: the parsers find no count on it, and its reason is shown.
+  if (result.Answered()) counts = ParseLinkCounts(result.body);
+  emit finished(std::move(counts), std::move(result.reason));
 }
 
 }  // namespace ts::linkpop

@@ -1,23 +1,31 @@
 #pragma once
 // The fetch of one engine's link count.
+#include <string>
 #include <vector>
 
 #include "linkpop/LinkParsers.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 namespace ts::linkpop {
 
-class LinkCountJob : public net::DownloadJob {
+class LinkCountJob : public net::FetchJob {
   Q_OBJECT
 
  public:
-  // Worker thread: fetches the engine's page and, unless aborted, reports the counts found
-  // on it (none when the download failed).
-  void Run();
+  LinkCountJob(net::FetchRequest request, std::string site)
+      : FetchJob(std::move(request)), m_site(std::move(site)) {}
+
+  const std::string& Site() const { return m_site; }
 
  signals:
-  // failureReason: why the page did not come, empty when it did.
+  // The counts found on the engine's page (none when no answer came); failureReason: why the
+  // page did not come, empty when it did.
   void finished(std::vector<ts::linkpop::FoundCount> counts, std::string failureReason);
+
+ private:
+  void Finish(net::FetchResult result) override;
+
+  const std::string m_site;
 };
 
 }  // namespace ts::linkpop

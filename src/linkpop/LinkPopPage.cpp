@@ -79,7 +79,7 @@ LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidg
 
 LinkPopPage::~LinkPopPage() {
   for (auto& job : m_jobs)
-    if (job) job->RequestAbort();
+    if (job) job->Abort();
   m_cache.SaveCache(CacheFileName());
 }
 
@@ -309,11 +309,11 @@ void LinkPopPage::Go() {
 void LinkPopPage::StartRetrieval(int engine) {
   const LinkEngine& e = Engine(engine);
   const auto k = static_cast<std::size_t>(engine);
-  auto job = std::make_shared<LinkCountJob>();
-  job->progressFormat = e.progressFormat;
-  job->url = BuildLinkQuery(engine, m_site, m_hosts[k].host);
-  job->keyword = m_site;
-  job->byteLimit = kByteLimit;
+  auto job = std::make_shared<LinkCountJob>(
+      net::FetchRequest{.url = BuildLinkQuery(engine, m_site, m_hosts[k].host),
+                        .byteLimit = kByteLimit,
+                        .progressFormat = e.progressFormat},
+      m_site);
   m_throttles[k]->Clear();
   const int search = m_search;
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
@@ -325,7 +325,7 @@ void LinkPopPage::StartRetrieval(int engine) {
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
-  net::StartJob(job, [run = job.get()] { run->Run(); });
+  net::StartJob(job);
 }
 
 void LinkPopPage::Abort() {
@@ -333,7 +333,7 @@ void LinkPopPage::Abort() {
   for (int i = 0; i < kEngineCount; ++i) {
     auto& job = m_jobs[static_cast<std::size_t>(i)];
     if (!job) continue;
-    job->RequestAbort();
+    job->Abort();
     job.reset();
     m_throttles[static_cast<std::size_t>(i)]->Clear();
     aborted.push_back(i);
@@ -360,7 +360,7 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
                              std::string reason) {
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
-  const std::string site = m_jobs[k]->keyword;
+  const std::string site = m_jobs[k]->Site();
   m_jobs[k].reset();
   // A page's word is shown and stored only when it is a number: anything else could be made
   // to look like a count.

@@ -8,12 +8,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/Text.h"
-#include "net/DownloadJob.h"
 #include "net/NetTexts.h"
 #include "net/Workers.h"
 
@@ -97,16 +97,6 @@ Failure FailureOf(CURLcode res) {
   }
 }
 
-// The value of the first header line called name (in any case), trimmed.
-std::string HeaderValue(const std::vector<std::string>& lines, std::string_view name) {
-  for (const std::string& line : lines) {
-    if (line.size() > name.size() && line[name.size()] == ':' &&
-        core::EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
-      return core::Trim(std::string_view(line).substr(name.size() + 1));
-  }
-  return {};
-}
-
 // The value of the first header line that starts "Location: " (exactly so), if any.
 bool FindLocation(const std::vector<std::string>& lines, std::string_view& value) {
   for (const std::string& line : lines) {
@@ -118,12 +108,42 @@ bool FindLocation(const std::vector<std::string>& lines, std::string_view& value
   return false;
 }
 
+// The status codes that send the request on: followed once, like a browser would.
+bool IsRedirect(long code) { return (code >= 301 && code <= 303) || code == 307 || code == 308; }
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 long StatusCodeOf(std::string_view statusLine) {
   const std::size_t blank = statusLine.find(' ');
   return blank == std::string_view::npos ? 0 : core::ReadLeadingInt(statusLine.substr(blank + 1));
 }
 
 }  // namespace
+
+RedirectTarget KindOfRedirectTarget(std::string_view address) {
+  const std::string url(address);
+  const std::string host = PartOf(url, CURLUPART_HOST);
+  const std::string firstLabel = host.substr(0, host.find('.'));
+  const std::string path = PartOf(url, CURLUPART_PATH);
+  if (IsOneOf(firstLabel, {"consent", "guce"})) return RedirectTarget::Consent;
+  if (IsOneOf(firstLabel, {"login", "signin", "accounts", "auth", "sso"}))
+    return RedirectTarget::Login;
+  // The first segment of the path names what the page is for; a sign-in page may also sit
+  // deeper ("/ap/signin").
+  bool first = true;
+  for (std::size_t at = path.starts_with('/') ? 1 : 0; at < path.size(); first = false) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view segment = std::string_view(path).substr(at, end - at);
+    if (first && IsOneOf(segment, {"consent", "collectconsent"})) return RedirectTarget::Consent;
+    if (first && IsOneOf(segment, {"login", "log-in", "sign-in", "accounts", "oauth", "authorize"}))
+      return RedirectTarget::Login;
+    if (IsOneOf(segment, {"signin", "servicelogin"})) return RedirectTarget::Login;
+    at = end + 1;
+  }
+  return RedirectTarget::Page;
+}
 
 std::string EncodeAddress(std::string_view address) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -155,39 +175,41 @@ void SetFetchTimeoutsForTesting(int connectMs, int stallSeconds) {
 
 void ResetFetchTimeouts() { SetFetchTimeoutsForTesting(kDefaultConnectMs, kDefaultStallSeconds); }
 
-DownloadSession::DownloadSession(DownloadJob& job, std::string statusPrefix)
-    : statusPrefix(std::move(statusPrefix)), m_job(job) {}
-
-void DownloadSession::OnStatusCallback(int code) {
-  const std::string_view text = PhaseText(code);
-  if (!text.empty()) statusText = text;
-  if (!silent.load()) {
-    if (!statusPrefix.empty()) statusText = statusPrefix + statusText;
-    m_job.ReportStatus(statusText);
+std::string FetchResult::Header(std::string_view name) const {
+  for (const std::string& line : head) {
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        core::EqualsNoCase(std::string_view(line).substr(0, name.size()), name))
+      return core::Trim(std::string_view(line).substr(name.size() + 1));
   }
-  statusText += "\r\n";
+  return {};
 }
 
-// One call of DownloadJob::Fetch: one easy handle, at most two requests on it.
+// One call of Fetch: one easy handle, at most two requests on it.
 class FetchOperation {
  public:
-  explicit FetchOperation(DownloadJob& job) : m_job(job) {}
-  ~FetchOperation();
-  int Run();
+  FetchOperation(const FetchRequest& request, FetchObserver* observer)
+      : m_request(request), m_observer(observer), m_generation(TransferGeneration()) {}
+  ~FetchOperation() { CloseHandle(); }
+  FetchResult Run();
 
  private:
   enum class Stop { None, Limit, TooLarge, Redirect, Denied, BadStatus, SinkStopped };
 
   bool Open();
   CURLcode Perform(const std::string& url);
-  // The page has aborted the job, or the program is ending.
+  // The observer has asked to stop, or the program is ending.
   bool Cancelled() const;
-  int Fail(std::string_view text, int code, Failure failure);
-  int Complete();
+  FetchResult Fail(FetchStatus status, std::string_view detail, Failure failure);
+  // A redirect to a consent or login page ends the fetch so; empty when target is neither.
+  std::optional<FetchResult> RefuseInterstitial(const std::string& target);
+  FetchResult Complete();
   std::string ErrorText(CURLcode res) const;
   Failure FailureFor(CURLcode res) const;
-  void SetReason(Failure failure);
-  void Phase(int code) { m_session->OnStatusCallback(code); }
+  // The HTTPS proxy's own certificate did not verify.
+  bool ProxyCertificateFailed(CURLcode res) const;
+  std::string ReasonFor(Failure failure) const;
+  void Phase(int code);
+  void Report(const std::string& text);
   void ReportPendingCloses();
   void CloseHandle();
   template <typename Value>
@@ -210,35 +232,27 @@ class FetchOperation {
   static size_t Write(char* data, size_t size, size_t count, void* self);
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-  DownloadJob& m_job;
-  std::unique_ptr<DownloadSession> m_session;
+  const FetchRequest& m_request;
+  FetchObserver* m_observer;
+  FetchResult m_result;
   CURLM* m_multi = nullptr;  // holds the connection between a redirect and its target
   CURL* m_curl = nullptr;
   curl_slist* m_headers = nullptr;
   char m_error[CURL_ERROR_SIZE] = {};
-  int m_generation = 0;
+  const int m_generation;  // of the program's transfers when this one began
+  std::string m_prefix;    // of the phase texts
   std::string m_format;
-  std::string m_progress;
   std::string m_url;  // of the request running
   long m_code = 0;
+  bool m_silent = false;  // phases are not reported while the body flows
   bool m_inHeaders = false;
   bool m_redirected = false;
   bool m_body = false;
   int m_pendingCloses = 0;
-  std::size_t m_total = 0;
+  long long m_total = 0;
   long long m_announced = -1;
   Stop m_stop = Stop::None;
 };
-
-FetchOperation::~FetchOperation() {
-  CloseHandle();
-  std::unique_ptr<DownloadSession> session;
-  {
-    std::lock_guard<std::mutex> guard(m_job.m_lock);
-    m_job.m_session = nullptr;
-    session = std::move(m_session);
-  }
-}
 
 void FetchOperation::CloseHandle() {
   if (m_curl) curl_easy_cleanup(m_curl);
@@ -250,24 +264,17 @@ void FetchOperation::CloseHandle() {
 }
 
 bool FetchOperation::Open() {
-  {
-    std::lock_guard<std::mutex> guard(m_job.m_lock);
-    m_session = std::make_unique<DownloadSession>(m_job, StatusPrefixOf(m_job.progressFormat));
-    // An abort that came before the session existed silences it all the same.
-    m_session->silent.store(m_job.abort.load());
-    m_job.m_session = m_session.get();
-  }
-  m_generation = TransferGeneration();
-  m_format =
-      m_job.progressFormat.empty() ? std::string(kDefaultProgressFormat) : m_job.progressFormat;
+  m_prefix = StatusPrefixOf(m_request.progressFormat);
+  m_format = m_request.progressFormat.empty() ? std::string(kDefaultProgressFormat)
+                                              : m_request.progressFormat;
   m_multi = curl_multi_init();
   m_curl = curl_easy_init();
   if (!m_multi || !m_curl) return false;
-  if (m_job.requestHeaders.empty()) {
+  if (m_request.headers.empty()) {
     m_headers = curl_slist_append(m_headers, std::string(kHeaderAccept).c_str());
     m_headers = curl_slist_append(m_headers, std::string(kHeaderUserAgent).c_str());
   }
-  for (const std::string& line : m_job.requestHeaders) {
+  for (const std::string& line : m_request.headers) {
     curl_slist* more = curl_slist_append(m_headers, line.c_str());
     if (!more) return false;
     m_headers = more;
@@ -285,12 +292,21 @@ bool FetchOperation::Open() {
   Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
   Set(CURLOPT_ERRORBUFFER, m_error);
-  // Certificates are always checked. SSL_CERT_FILE and SSL_CERT_DIR each take the place of
-  // the system's file or folder of trusted certificates, as in OpenSSL programs.
+  // Certificates are always checked, an HTTPS proxy's too, with the same trust: SSL_CERT_FILE
+  // and SSL_CERT_DIR each take the place of the system's file or folder of trusted
+  // certificates, as in OpenSSL programs.
   Set(CURLOPT_SSL_VERIFYPEER, 1L);
   Set(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) Set(CURLOPT_CAINFO, file);
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) Set(CURLOPT_CAPATH, dir);
+  Set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  Set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) {
+    Set(CURLOPT_CAINFO, file);
+    Set(CURLOPT_PROXY_CAINFO, file);
+  }
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) {
+    Set(CURLOPT_CAPATH, dir);
+    Set(CURLOPT_PROXY_CAPATH, dir);
+  }
   // Fewer, larger reads, as the curl tool does; Fetch cuts them into pieces itself.
   Set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
@@ -319,8 +335,8 @@ bool FetchOperation::Open() {
 CURLcode FetchOperation::Perform(const std::string& url) {
   m_url = url;
   m_code = 0;
-  m_job.httpStatus = 0;
-  m_job.responseHeaders.clear();
+  m_result.httpCode = 0;
+  m_result.head.clear();
   m_inHeaders = false;
   m_stop = Stop::None;
   m_error[0] = '\0';
@@ -343,88 +359,130 @@ CURLcode FetchOperation::Perform(const std::string& url) {
 }
 
 bool FetchOperation::Cancelled() const {
-  return m_job.abort.load() || TransferCutShort(m_generation);
+  return (m_observer && m_observer->Cancelled()) || TransferCutShort(m_generation);
 }
 
-int FetchOperation::Run() {
-  m_job.content.clear();
-  m_job.failureReason.clear();
-  if (!Open()) return Fail(curl_easy_strerror(CURLE_OUT_OF_MEMORY), 2, Failure::Other);
-  const std::string address = EncodeAddress(m_job.url);
+FetchResult FetchOperation::Run() {
+  if (Cancelled()) return Fail(FetchStatus::Aborted, kAborted, Failure::None);
+  if (!Open())
+    return Fail(FetchStatus::NetworkError, curl_easy_strerror(CURLE_OUT_OF_MEMORY), Failure::Other);
+  const std::string address = EncodeAddress(m_request.url);
   CURLcode res = Perform(address);
-  if (Cancelled()) return Fail(kAborted, 2, Failure::None);
-  if (m_stop == Stop::Denied) return Fail(kAccessDenied, 1, Failure::Denied);
+  if (Cancelled()) return Fail(FetchStatus::Aborted, kAborted, Failure::None);
+  if (m_stop == Stop::Denied) return Fail(FetchStatus::Denied, kAccessDenied, Failure::Denied);
   if (m_stop == Stop::Redirect) {
     std::string_view location;
-    if (!FindLocation(m_job.responseHeaders, location))
-      return Fail(kNoLocation, 2, Failure::Redirect);
+    if (!FindLocation(m_result.head, location))
+      return Fail(FetchStatus::Redirect, kNoLocation, Failure::Redirect);
     std::string target;
     if (!ResolveRedirect(address, location, target))
-      return Fail(kBadRedirectUrl, 2, Failure::Redirect);
+      return Fail(FetchStatus::Redirect, kBadRedirectUrl, Failure::Redirect);
+    if (std::optional<FetchResult> refused = RefuseInterstitial(target)) return *refused;
     // A redirect keeps to the scheme the fetch began with: a secure fetch is never
     // continued in the clear.
     const std::string scheme = PartOf(address, CURLUPART_SCHEME);
     if (PartOf(target, CURLUPART_SCHEME) != scheme)
-      return Fail(scheme == "https" ? kRedirectNotHttps : kRedirectNotHttp, 2, Failure::Redirect);
+      return Fail(FetchStatus::Redirect, scheme == "https" ? kRedirectNotHttps : kRedirectNotHttp,
+                  Failure::Redirect);
     m_redirected = true;
     res = Perform(target);
-    if (Cancelled()) return Fail(kAborted, 2, Failure::None);
-    if (m_stop == Stop::BadStatus)
-      return Fail(kBadStatusCode, 2, m_code >= 400 ? Failure::ErrorStatus : Failure::Redirect);
+    if (Cancelled()) return Fail(FetchStatus::Aborted, kAborted, Failure::None);
+    if (m_stop == Stop::BadStatus) {
+      if (m_code >= 400) return Fail(FetchStatus::HttpError, kBadStatusCode, Failure::ErrorStatus);
+      // A second hop is not followed, but one to a consent or login page says so.
+      std::string_view again;
+      std::string next;
+      if (IsRedirect(m_code) && FindLocation(m_result.head, again) &&
+          ResolveRedirect(target, again, next))
+        if (std::optional<FetchResult> refused = RefuseInterstitial(next)) return *refused;
+      return Fail(FetchStatus::Redirect, kBadStatusCode, Failure::Redirect);
+    }
   }
-  if (m_stop == Stop::TooLarge) return Fail(kTooLarge, 2, Failure::TooLarge);
-  if (m_stop == Stop::SinkStopped) return Fail(kSinkStopped, 2, Failure::Other);
-  if (res != CURLE_OK && m_stop != Stop::Limit) return Fail(ErrorText(res), 2, FailureFor(res));
+  if (m_stop == Stop::TooLarge) return Fail(FetchStatus::TooLarge, kTooLarge, Failure::TooLarge);
+  if (m_stop == Stop::SinkStopped)
+    return Fail(FetchStatus::SinkStopped, kSinkStopped, Failure::Other);
+  if (res != CURLE_OK && m_stop != Stop::Limit)
+    return Fail(FetchStatus::NetworkError, ErrorText(res), FailureFor(res));
   return Complete();
 }
 
-int FetchOperation::Complete() {
-  {
-    // Under the lock, so that an abort arriving now keeps the session silent.
-    std::lock_guard<std::mutex> guard(m_job.m_lock);
-    if (!m_job.abort.load()) m_session->silent.store(false);
-  }
+FetchResult FetchOperation::Complete() {
+  m_silent = false;
   // Closing the handle closes a connection the server kept alive; its phases count too.
   CloseHandle();
   ReportPendingCloses();
+  m_result.cutShort = m_stop == Stop::Limit;
   // Decoded once, here: from now on every page is UTF-8.
-  m_job.content = DecodePage(m_job.content, HeaderValue(m_job.responseHeaders, "Content-Type"),
-                             m_stop == Stop::Limit);
-  m_job.status = kDownloadComplete;
-  if (m_job.httpStatus >= 400) SetReason(Failure::ErrorStatus);
-  return 0;
+  m_result.body = DecodePage(m_result.body, m_result.Header("Content-Type"), m_result.cutShort);
+  if (m_result.httpCode >= 400) {
+    m_result.status = FetchStatus::HttpError;
+    m_result.reason = ReasonFor(Failure::ErrorStatus);
+  } else {
+    m_result.status = FetchStatus::Ok;
+  }
+  return std::move(m_result);
 }
 
-int FetchOperation::Fail(std::string_view text, int code, Failure failure) {
-  m_job.status = std::string(text);
-  SetReason(failure);
-  ReportPendingCloses();
-  return code;
+std::optional<FetchResult> FetchOperation::RefuseInterstitial(const std::string& target) {
+  switch (KindOfRedirectTarget(target)) {
+    case RedirectTarget::Page: return std::nullopt;
+    case RedirectTarget::Consent:
+      return Fail(FetchStatus::ConsentPage, kRedirectToConsent, Failure::Consent);
+    case RedirectTarget::Login:
+      return Fail(FetchStatus::LoginPage, kRedirectToLogin, Failure::Login);
+  }
+  return std::nullopt;
+}
+
+FetchResult FetchOperation::Fail(FetchStatus status, std::string_view detail, Failure failure) {
+  m_result.status = status;
+  m_result.detail = std::string(detail);
+  m_result.reason = ReasonFor(failure);
+  if (status != FetchStatus::Aborted) ReportPendingCloses();
+  return std::move(m_result);
+}
+
+bool FetchOperation::ProxyCertificateFailed(CURLcode res) const {
+  long proxyVerify = 0;
+  return (res == CURLE_PEER_FAILED_VERIFICATION || res == CURLE_SSL_CONNECT_ERROR) &&
+         curl_easy_getinfo(m_curl, CURLINFO_PROXY_SSL_VERIFYRESULT, &proxyVerify) == CURLE_OK &&
+         proxyVerify != 0;
 }
 
 Failure FetchOperation::FailureFor(CURLcode res) const {
+  // The proxy's own certificate is the proxy's fault, not the service's.
+  if (ProxyCertificateFailed(res)) return Failure::ProxyCertificate;
   // libcurl reports a proxy that refused the tunnel as a failed read.
   long tunnelStatus = 0;
   curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
   return tunnelStatus >= 300 ? Failure::Proxy : FailureOf(res);
 }
 
-void FetchOperation::SetReason(Failure failure) {
+std::string FetchOperation::ReasonFor(Failure failure) const {
   const std::string_view text = FailureText(failure);
-  if (failure == Failure::ErrorStatus)
-    m_job.failureReason = core::FormatInt(text, m_job.httpStatus);
-  else if (failure == Failure::Certificate)
-    m_job.failureReason = core::FormatString(text, PartOf(m_url, CURLUPART_HOST));
-  else
-    m_job.failureReason = std::string(text);
+  if (failure == Failure::ErrorStatus) return core::FormatInt(text, m_result.httpCode);
+  if (failure == Failure::Certificate)
+    return core::FormatString(text, PartOf(m_url, CURLUPART_HOST));
+  if (failure == Failure::TooLarge) return core::FormatInt(text, m_request.maxBytes >> 20);
+  return std::string(text);
 }
 
 std::string FetchOperation::ErrorText(CURLcode res) const {
+  if (ProxyCertificateFailed(res)) return std::string(kProxyCertificateNotVerified);
   if (res == CURLE_PEER_FAILED_VERIFICATION)
     return core::FormatString(kCertificateNotVerified, PartOf(m_url, CURLUPART_HOST));
   std::string text = m_error[0] != '\0' ? std::string(m_error) : curl_easy_strerror(res);
   if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
   return text;
+}
+
+void FetchOperation::Report(const std::string& text) {
+  if (m_observer) m_observer->OnStatus(text);
+}
+
+void FetchOperation::Phase(int code) {
+  if (m_silent) return;
+  Report(m_prefix + std::string(PhaseText(code)));
 }
 
 void FetchOperation::ReportPendingCloses() {
@@ -439,7 +497,7 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   if (!m_inHeaders) {
     if (!line.starts_with("HTTP/")) return line.size();
     m_inHeaders = true;
-    m_job.responseHeaders.clear();
+    m_result.head.clear();
     m_code = StatusCodeOf(line);
     Phase(kStatusReceiving);
   }
@@ -447,24 +505,24 @@ size_t FetchOperation::OnHeader(std::string_view line) {
   if (text.ends_with('\n')) text.remove_suffix(1);
   if (text.ends_with('\r')) text.remove_suffix(1);
   if (!text.empty()) {
-    m_job.responseHeaders.emplace_back(text);
+    m_result.head.emplace_back(text);
     return line.size();
   }
   m_inHeaders = false;
   if (m_code >= 100 && m_code < 200) return line.size();  // the real response follows
-  m_job.httpStatus = m_code;
+  m_result.httpCode = m_code;
   Phase(kStatusReceived);
   if (m_redirected) {
     if (m_code != 200) m_stop = Stop::BadStatus;
   } else if (m_code == 401) {
     m_stop = Stop::Denied;
-  } else if (m_code >= 301 && m_code <= 303) {
+  } else if (IsRedirect(m_code)) {
     m_stop = Stop::Redirect;
   }
   if (m_stop != Stop::None) return 0;  // ends the transfer before its body
-  m_job.content.clear();
+  m_result.body.clear();
   ReserveContent();
-  m_session->silent.store(true);
+  m_silent = true;
   m_body = true;
   return line.size();
 }
@@ -479,20 +537,24 @@ size_t FetchOperation::OnWrite(const char* data, size_t size) {
 }
 
 void FetchOperation::TakePiece(const char* data, size_t size) {
-  if (m_job.bodySink) {
-    if (!m_job.bodySink(std::string_view(data, size), m_announced)) m_stop = Stop::SinkStopped;
+  if (m_request.bodySink) {
+    if (m_total + static_cast<long long>(size) > m_request.maxBytes) {
+      m_stop = Stop::TooLarge;
+      return;
+    }
+    if (!m_request.bodySink(std::string_view(data, size), m_announced)) {
+      m_stop = Stop::SinkStopped;
+      return;
+    }
   } else {
     const void* zero = std::memchr(data, '\0', size);
-    m_job.content.append(data, zero ? static_cast<const char*>(zero) - data : size);
+    m_result.body.append(data, zero ? static_cast<const char*>(zero) - data : size);
   }
-  m_total += size;
-  if (!m_job.abort.load()) {
-    m_progress = core::FormatInt(m_format, static_cast<long long>(m_total));
-    m_job.ReportStatus(m_progress);
-  }
-  if (m_job.byteLimit != 0) {
-    if (static_cast<long long>(m_total) > m_job.byteLimit) m_stop = Stop::Limit;
-  } else if (!m_job.bodySink && m_total > kMaxContentBytes) {
+  m_total += static_cast<long long>(size);
+  Report(core::FormatInt(m_format, m_total));
+  if (m_request.byteLimit != 0) {
+    if (m_total > m_request.byteLimit) m_stop = Stop::Limit;
+  } else if (!m_request.bodySink && m_total > m_request.maxBytes) {
     m_stop = Stop::TooLarge;
   }
 }
@@ -504,16 +566,15 @@ void FetchOperation::ReserveContent() {
       announced < 0)
     return;
   m_announced = announced;
-  if (announced == 0 || m_job.bodySink) return;
-  // Never more than the job can keep, whatever the server announces.
-  const std::size_t most =
-      (m_job.byteLimit > 0 ? static_cast<std::size_t>(m_job.byteLimit) : kMaxContentBytes) +
-      kPieceSize;
-  m_job.content.reserve(std::min(static_cast<std::size_t>(announced), most));
+  if (announced == 0 || m_request.bodySink) return;
+  // Never more than the request can keep, whatever the server announces.
+  const long long most =
+      (m_request.byteLimit > 0 ? m_request.byteLimit : m_request.maxBytes) + kPieceSize;
+  m_result.body.reserve(static_cast<std::size_t>(std::min<long long>(announced, most)));
 }
 
 void FetchOperation::OnClose() {
-  // While the body flows the session is silent; the close is reported once reading is done.
+  // While the body flows phases are silent; the close is reported once reading is done.
   if (m_body) {
     ++m_pendingCloses;
     return;
@@ -566,6 +627,8 @@ int FetchOperation::Progress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
   return static_cast<FetchOperation*>(self)->Cancelled() ? 1 : 0;
 }
 
-int DownloadJob::Fetch() { return FetchOperation(*this).Run(); }
+FetchResult Fetch(const FetchRequest& request, FetchObserver* observer) {
+  return FetchOperation(request, observer).Run();
+}
 
 }  // namespace ts::net

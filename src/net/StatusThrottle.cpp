@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 namespace ts::net {
 
@@ -12,12 +12,12 @@ StatusThrottle::StatusThrottle(QObject* parent) : QObject(parent) {
   connect(&m_timer, &QTimer::timeout, this, &StatusThrottle::OnTimeout);
 }
 
-void StatusThrottle::Follow(DownloadJob& job, std::function<bool()> current) {
+void StatusThrottle::Follow(FetchJob& job, std::function<bool()> current) {
   // Offering the first and the latest of the texts that came meanwhile shows what offering
   // each would: the texts between them would only have replaced one another.
   connect(
-      &job, &DownloadJob::statusTextsWaiting, this,
-      [this, job = QPointer<DownloadJob>(&job), current = std::move(current)] {
+      &job, &FetchJob::statusTextsWaiting, this,
+      [this, job = QPointer<FetchJob>(&job), current = std::move(current)] {
         if (!job) return;
         const std::vector<std::string> texts = job->TakeStatusTexts();
         if (!current()) return;

@@ -11,7 +11,7 @@
 
 namespace ts::net {
 
-class DownloadJob;
+class FetchJob;
 
 class StatusThrottle : public QObject {
   Q_OBJECT
@@ -23,7 +23,7 @@ class StatusThrottle : public QObject {
 
   // Takes the job's texts (queued, this throttle as the context) while current() holds: the
   // page's test that the job is still its latest. The job must live on this thread.
-  void Follow(DownloadJob& job, std::function<bool()> current);
+  void Follow(FetchJob& job, std::function<bool()> current);
   void Offer(const QString& text);
   // Shows the text still held back, if any: before the fetch's result is shown.
   void Flush();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 namespace ts::net {
 
@@ -47,7 +47,7 @@ class JobReaper : public QObject {
 // registry: a worker may end after static destruction has begun.
 struct EndedJobs {
   std::mutex mutex;
-  std::vector<std::shared_ptr<void>> jobs;
+  std::vector<std::shared_ptr<FetchJob>> jobs;
   JobReaper* reaper = nullptr;  // made by the first StartJob, on the user-interface thread
 };
 
@@ -56,7 +56,7 @@ EndedJobs& TheEndedJobs() {
   return *ended;
 }
 
-void HandBack(std::shared_ptr<void> job) {
+void HandBack(std::shared_ptr<FetchJob> job) {
   EndedJobs& ended = TheEndedJobs();
   JobReaper* reaper = nullptr;
   {
@@ -104,19 +104,23 @@ void StartWorker(std::function<void()> fn) {
   }
 }
 
-void StartJob(std::shared_ptr<void> job, std::function<void()> work) {
+void StartJob(std::shared_ptr<FetchJob> job) {
   {
     std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
     if (!TheEndedJobs().reaper) TheEndedJobs().reaper = new JobReaper;
   }
-  StartWorker([job = std::move(job), work = std::move(work)]() mutable {
-    work();
+  StartWorker([job = std::move(job)]() mutable {
+    // Handed back also when the work throws: the job is never destroyed on the worker.
+    try {
+      job->Run();
+    } catch (...) {
+    }
     HandBack(std::move(job));
   });
 }
 
 void ReleaseEndedJobs() {
-  std::vector<std::shared_ptr<void>> jobs;
+  std::vector<std::shared_ptr<FetchJob>> jobs;
   {
     std::lock_guard<std::mutex> guard(TheEndedJobs().mutex);
     jobs.swap(TheEndedJobs().jobs);

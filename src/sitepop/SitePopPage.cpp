@@ -50,7 +50,7 @@ SitePopPage::SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidg
 }
 
 SitePopPage::~SitePopPage() {
-  if (m_job) m_job->RequestAbort();
+  if (m_job) m_job->Abort();
 }
 
 std::string SitePopPage::SiteListPath() const { return m_dataDir + kSiteListFile; }
@@ -349,7 +349,7 @@ void SitePopPage::Go() {
     return;
   }
   if (IsFetching()) {
-    if (m_job) m_job->RequestAbort();
+    if (m_job) m_job->Abort();
     m_job.reset();
     ++m_generation;
     m_throttle.Clear();
@@ -359,22 +359,20 @@ void SitePopPage::Go() {
   }
   // The box keeps what was typed.
   const std::string site = StripSchemePrefix(m_addressEdit->text().toStdString());
-  auto job = std::make_shared<SiteStatsJob>();
-  job->url = BuildAlexaUrl(site);
-  job->keyword = site;
-  job->byteLimit = kByteLimit;
+  auto job = std::make_shared<SiteStatsJob>(
+      net::FetchRequest{.url = BuildAlexaUrl(site), .byteLimit = kByteLimit}, site);
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
   connect(
       job.get(), &SiteStatsJob::finished, this,
-      [this, generation](bool complete, const std::string& site, const SiteResult& outcome,
+      [this, generation](const std::string& site, const SiteResult& outcome,
                          const std::string& reason) {
         if (generation != m_generation) return;
         m_throttle.Flush();
         if (!reason.empty())
           ShowStatus(reason);  // not the last phase, nor the hint
         else
-          OnFinished(complete, site, outcome);
+          OnFinished(site, outcome);
         // The message box above may have let the user abort or start again meanwhile.
         if (generation != m_generation) return;
         m_job.reset();
@@ -383,11 +381,10 @@ void SitePopPage::Go() {
       Qt::QueuedConnection);
   m_job = job;
   ShowFetching(true);
-  net::StartJob(job, [run = job.get()] { run->Run(); });
+  net::StartJob(job);
 }
 
-void SitePopPage::OnFinished(bool complete, const std::string& site, const SiteResult& outcome) {
-  if (!complete) return;
+void SitePopPage::OnFinished(const std::string& site, const SiteResult& outcome) {
   switch (outcome.kind) {
     case SiteResultKind::NotInTop: RecordSiteResult(site, -1, -1, false); break;
     case SiteResultKind::ServiceError: controls::ShowMessage(kAlexaErrorMessage); break;

@@ -86,7 +86,7 @@ class SitePopPage : public controls::TabPage {
   void BrowseWebsite();
   void OpenAlexaData();
   void ShowMenuButtonMenu();
-  void OnFinished(bool complete, const std::string& site, const SiteResult& outcome);
+  void OnFinished(const std::string& site, const SiteResult& outcome);
   void OnRowClick(int row);
   void ShowStatus(const std::string& text);
   // Whether a fetch or the lists' download runs, and the Go button's caption with it.

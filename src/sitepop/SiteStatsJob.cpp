@@ -1,15 +1,12 @@
 #include "sitepop/SiteStatsJob.h"
 
-#include "net/NetTexts.h"
-
 namespace ts::sitepop {
 
-void SiteStatsJob::Run() {
-  Fetch();
-  if (Aborted()) return;
-  const bool complete = status == net::kDownloadComplete;
-  emit finished(complete, keyword, complete ? InterpretSiteResult(content) : SiteResult(),
-                failureReason);
+void SiteStatsJob::Finish(net::FetchResult result) {
+  if (result.Ok())
+    emit finished(m_site, InterpretSiteResult(result.body), {});
+  else
+    emit finished(m_site, SiteResult(), result.reason);
 }
 
 }  // namespace ts::sitepop

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include "core/AppInfo.h"
+#include "net/Fetch.h"
 #include "suggest/SuggestSearch.h"
 
 namespace ts::suggest {
@@ -11,17 +12,16 @@ std::vector<ServiceCheckResult> CheckServices(const std::vector<Service>& servic
                                               const Market& market, const std::string& phrase) {
   std::vector<ServiceCheckResult> results;
   for (const Service& service : services) {
-    SuggestRequest request;
-    request.url = ServiceAddress(service, phrase, market);
-    request.requestHeaders = core::ProgramRequestHeaders(market.language, market.region);
     QElapsedTimer clock;
     clock.start();
-    request.Fetch();
+    Reply reply = ReplyOf(
+        net::Fetch({.url = ServiceAddress(service, phrase, market),
+                    .headers = core::ProgramRequestHeaders(market.language, market.region)}));
     ServiceCheckResult result;
     result.service = service.name;
     result.elapsedMs = clock.elapsed();
     std::vector<std::string> suggestions;
-    result.reason = ProblemOf(service, ReplyOf(request), suggestions);
+    result.reason = ProblemOf(service, reply, suggestions);
     result.ok = result.reason.empty();
     result.suggestions = static_cast<int>(suggestions.size());
     results.push_back(std::move(result));

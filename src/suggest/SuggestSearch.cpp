@@ -4,37 +4,52 @@
 #include <algorithm>
 
 #include "core/AppInfo.h"
-#include "net/DownloadJob.h"
-#include "net/NetTexts.h"
 #include "suggest/OpenSearch.h"
 
 namespace ts::suggest {
 
-Reply ReplyOf(net::DownloadJob& job) {
+Reply ReplyOf(net::FetchResult result) {
   Reply reply;
-  reply.fetched = job.status == net::kDownloadComplete;
-  reply.body = std::move(job.content);
-  reply.httpStatus = job.httpStatus;
-  reply.retryAfter = RetryAfterHeader(job.responseHeaders);
-  reply.failure = job.failureReason.empty() && !reply.fetched ? job.status : job.failureReason;
+  reply.status = result.status;
+  reply.httpStatus = result.httpCode;
+  reply.retryAfter = RetryAfterHeader(result.head);
+  reply.reason = std::move(result.reason);
+  reply.body = std::move(result.body);
   return reply;
 }
 
 std::string ProblemOf(const Service& service, const Reply& reply,
                       std::vector<std::string>& suggestions) {
-  if (!reply.fetched) return service.name + ": " + reply.failure;
-  if (reply.httpStatus != 0 && reply.httpStatus != 200)
-    return StatusProblem(service.name, reply.httpStatus);
+  switch (reply.status) {
+    case net::FetchStatus::Ok:
+    case net::FetchStatus::HttpError: break;
+    case net::FetchStatus::ConsentPage:
+      return service.name + " asked for a consent page instead of answering.";
+    case net::FetchStatus::LoginPage:
+      return service.name + " asked for a login page instead of answering.";
+    case net::FetchStatus::Denied:
+    case net::FetchStatus::Redirect:
+    case net::FetchStatus::TooLarge:
+    case net::FetchStatus::SinkStopped:
+    case net::FetchStatus::NetworkError:
+    case net::FetchStatus::Aborted: return service.name + ": " + reply.reason;
+  }
+  if (reply.httpStatus != 200) return StatusProblem(service.name, reply.httpStatus);
   if (!ParseAnswer(service.form, reply.body, suggestions))
     return NotASuggestionList(service.name) + ".";
   return {};
 }
 
-void SuggestRequest::Run() {
-  Fetch();
+SuggestRequest::SuggestRequest(net::FetchRequest request, std::shared_ptr<std::atomic<int>> alive)
+    : FetchJob(std::move(request)), m_alive(std::move(alive)) {
+  ++*m_alive;
+}
+
+SuggestRequest::~SuggestRequest() { --*m_alive; }
+
+void SuggestRequest::Finish(net::FetchResult result) {
   // The reply goes by value: Qt copies it into the queued call on this thread.
-  const Reply reply = ReplyOf(*this);
-  if (!Aborted()) emit finished(reply);
+  emit finished(ReplyOf(std::move(result)));
 }
 
 SuggestSearch::SuggestSearch(QObject* parent) : QObject(parent) {
@@ -78,7 +93,7 @@ void SuggestSearch::Start(const std::vector<Service>& services,
 void SuggestSearch::Abort() {
   ++m_generation;
   m_wake.stop();
-  for (auto& [id, job] : m_jobs) job->RequestAbort();
+  for (auto& [id, job] : m_jobs) job->Abort();
   m_jobs.clear();
   m_running = false;
 }
@@ -92,9 +107,8 @@ void SuggestSearch::StartDue() {
 }
 
 void SuggestSearch::Launch(int id) {
-  auto job = std::make_shared<SuggestRequest>();
-  job->url = m_plan.Request(id).address;
-  job->requestHeaders = m_headers;
+  auto job = std::make_shared<SuggestRequest>(
+      net::FetchRequest{.url = m_plan.Request(id).address, .headers = m_headers}, m_workers);
   m_jobs[id] = job;
   const int generation = m_generation;
   connect(
@@ -103,13 +117,9 @@ void SuggestSearch::Launch(int id) {
         if (generation == m_generation) OnReply(id, reply);
       },
       Qt::QueuedConnection);
-  ++*m_workers;
   // StartJob hands the job back to this thread to be destroyed, so the search's end never
   // disconnects from a job its worker is destroying.
-  net::StartJob(job, [request = job.get(), workers = m_workers] {
-    request->Run();
-    --*workers;
-  });
+  net::StartJob(job);
 }
 
 void SuggestSearch::OnReply(int id, const Reply& reply) {
@@ -128,7 +138,8 @@ void SuggestSearch::OnReply(int id, const Reply& reply) {
 void SuggestSearch::Settle(int id, const Reply& reply) {
   const int service = m_plan.Request(id).service;
   const std::string& name = m_services[static_cast<std::size_t>(service)].name;
-  if (reply.httpStatus == 429 || reply.httpStatus == 503) {
+  if (reply.status == net::FetchStatus::HttpError &&
+      (reply.httpStatus == 429 || reply.httpStatus == 503)) {
     int dropped = 0;
     const RequestPlan::Ms wait = m_plan.SlowDown(
         id, m_clock.elapsed(), ParseRetryAfter(reply.retryAfter, QDateTime::currentDateTimeUtc()),

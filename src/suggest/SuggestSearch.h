@@ -6,12 +6,12 @@
 //   search.Start(services, PlanQueries(phrase, expand, ticked), market);
 //   ... search.Abort();
 //
-// Each request is a job (SuggestRequest) that runs Fetch on a worker thread (StartJob, so
-// the program's end cuts it short and waits for it) and reports by a queued signal whose
-// context is the search; the search then emits its own signals on the user-interface
-// thread. Every report is checked against the generation of its search: once Abort (or a
-// new Start) has moved the generation on, a report still arriving is dropped, so nothing
-// more of an aborted search is shown. Abort also stops every running transfer.
+// Each request is a job (SuggestRequest) that runs on a worker thread (StartJob, so the
+// program's end cuts it short and waits for it) and reports by a queued signal whose context
+// is the search; the search then emits its own signals on the user-interface thread. Every report
+// is checked against the generation of its search: once Abort (or a new Start) has moved the
+// generation on, a report still arriving is dropped, so nothing more of an aborted search is shown.
+// Abort also stops every running transfer.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "suggest/Modifiers.h"
 #include "suggest/RequestPlan.h"
 #include "suggest/Services.h"
@@ -31,23 +31,37 @@ namespace ts::suggest {
 
 // What a worker brings back from one request.
 struct Reply {
-  bool fetched = false;    // the transfer completed
+  net::FetchStatus status = net::FetchStatus::NetworkError;
   long httpStatus = 0;     // 0 when unknown
   std::string retryAfter;  // the Retry-After value, if the answer had one
-  std::string failure;     // why the transfer failed, for the user
+  std::string reason;      // why the answer did not come, for the user
   std::string body;
+
+  // An answer came, whatever its status code.
+  bool Answered() const {
+    return status == net::FetchStatus::Ok || status == net::FetchStatus::HttpError;
+  }
 };
 
+// The reply of a fetch's result.
+Reply ReplyOf(net::FetchResult result);
+
 // One request of a search.
-class SuggestRequest : public net::DownloadJob {
+class SuggestRequest : public net::FetchJob {
   Q_OBJECT
 
  public:
-  // Worker thread: fetches the address and, unless aborted, reports the reply.
-  void Run();
+  // alive counts the requests of the search that still exist.
+  SuggestRequest(net::FetchRequest request, std::shared_ptr<std::atomic<int>> alive);
+  ~SuggestRequest() override;
 
  signals:
   void finished(const ts::suggest::Reply& reply);
+
+ private:
+  void Finish(net::FetchResult result) override;
+
+  std::shared_ptr<std::atomic<int>> m_alive;
 };
 
 class SuggestSearch : public QObject {
@@ -66,7 +80,7 @@ class SuggestSearch : public QObject {
   int Finished() const { return m_plan.Finished(); }
   // Requests whose transfer is under way (tests and the benchmark watch this).
   int InFlight() const { return static_cast<int>(m_jobs.size()); }
-  // Worker threads still busy, also with transfers of an aborted search.
+  // Requests not yet ended and released, also those of an aborted search.
   int ActiveWorkers() const;
 
  signals:
@@ -98,8 +112,6 @@ class SuggestSearch : public QObject {
   std::shared_ptr<std::atomic<int>> m_workers = std::make_shared<std::atomic<int>>(0);
 };
 
-// The reply of a finished job.
-Reply ReplyOf(net::DownloadJob& job);
 // Why a reply that is not a slow-down brings no suggestions (a sentence naming the service),
 // or empty when it does: then suggestions holds them.
 std::string ProblemOf(const Service& service, const Reply& reply,

@@ -19,9 +19,9 @@ TopListsService::TopListsService(std::string dataDir, QObject* parent)
 }
 
 void TopListsService::StartUpdate() {
-  if (m_update.isRunning()) return;
+  if (m_update.IsRunning()) return;
   m_problems.clear();
-  m_update.start();
+  m_update.Start();
 }
 
 std::string TopListsService::ProblemsMessage() const {

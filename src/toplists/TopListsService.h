@@ -37,10 +37,10 @@ class TopListsService : public QObject {
   // one is in place.
   void StartUpdate();
   // Nothing more of the running download is reported.
-  void AbortUpdate() { m_update.abort(); }
-  bool IsUpdating() const { return m_update.isRunning(); }
+  void AbortUpdate() { m_update.Abort(); }
+  bool IsUpdating() const { return m_update.IsRunning(); }
   // Where the lists come from; both real lists unless set.
-  void SetSources(std::vector<ListSource> sources) { m_update.setSources(std::move(sources)); }
+  void SetSources(std::vector<ListSource> sources) { m_update.SetSources(std::move(sources)); }
   // Why lists of the latest download could not be fetched or were refused, a sentence naming
   // the list each; empty when none failed. Read when updateFinished comes.
   const std::vector<std::string>& Problems() const { return m_problems; }

@@ -208,21 +208,12 @@ class PageRules : public ::testing::TestWithParam<PageCase> {};
 TEST_P(PageRules, GiveTheDefinedOutcome) {
   const PageCase& c = GetParam();
   KeywordResults results;
-  EXPECT_EQ(ReadSuggestionPage(c.url, net::kDownloadComplete, c.page, results), c.outcome);
+  EXPECT_EQ(ReadSuggestionPage(c.url, c.page, results), c.outcome);
   EXPECT_EQ(RowsOf(results), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PageRules, ::testing::ValuesIn(PageCases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SuggestionPage, FailedDownloadIsToolDownForEveryEngine) {
-  for (const std::string& url : {kOvertureUrl, kLycosUrl, kTeomaUrl}) {
-    KeywordResults results;
-    EXPECT_EQ(ReadSuggestionPage(url, "Download failed", "refinebox\"><a>x</a></table>", results),
-              SuggestionOutcome::ToolDown)
-        << url;
-  }
-}
 
 TEST(SuggestionPage, ChoosesRuleByHostInOrder) {
   EXPECT_EQ(ChooseEngineRule(kLycosUrl), EngineRule::Lycos);
@@ -408,8 +399,7 @@ TEST(SuggestionPage, EveryRuleReadsGeneratedPagesAsTheReferenceDoes) {
       const std::string page = GeneratedPage(random, engine.skeleton);
       KeywordResults results;
       plain::Reading read;
-      read.outcome =
-          PlainOutcome(ReadSuggestionPage(engine.url, net::kDownloadComplete, page, results));
+      read.outcome = PlainOutcome(ReadSuggestionPage(engine.url, page, results));
       read.rows = RowsOf(results);
       withRows += !read.rows.empty();
       ASSERT_EQ(read, plain::Read(engine.rule, page, engine.secure)) << engine.url << "\n" << page;

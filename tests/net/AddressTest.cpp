@@ -1,9 +1,7 @@
-// The pure rules of the engine: address encoding, the phase prefix, the status callback.
+// The pure rules of the engine: address encoding and the phase prefix.
 #include <gtest/gtest.h>
 
-#include "net/DownloadJob.h"
 #include "net/Fetch.h"
-#include "net/NetTestUtil.h"
 
 namespace ts::net {
 namespace {
@@ -37,41 +35,28 @@ TEST(StatusPrefixTest, CutsAfterTheCharacterFollowingTheFirstColon) {
     EXPECT_EQ(StatusPrefixOf(c.format), c.prefix) << c.format;
 }
 
-TEST(StatusCallbackTest, SendsPhaseTextsWithPrefixAndKeepsLineBreaks) {
-  test::RecordingPage page;
-  DownloadJob job;
-  page.Watch(job);
-  DownloadSession session(job, "P: ");
-  session.OnStatusCallback(kStatusResolving);
-  EXPECT_EQ(session.statusText, "P: Looking up server\r\n");
-  // An unlisted code sends the previous text again, prefix and all.
-  session.OnStatusCallback(99);
-  EXPECT_EQ(session.statusText, "P: P: Looking up server\r\n\r\n");
-  session.silent = true;
-  session.OnStatusCallback(kStatusConnected);
-  EXPECT_EQ(session.statusText, "Connected to server\r\n");
-  session.silent = false;
-  session.OnStatusCallback(kStatusClosed);
-  EXPECT_EQ(page.Texts(),
-            (std::vector<std::string>{"P: Looking up server", "P: P: Looking up server\r\n",
-                                      "P: Connection closed"}));
-}
-
-TEST(StatusCallbackTest, EveryPhaseHasItsText) {
-  test::RecordingPage page;
-  DownloadJob job;
-  page.Watch(job);
-  DownloadSession session(job, "");
-  for (int code :
-       {kStatusResolving, kStatusResolved, kStatusConnecting, kStatusConnected, kStatusSending,
-        kStatusSent, kStatusReceiving, kStatusReceived, kStatusClosing, kStatusClosed})
-    session.OnStatusCallback(code);
-  EXPECT_EQ(
-      page.Texts(),
-      (std::vector<std::string>{
-          "Looking up server", "Server located", "Connecting to server", "Connected to server",
-          "Sending request to server", "Request sent to server", "Receiving response from server",
-          "Received response from server", "Closing connection", "Connection closed"}));
+TEST(RedirectTargetTest, ConsentAndLoginPagesAreKnownByHostOrPath) {
+  struct Case {
+    std::string address;
+    RedirectTarget kind;
+  };
+  for (const Case& c : {
+           Case{"https://consent.google.com/ml?continue=https://www.google.com/",
+                RedirectTarget::Consent},
+           Case{"https://consent.youtube.com/m?continue=x", RedirectTarget::Consent},
+           Case{"https://guce.yahoo.com/copyConsent?sessionId=1", RedirectTarget::Consent},
+           Case{"https://www.yahoo.com/consent/collect", RedirectTarget::Consent},
+           Case{"https://accounts.google.com/ServiceLogin?continue=x", RedirectTarget::Login},
+           Case{"https://login.microsoftonline.com/common/oauth2", RedirectTarget::Login},
+           Case{"https://www.amazon.com/ap/signin?openid=1", RedirectTarget::Login},
+           Case{"http://first.example/accounts/Login?next=%2F", RedirectTarget::Login},
+           Case{"https://www.google.com/complete/search?q=login", RedirectTarget::Page},
+           Case{"https://en.wikipedia.org/wiki/Consent", RedirectTarget::Page},
+           Case{"https://consentmanager.example/logins/", RedirectTarget::Page},
+           Case{"https://en.wikipedia.org/wiki/Login", RedirectTarget::Page},
+           Case{"not an address", RedirectTarget::Page},
+       })
+    EXPECT_EQ(KindOfRedirectTarget(c.address), c.kind) << c.address;
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST_P(CharsetTest, PageArrivesAsUtf8) {
   FakeWeb::Page page{200, c.body};
   if (!c.contentType.empty()) page.headers.push_back("Content-Type: " + c.contentType);
   web.Serve("https://engine.example/", page);
-  JobRef job = test::MakeJob("https://engine.example/page", nullptr);
-  ASSERT_EQ(test::RunFetch(job), 0) << job->status;
-  EXPECT_EQ(job->content, c.content);
+  const FetchResult result = Fetch({.url = "https://engine.example/page"});
+  ASSERT_EQ(result.status, FetchStatus::Ok) << result.detail;
+  EXPECT_EQ(result.body, c.content);
 }
 
 const std::string kCafe = "caf\xC3\xA9";
@@ -83,9 +83,9 @@ TEST_F(CharsetTest, Utf8PageCutInsideACharacterByTheLimitStaysUtf8) {
   std::string body = "x";
   while (body.size() < 50000) body += "\xC3\xA9";
   web.Serve("https://engine.example/", {200, body});
-  JobRef job = test::MakeJob("https://engine.example/", nullptr, "", 20000);
-  ASSERT_EQ(test::RunFetch(job), 0) << job->status;
-  EXPECT_EQ(job->content, body.substr(0, 20480));
+  const FetchResult result = Fetch({.url = "https://engine.example/", .byteLimit = 20000});
+  ASSERT_EQ(result.status, FetchStatus::Ok) << result.detail;
+  EXPECT_EQ(result.body, body.substr(0, 20480));
 }
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace ts::net {
 namespace {
 
 using test::FakeWeb;
-using test::MakeJob;
-using test::RunFetch;
 using ::testing::HasSubstr;
 
 const std::vector<std::string> kPhases = {"Looking up server",
@@ -34,7 +32,7 @@ class FetchTest : public test::FetchFixture {};
 
 TEST_F(FetchTest, SendsGetWithTheHeaderBlockAndNothingElseOfItsOwn) {
   web.Serve("http://host.example/", {200, "x"});
-  ASSERT_EQ(RunFetch(Job("http://host.example/path?q=1")), 0);
+  ASSERT_EQ(Get("http://host.example/path?q=1").status, FetchStatus::Ok);
   const std::string request = web.LastRequest();
   EXPECT_EQ(request.rfind("GET http://host.example/path?q=1 HTTP/1.1\r\n", 0), 0u) << request;
   EXPECT_THAT(request, HasSubstr("\r\nHost: host.example\r\n"));
@@ -65,7 +63,7 @@ TEST_P(FetchPhaseTest, PhasesThenProgressThenClosing) {
   FakeWeb::Page served{200, std::string(1300, 'a')};
   served.keepAlive = c.keepAlive;
   web.Serve("http://host.example/", served);
-  ASSERT_EQ(RunFetch(Job("http://host.example/", c.format)), 0);
+  ASSERT_EQ(Get("http://host.example/", c.format).status, FetchStatus::Ok);
   std::vector<std::string> expected;
   for (const std::string& phase : kPhases) expected.push_back(c.prefix + phase);
   for (int total : {512, 1024, 1300}) expected.push_back(core::FormatInt(c.progress, total));
@@ -96,10 +94,9 @@ TEST_F(FetchTest, BodyArrivesInPiecesOfAtMost512Bytes) {
     served.pieceSize = c.serverPiece;
     served.pieceDelayMs = c.delayMs;
     web.Serve("http://pieces.example/", served);
-    JobRef job = MakeJob("http://pieces.example/", &pieces);
-    ASSERT_EQ(RunFetch(job), 0);
-    EXPECT_EQ(job->status, kDownloadComplete);
-    EXPECT_EQ(job->content, body);
+    const FetchResult result = Fetch({.url = "http://pieces.example/"}, &pieces);
+    ASSERT_EQ(result.status, FetchStatus::Ok);
+    EXPECT_EQ(result.body, body);
     long long last = 0;
     for (const std::string& text : pieces.Texts()) {
       if (text.find("bytes transferred") == std::string::npos) continue;
@@ -116,18 +113,18 @@ TEST_F(FetchTest, ZeroByteEndsWhatIsTakenFromItsPiece) {
   std::string body = std::string("ab\0cd", 5) + std::string(600, 'x');
   body[515] = '\0';  // inside the second piece
   web.Serve("http://zero.example/", {200, body});
-  JobRef job = Job("http://zero.example/");
-  ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->content, "ab" + std::string(515 - 512, 'x'));
+  const FetchResult result = Get("http://zero.example/");
+  ASSERT_EQ(result.status, FetchStatus::Ok);
+  EXPECT_EQ(result.body, "ab" + std::string(515 - 512, 'x'));
   EXPECT_TRUE(page.Has("605 bytes transferred"));
 }
 
 TEST_F(FetchTest, ByteLimitStopsAfterThePieceThatPassesIt) {
   web.Serve("http://big.example/", {200, std::string(50000, 'b')});
-  JobRef job = Job("http://big.example/", "", 20000);
-  ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->status, kDownloadComplete);
-  const std::size_t size = job->content.size();
+  const FetchResult result = Get("http://big.example/", "", 20000);
+  ASSERT_EQ(result.status, FetchStatus::Ok);
+  EXPECT_TRUE(result.cutShort);
+  const std::size_t size = result.body.size();
   EXPECT_GT(size, 20000u);
   EXPECT_LE(size, 20512u);
   std::vector<std::string> progress;
@@ -145,45 +142,48 @@ TEST_F(FetchTest, TotalExactlyAtTheLimitTakesOneMorePiece) {
   served.pieceSize = 20480;
   served.pieceDelayMs = 60;
   web.Serve("http://edge.example/", served);
-  JobRef job = Job("http://edge.example/", "", 20480);
-  ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->status, kDownloadComplete);
-  EXPECT_EQ(job->content.size(), 20480u + 512u);
+  const FetchResult result = Get("http://edge.example/", "", 20480);
+  ASSERT_EQ(result.status, FetchStatus::Ok);
+  EXPECT_EQ(result.body.size(), 20480u + 512u);
 }
 
 TEST_F(FetchTest, ByteLimitAboveTheBodyReadsItAll) {
   web.Serve("http://small.example/", {200, std::string(20000, 'd')});
-  JobRef job = Job("http://small.example/", "", 20000);
-  ASSERT_EQ(RunFetch(job), 0);
-  EXPECT_EQ(job->content.size(), 20000u);
+  const FetchResult result = Get("http://small.example/", "", 20000);
+  ASSERT_EQ(result.status, FetchStatus::Ok);
+  EXPECT_FALSE(result.cutShort);
+  EXPECT_EQ(result.body.size(), 20000u);
 }
 
 TEST_F(FetchTest, EndlessBodyStopsAtTheCapWithWhatArrived) {
   web.Serve("http://stream.example/", {200, std::string(kMaxContentBytes + 4096, 'e')});
-  JobRef job = MakeJob("http://stream.example/", nullptr);  // no page: no one to report to
-  EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_EQ(job->status, kTooLarge);
-  EXPECT_GT(job->content.size(), kMaxContentBytes);
-  EXPECT_LE(job->content.size(), kMaxContentBytes + kPieceSize);
+  const FetchResult result = Fetch({.url = "http://stream.example/"});  // no one to report to
+  EXPECT_EQ(result.status, FetchStatus::TooLarge);
+  EXPECT_EQ(result.reason, "The page is larger than 32 MB.");
+  EXPECT_GT(result.body.size(), kMaxContentBytes);
+  EXPECT_LE(result.body.size(), kMaxContentBytes + kPieceSize);
 }
 
 struct StatusCase {
-  int status;
-  int result;
-  std::string_view text;
+  int code;
+  FetchStatus status;
+  std::string_view detail;
   bool bodyKept;
 };
 
 TEST_F(FetchTest, FirstStatusDecidesHowTheBodyIsTaken) {
   for (const StatusCase& c :
-       {StatusCase{200, 0, kDownloadComplete, true}, StatusCase{404, 0, kDownloadComplete, true},
-        StatusCase{500, 0, kDownloadComplete, true}, StatusCase{503, 0, kDownloadComplete, true},
-        StatusCase{401, 1, kAccessDenied, false}}) {
-    web.Serve("http://status.example/", {c.status, "<html>page " + std::to_string(c.status)});
-    JobRef job = Job("http://status.example/");
-    EXPECT_EQ(RunFetch(job), c.result) << c.status;
-    EXPECT_EQ(job->status, c.text) << c.status;
-    EXPECT_EQ(job->content, c.bodyKept ? "<html>page " + std::to_string(c.status) : "") << c.status;
+       {StatusCase{200, FetchStatus::Ok, "", true}, StatusCase{204, FetchStatus::Ok, "", false},
+        StatusCase{404, FetchStatus::HttpError, "", true},
+        StatusCase{500, FetchStatus::HttpError, "", true},
+        StatusCase{503, FetchStatus::HttpError, "", true},
+        StatusCase{401, FetchStatus::Denied, kAccessDenied, false}}) {
+    web.Serve("http://status.example/", {c.code, "<html>page " + std::to_string(c.code)});
+    const FetchResult result = Get("http://status.example/");
+    EXPECT_EQ(result.status, c.status) << c.code;
+    EXPECT_EQ(result.httpCode, c.code);
+    EXPECT_EQ(result.detail, c.detail) << c.code;
+    EXPECT_EQ(result.body, c.bodyKept ? "<html>page " + std::to_string(c.code) : "") << c.code;
   }
 }
 
@@ -191,7 +191,8 @@ struct RedirectCase {
   std::string name;
   FakeWeb::Page first;
   int secondStatus;  // of http://second.example/
-  std::string_view status;
+  FetchStatus status;
+  std::string_view detail;  // for a redirect that is not followed
   std::string content;
   std::vector<std::string> requests;
   std::string scheme = "http";  // of every address the case serves, and of the job's
@@ -209,11 +210,11 @@ TEST_P(FetchRedirectTest, FollowsAtMostOneRedirectThatKeepsItsScheme) {
   web.Serve(s + "second.example/again", FakeWeb::Redirect(302, s + "third.example/"));
   web.Serve(s + "third.example/", {200, "third page"});
   web.Serve(s + "first.example/moved", {200, "moved here"});
-  JobRef job = Job(s + "first.example/start");
-  const int result = RunFetch(job);
-  EXPECT_EQ(job->status, c.status);
-  EXPECT_EQ(result, c.status == kDownloadComplete ? 0 : 2);
-  EXPECT_EQ(job->content, c.content);
+  web.Serve(s + "second.example/ask", FakeWeb::Redirect(307, s + "consent.second.example/ml"));
+  const FetchResult result = Get(s + "first.example/start");
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.detail, c.detail);
+  EXPECT_EQ(result.body, c.content);
   EXPECT_EQ(web.Requests(), c.requests);
   if (c.requests.size() == 2) {
     EXPECT_THAT(web.LastRequest(), HasSubstr(std::string(kHeaderBlock)));
@@ -236,123 +237,197 @@ FakeWeb::Page KeptAlive(FakeWeb::Page page) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchRedirectTest,
-    ::testing::Values(
-        RedirectCase{"Found",
-                     FakeWeb::Redirect(302, "http://second.example/x"),
-                     200,
-                     kDownloadComplete,
-                     "second page",
-                     {kStart, "http://second.example/x"}},
-        RedirectCase{"FoundKeptAlive",
-                     KeptAlive(FakeWeb::Redirect(302, "http://second.example/x")),
-                     200,
-                     kDownloadComplete,
-                     "second page",
-                     {kStart, "http://second.example/x"}},
-        RedirectCase{"Moved",
-                     FakeWeb::Redirect(301, "http://second.example/"),
-                     200,
-                     kDownloadComplete,
-                     "second page",
-                     {kStart, "http://second.example/"}},
-        RedirectCase{"SeeOther",
-                     FakeWeb::Redirect(303, "http://second.example/"),
-                     200,
-                     kDownloadComplete,
-                     "second page",
-                     {kStart, "http://second.example/"}},
-        RedirectCase{"Relative",
-                     FakeWeb::Redirect(302, "/moved"),
-                     200,
-                     kDownloadComplete,
-                     "moved here",
-                     {kStart, "http://first.example/moved"}},
-        RedirectCase{"TwoHops",
-                     FakeWeb::Redirect(302, "http://second.example/again"),
-                     200,
-                     kBadStatusCode,
-                     "",
-                     {kStart, "http://second.example/again"}},
-        RedirectCase{"ToNotFound",
-                     FakeWeb::Redirect(302, "http://second.example/"),
-                     404,
-                     kBadStatusCode,
-                     "",
-                     {kStart, "http://second.example/"}},
-        RedirectCase{"ToHttps",
-                     FakeWeb::Redirect(302, "https://second.example/"),
-                     200,
-                     kRedirectNotHttp,
-                     "",
-                     {kStart}},
-        RedirectCase{"ToFtp",
-                     FakeWeb::Redirect(301, "ftp://second.example/"),
-                     200,
-                     kRedirectNotHttp,
-                     "",
-                     {kStart}},
-        RedirectCase{"NoLocation", FakeWeb::Page{302, "moved"}, 200, kNoLocation, "", {kStart}},
-        RedirectCase{"OnlyContentLocation",
-                     WithHeader(302, "Content-Location: http://second.example/"),
-                     200,
-                     kNoLocation,
-                     "",
-                     {kStart}},
-        RedirectCase{"LowerCaseLocation",
-                     WithHeader(302, "location: http://second.example/"),
-                     200,
-                     kNoLocation,
-                     "",
-                     {kStart}},
-        RedirectCase{"Unparseable",
-                     FakeWeb::Redirect(302, "http://[::1"),
-                     200,
-                     kBadRedirectUrl,
-                     "",
-                     {kStart}},
-        RedirectCase{
-            "EmptyLocation", WithHeader(302, "Location: "), 200, kBadRedirectUrl, "", {kStart}},
-        RedirectCase{"NotARedirect",
-                     FakeWeb::Redirect(307, "http://second.example/"),
-                     200,
-                     kDownloadComplete,
-                     "moved",
-                     {kStart}},
-        RedirectCase{"HttpsToHttps",
-                     FakeWeb::Redirect(302, "https://second.example/x"),
-                     200,
-                     kDownloadComplete,
-                     "second page",
-                     {kSecureStart, "https://second.example/x"},
-                     "https"},
-        RedirectCase{"HttpsRelative",
-                     FakeWeb::Redirect(302, "/moved"),
-                     200,
-                     kDownloadComplete,
-                     "moved here",
-                     {kSecureStart, "https://first.example/moved"},
-                     "https"},
-        RedirectCase{"HttpsTwoHops",
-                     FakeWeb::Redirect(302, "https://second.example/again"),
-                     200,
-                     kBadStatusCode,
-                     "",
-                     {kSecureStart, "https://second.example/again"},
-                     "https"},
-        RedirectCase{"HttpsToHttp",
-                     FakeWeb::Redirect(302, "http://second.example/"),
-                     200,
-                     kRedirectNotHttps,
-                     "",
-                     {kSecureStart},
-                     "https"},
-        RedirectCase{"HttpsToFtp",
-                     FakeWeb::Redirect(301, "ftp://second.example/"),
-                     200,
-                     kRedirectNotHttps,
-                     "",
-                     {kSecureStart},
-                     "https"}),
+    ::testing::Values(RedirectCase{"Found",
+                                   FakeWeb::Redirect(302, "http://second.example/x"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/x"}},
+                      RedirectCase{"FoundKeptAlive",
+                                   KeptAlive(FakeWeb::Redirect(302, "http://second.example/x")),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/x"}},
+                      RedirectCase{"Moved",
+                                   FakeWeb::Redirect(301, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/"}},
+                      RedirectCase{"SeeOther",
+                                   FakeWeb::Redirect(303, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/"}},
+                      RedirectCase{"Relative",
+                                   FakeWeb::Redirect(302, "/moved"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "moved here",
+                                   {kStart, "http://first.example/moved"}},
+                      RedirectCase{"TwoHops",
+                                   FakeWeb::Redirect(302, "http://second.example/again"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kBadStatusCode,
+                                   "",
+                                   {kStart, "http://second.example/again"}},
+                      RedirectCase{"ToNotFound",
+                                   FakeWeb::Redirect(302, "http://second.example/"),
+                                   404,
+                                   FetchStatus::HttpError,
+                                   kBadStatusCode,
+                                   "",
+                                   {kStart, "http://second.example/"}},
+                      RedirectCase{"ToHttps",
+                                   FakeWeb::Redirect(302, "https://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttp,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"ToFtp",
+                                   FakeWeb::Redirect(301, "ftp://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttp,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"NoLocation",
+                                   FakeWeb::Page{302, "moved"},
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kNoLocation,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"OnlyContentLocation",
+                                   WithHeader(302, "Content-Location: http://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kNoLocation,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"LowerCaseLocation",
+                                   WithHeader(302, "location: http://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kNoLocation,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"Unparseable",
+                                   FakeWeb::Redirect(302, "http://[::1"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kBadRedirectUrl,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"EmptyLocation",
+                                   WithHeader(302, "Location: "),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kBadRedirectUrl,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"Temporary",
+                                   FakeWeb::Redirect(307, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kStart, "http://second.example/"}},
+                      RedirectCase{"Permanent",
+                                   FakeWeb::Redirect(308, "/moved"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "moved here",
+                                   {kStart, "http://first.example/moved"}},
+                      RedirectCase{"PermanentToHttps",
+                                   FakeWeb::Redirect(308, "https://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttp,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"NotARedirect",
+                                   FakeWeb::Redirect(300, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "moved",
+                                   {kStart}},
+                      RedirectCase{"ToLogin",
+                                   FakeWeb::Redirect(303, "/accounts/login?next=%2Fstart"),
+                                   200,
+                                   FetchStatus::LoginPage,
+                                   kRedirectToLogin,
+                                   "",
+                                   {kStart}},
+                      RedirectCase{"SecondHopToConsent",
+                                   FakeWeb::Redirect(302, "http://second.example/ask"),
+                                   200,
+                                   FetchStatus::ConsentPage,
+                                   kRedirectToConsent,
+                                   "",
+                                   {kStart, "http://second.example/ask"}},
+                      RedirectCase{
+                          "HttpsToConsent",
+                          FakeWeb::Redirect(302,
+                                            "https://consent.google.com/ml?continue=https://"
+                                            "www.google.com/complete/search%3Fq%3Dx&hl=de"),
+                          200,
+                          FetchStatus::ConsentPage,
+                          kRedirectToConsent,
+                          "",
+                          {kSecureStart},
+                          "https"},
+                      RedirectCase{"HttpsToHttps",
+                                   FakeWeb::Redirect(302, "https://second.example/x"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "second page",
+                                   {kSecureStart, "https://second.example/x"},
+                                   "https"},
+                      RedirectCase{"HttpsRelative",
+                                   FakeWeb::Redirect(302, "/moved"),
+                                   200,
+                                   FetchStatus::Ok,
+                                   "",
+                                   "moved here",
+                                   {kSecureStart, "https://first.example/moved"},
+                                   "https"},
+                      RedirectCase{"HttpsTwoHops",
+                                   FakeWeb::Redirect(302, "https://second.example/again"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kBadStatusCode,
+                                   "",
+                                   {kSecureStart, "https://second.example/again"},
+                                   "https"},
+                      RedirectCase{"HttpsToHttp",
+                                   FakeWeb::Redirect(302, "http://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttps,
+                                   "",
+                                   {kSecureStart},
+                                   "https"},
+                      RedirectCase{"HttpsToFtp",
+                                   FakeWeb::Redirect(301, "ftp://second.example/"),
+                                   200,
+                                   FetchStatus::Redirect,
+                                   kRedirectNotHttps,
+                                   "",
+                                   {kSecureStart},
+                                   "https"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
@@ -363,10 +438,10 @@ namespace {
 
 TEST_F(FetchTest, RefusedConnectionGivesLibcurlsText) {
   test::ScopedProxy nowhere("http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort()));
-  JobRef job = Job("http://host.example/");
-  EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->status, HasSubstr("Couldn't connect to server"));
-  EXPECT_EQ(job->content, "");
+  const FetchResult result = Get("http://host.example/");
+  EXPECT_EQ(result.status, FetchStatus::NetworkError);
+  EXPECT_THAT(result.detail, HasSubstr("Couldn't connect to server"));
+  EXPECT_EQ(result.body, "");
   EXPECT_FALSE(page.Has("Connected to server"));
 }
 
@@ -375,9 +450,9 @@ TEST_F(FetchTest, SilentServerTimesOut) {
   FakeWeb::Page silent;
   silent.silent = true;
   web.Serve("http://silent.example/", silent);
-  JobRef job = Job("http://silent.example/");
-  EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->status, HasSubstr("Operation too slow"));
+  const FetchResult result = Get("http://silent.example/");
+  EXPECT_EQ(result.status, FetchStatus::NetworkError);
+  EXPECT_THAT(result.detail, HasSubstr("Operation too slow"));
   EXPECT_TRUE(page.Has("Request sent to server"));
   EXPECT_FALSE(page.Has("Receiving response from server"));
 }
@@ -386,27 +461,28 @@ TEST_F(FetchTest, ConnectionDroppedMidBodyKeepsWhatArrived) {
   FakeWeb::Page cut{200, std::string(2000, 's')};
   cut.closeAfter = 1000;
   web.Serve("http://cut.example/", cut);
-  JobRef job = Job("http://cut.example/");
-  EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_THAT(job->status, HasSubstr("transfer closed with 1000 bytes remaining"));
-  EXPECT_EQ(job->content, std::string(1000, 's'));
+  const FetchResult result = Get("http://cut.example/");
+  EXPECT_EQ(result.status, FetchStatus::NetworkError);
+  EXPECT_THAT(result.detail, HasSubstr("transfer closed with 1000 bytes remaining"));
+  EXPECT_EQ(result.body, std::string(1000, 's'));
   EXPECT_TRUE(page.Has("1000 bytes transferred"));
 }
 
 TEST_F(FetchTest, AddressesOutsideHttpFailWithoutARequest) {
   for (const char* url : {"ftp://host.example/file", "file:///etc/hostname", "", "http://"}) {
-    JobRef job = Job(url);
-    EXPECT_EQ(RunFetch(job), 2) << url;
-    EXPECT_NE(job->status, kDownloadComplete) << url;
-    EXPECT_FALSE(job->status.empty()) << url;
-    EXPECT_LE(job->status.size(), kMaxErrorText);
+    const FetchResult result = Get(url);
+    EXPECT_EQ(result.status, FetchStatus::NetworkError) << url;
+    EXPECT_FALSE(result.detail.empty()) << url;
+    EXPECT_FALSE(result.reason.empty()) << url;
+    EXPECT_LE(result.detail.size(), kMaxErrorText);
   }
   EXPECT_TRUE(web.Requests().empty());
 }
 
 TEST_F(FetchTest, AddressIsEncodedBeforeTheRequest) {
   web.Serve("http://host.example/", {200, "ok"});
-  ASSERT_EQ(RunFetch(Job("http://host.example/q?k=two words&x=caf\xC3\xA9&p=100%25|{}")), 0);
+  ASSERT_EQ(Get("http://host.example/q?k=two words&x=caf\xC3\xA9&p=100%25|{}").status,
+            FetchStatus::Ok);
   ASSERT_EQ(web.Requests().size(), 1u);
   EXPECT_EQ(web.Requests()[0], "http://host.example/q?k=two%20words&x=caf%C3%A9&p=100%25%7C%7B%7D");
 }
@@ -414,15 +490,9 @@ TEST_F(FetchTest, AddressIsEncodedBeforeTheRequest) {
 TEST_F(FetchTest, LongestServedPrefixWins) {
   web.Serve("http://host.example/", {200, "root"});
   web.Serve("http://host.example/deep/", {200, "deep"});
-  JobRef deep = Job("http://host.example/deep/page");
-  JobRef root = Job("http://host.example/other");
-  JobRef none = Job("http://elsewhere.example/");
-  RunFetch(deep);
-  RunFetch(root);
-  RunFetch(none);
-  EXPECT_EQ(deep->content, "deep");
-  EXPECT_EQ(root->content, "root");
-  EXPECT_THAT(none->content, HasSubstr("Not Found"));
+  EXPECT_EQ(Get("http://host.example/deep/page").body, "deep");
+  EXPECT_EQ(Get("http://host.example/other").body, "root");
+  EXPECT_THAT(Get("http://elsewhere.example/").body, HasSubstr("Not Found"));
 }
 
 }  // namespace
@@ -452,10 +522,10 @@ TEST_F(FetchTest, TheAnswersStatusAndHeadAreKept) {
                 200,
                 {"HTTP/1.1 200 OK", "Content-Length: 2", "Connection: close"}},
        }) {
-    JobRef job = Job(c.url);
-    ASSERT_EQ(RunFetch(job), 0) << c.url;
-    EXPECT_EQ(job->httpStatus, c.status) << c.url;
-    EXPECT_EQ(job->responseHeaders, c.head) << c.url;
+    const FetchResult result = Get(c.url);
+    ASSERT_TRUE(result.Answered()) << c.url;
+    EXPECT_EQ(result.httpCode, c.status) << c.url;
+    EXPECT_EQ(result.head, c.head) << c.url;
   }
 }
 
@@ -463,6 +533,7 @@ struct ReasonCase {
   std::string name;
   std::string proxy;  // "web": the fake web; "refusing": a port nobody listens on
   std::string url;
+  FetchStatus status;
   long httpStatus;
   std::string reason;
 };
@@ -486,46 +557,51 @@ TEST_P(FetchReasonTest, AFailureSaysWhyInOneSentence) {
   web.Serve("http://moved.example/", FakeWeb::Page{302, "moved"});
   web.Serve("http://twice.example/", FakeWeb::Redirect(302, "http://moved.example/"));
   web.Serve("http://ok.example/", {200, "ok"});
+  web.Serve("http://consent.example/",
+            FakeWeb::Redirect(307, "http://consent.youtube.com/m?continue=x"));
   web.RefuseTunnel("blocked.example", 403);
   const std::string proxyUrl = c.proxy == "web" ? web.ProxyUrl()
                                : c.proxy == "refusing"
                                    ? "http://127.0.0.1:" + std::to_string(FakeWeb::UnusedPort())
                                    : c.proxy;
   test::ScopedProxy through(proxyUrl);
-  JobRef job = Job(c.url);
-  RunFetch(job);
-  EXPECT_EQ(job->failureReason, c.reason);
-  EXPECT_EQ(job->httpStatus, c.httpStatus);
+  const FetchResult result = Get(c.url);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(result.httpCode, c.httpStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchReasonTest,
     ::testing::Values(
-        ReasonCase{"ProxyNameUnknown", "http://proxy.invalid:3128", "http://ok.example/", 0,
+        ReasonCase{"ProxyNameUnknown", "http://proxy.invalid:3128", "http://ok.example/",
+                   FetchStatus::NetworkError, 0,
                    "Could not resolve the server's name: check the network or the proxy "
                    "settings."},
-        ReasonCase{"ServerNameUnknown", "", "http://server.invalid/", 0,
+        ReasonCase{"ServerNameUnknown", "", "http://server.invalid/", FetchStatus::NetworkError, 0,
                    "Could not resolve the server's name: check the network or the proxy "
                    "settings."},
-        ReasonCase{"Refused", "refusing", "http://ok.example/", 0,
+        ReasonCase{"Refused", "refusing", "http://ok.example/", FetchStatus::NetworkError, 0,
                    "Could not connect to the server: check the network or the proxy settings."},
-        ReasonCase{"TunnelRefused", "web", "https://blocked.example/", 0,
+        ReasonCase{"TunnelRefused", "web", "https://blocked.example/", FetchStatus::NetworkError, 0,
                    "The proxy refused the connection: check the proxy settings."},
-        ReasonCase{"Silent", "web", "http://silent.example/", 0,
+        ReasonCase{"Silent", "web", "http://silent.example/", FetchStatus::NetworkError, 0,
                    "The server did not answer in time: try again later."},
-        ReasonCase{"DroppedMidBody", "web", "http://cut.example/", 200,
+        ReasonCase{"DroppedMidBody", "web", "http://cut.example/", FetchStatus::NetworkError, 200,
                    "The connection to the server was lost before the page arrived: try again."},
-        ReasonCase{"NotFound", "web", "http://gone.example/", 404,
+        ReasonCase{"NotFound", "web", "http://gone.example/", FetchStatus::HttpError, 404,
                    "The server answered with an error (HTTP status 404)."},
-        ReasonCase{"ServerError", "web", "http://down.example/", 500,
+        ReasonCase{"ServerError", "web", "http://down.example/", FetchStatus::HttpError, 500,
                    "The server answered with an error (HTTP status 500)."},
-        ReasonCase{"Password", "web", "http://locked.example/", 401,
+        ReasonCase{"Password", "web", "http://locked.example/", FetchStatus::Denied, 401,
                    "The server asks for a password, which cannot be given here."},
-        ReasonCase{"RedirectWithoutLocation", "web", "http://moved.example/", 302,
+        ReasonCase{"RedirectWithoutLocation", "web", "http://moved.example/", FetchStatus::Redirect,
+                   302, "The server sent the request on to an address that is not followed."},
+        ReasonCase{"SecondRedirect", "web", "http://twice.example/", FetchStatus::Redirect, 302,
                    "The server sent the request on to an address that is not followed."},
-        ReasonCase{"SecondRedirect", "web", "http://twice.example/", 302,
-                   "The server sent the request on to an address that is not followed."},
-        ReasonCase{"Success", "web", "http://ok.example/", 200, ""}),
+        ReasonCase{"Consent", "web", "http://consent.example/", FetchStatus::ConsentPage, 307,
+                   "The server sent the request on to a consent page instead of answering."},
+        ReasonCase{"Success", "web", "http://ok.example/", FetchStatus::Ok, 200, ""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

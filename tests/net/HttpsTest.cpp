@@ -16,17 +16,15 @@ namespace ts::net {
 namespace {
 
 using test::FakeWeb;
-using test::RunFetch;
 using ::testing::HasSubstr;
 
 class HttpsTest : public test::FetchFixture {};
 
 TEST_F(HttpsTest, GoesThroughATunnelToTheHostWithTheHeaderBlock) {
   web.Serve("https://duckduckgo.com/ac/", {200, "[\"two words\", []]"});
-  JobRef job = Job("https://duckduckgo.com/ac/?q=two words&type=list");
-  ASSERT_EQ(RunFetch(job), 0) << job->status;
-  EXPECT_EQ(job->status, kDownloadComplete);
-  EXPECT_EQ(job->content, "[\"two words\", []]");
+  const FetchResult result = Get("https://duckduckgo.com/ac/?q=two words&type=list");
+  ASSERT_EQ(result.status, FetchStatus::Ok) << result.detail;
+  EXPECT_EQ(result.body, "[\"two words\", []]");
   EXPECT_EQ(web.Tunnels(), std::vector<std::string>{"duckduckgo.com:443"});
   EXPECT_EQ(web.Requests(),
             std::vector<std::string>{"https://duckduckgo.com/ac/?q=two%20words&type=list"});
@@ -58,23 +56,20 @@ TEST_F(HttpsTest, ScriptedAnswersArriveAsInTheClear) {
     std::string path;
     long httpStatus;
     std::string content;
-    std::string_view status;  // empty: one that is not "Download complete"
-    std::string header;       // a line the head must hold
+    FetchStatus status;
+    std::string header;  // a line the head must hold
   };
   for (const Case& c : {
-           Case{"busy", 429, "slow down", kDownloadComplete, "Retry-After: 30"},
-           Case{"pieces", 200, std::string(3000, 'p'), kDownloadComplete, "Content-Length: 3000"},
-           Case{"cut", 200, std::string(900, 'c'), {}, "Content-Length: 2000"},
+           Case{"busy", 429, "slow down", FetchStatus::HttpError, "Retry-After: 30"},
+           Case{"pieces", 200, std::string(3000, 'p'), FetchStatus::Ok, "Content-Length: 3000"},
+           Case{"cut", 200, std::string(900, 'c'), FetchStatus::NetworkError,
+                "Content-Length: 2000"},
        }) {
-    JobRef job = Job("https://api.bing.com/" + c.path);
-    RunFetch(job);
-    EXPECT_EQ(job->httpStatus, c.httpStatus) << c.path;
-    EXPECT_EQ(job->content, c.content) << c.path;
-    if (c.status.empty())
-      EXPECT_NE(job->status, kDownloadComplete) << c.path;
-    else
-      EXPECT_EQ(job->status, c.status) << c.path;
-    EXPECT_THAT(job->responseHeaders, ::testing::Contains(c.header)) << c.path;
+    const FetchResult result = Get("https://api.bing.com/" + c.path);
+    EXPECT_EQ(result.httpCode, c.httpStatus) << c.path;
+    EXPECT_EQ(result.body, c.content) << c.path;
+    EXPECT_EQ(result.status, c.status) << c.path;
+    EXPECT_THAT(result.head, ::testing::Contains(c.header)) << c.path;
   }
 }
 
@@ -83,9 +78,9 @@ TEST_F(HttpsTest, SilentServerBehindTheTunnelTimesOut) {
   FakeWeb::Page silent;
   silent.silent = true;
   web.Serve("https://duckduckgo.com/", silent);
-  JobRef job = Job("https://duckduckgo.com/ac/");
-  EXPECT_EQ(RunFetch(job), 2);
-  EXPECT_EQ(job->failureReason, FailureText(Failure::Timeout));
+  const FetchResult result = Get("https://duckduckgo.com/ac/");
+  EXPECT_EQ(result.status, FetchStatus::NetworkError);
+  EXPECT_EQ(result.reason, FailureText(Failure::Timeout));
   EXPECT_TRUE(page.Has("Request sent to server"));
 }
 
@@ -94,14 +89,14 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsRefusedAndNothingIsAsked) {
   for (const auto certificate : {FakeWeb::Certificate::UnknownIssuer, FakeWeb::Certificate::Expired,
                                  FakeWeb::Certificate::OtherHost}) {
     web.SetCertificate("duckduckgo.com", certificate);
-    JobRef job = Job("https://duckduckgo.com/ac/?q=x");
-    EXPECT_EQ(RunFetch(job), 2);
-    EXPECT_EQ(job->status, "The certificate of duckduckgo.com could not be verified");
-    EXPECT_EQ(job->failureReason,
+    const FetchResult result = Get("https://duckduckgo.com/ac/?q=x");
+    EXPECT_EQ(result.status, FetchStatus::NetworkError);
+    EXPECT_EQ(result.detail, "The certificate of duckduckgo.com could not be verified");
+    EXPECT_EQ(result.reason,
               "The certificate of duckduckgo.com could not be verified, so no secure connection "
               "was made.");
-    EXPECT_EQ(job->content, "");
-    EXPECT_EQ(job->httpStatus, 0);
+    EXPECT_EQ(result.body, "");
+    EXPECT_EQ(result.httpCode, 0);
   }
   // One handshake each, and no retry that skips the check: no request ever reached the host.
   EXPECT_EQ(web.Tunnels().size(), 3u);
@@ -124,10 +119,53 @@ TEST_F(HttpsTest, TrustComesFromTheSystemStoreOrTheCertificateVariables) {
     test::ScopedProxy only(web.ProxyUrl());
     if (!c.file.empty()) ::setenv("SSL_CERT_FILE", c.file.c_str(), 1);
     if (!c.dir.empty()) ::setenv("SSL_CERT_DIR", c.dir.c_str(), 1);
-    JobRef job = Job("https://duckduckgo.com/");
-    RunFetch(job);
-    EXPECT_EQ(job->status == kDownloadComplete, c.trusted) << c.name << ": " << job->status;
+    const FetchResult result = Get("https://duckduckgo.com/");
+    EXPECT_EQ(result.Ok(), c.trusted) << c.name << ": " << result.detail;
   }
+}
+
+// An HTTPS proxy (https_proxy=https://...) is trusted as the services are, through the
+// certificate variables; the tunnel to the service is TLS inside the proxy's TLS.
+TEST_F(HttpsTest, AnHttpsProxyIsVerifiedWithTheSameTrust) {
+  web.Serve("https://duckduckgo.com/ac/", {200, "[\"tunnelled\", []]"});
+  web.Serve("http://plain.example/", {200, "through the proxy"});
+  web.BeHttpsProxy();
+  struct Case {
+    const char* name;
+    std::string file, dir;  // SSL_CERT_FILE, SSL_CERT_DIR; empty: unset
+  };
+  for (const Case& c :
+       {Case{"SSL_CERT_FILE", FakeWeb::CaFile(), ""}, Case{"SSL_CERT_DIR", "", FakeWeb::CaDir()}}) {
+    test::ScopedProxy only(web.ProxyUrl());
+    if (!c.file.empty()) ::setenv("SSL_CERT_FILE", c.file.c_str(), 1);
+    if (!c.dir.empty()) ::setenv("SSL_CERT_DIR", c.dir.c_str(), 1);
+    const FetchResult secure = Get("https://duckduckgo.com/ac/?q=x");
+    EXPECT_EQ(secure.status, FetchStatus::Ok) << c.name << ": " << secure.detail;
+    EXPECT_EQ(secure.body, "[\"tunnelled\", []]") << c.name;
+    const FetchResult plain = Get("http://plain.example/");
+    EXPECT_EQ(plain.status, FetchStatus::Ok) << c.name << ": " << plain.detail;
+    EXPECT_EQ(plain.body, "through the proxy") << c.name;
+  }
+  EXPECT_EQ(web.Tunnels(), (std::vector<std::string>{"duckduckgo.com:443", "duckduckgo.com:443"}));
+}
+
+TEST_F(HttpsTest, AProxyCertificateThatDoesNotVerifyIsTheProxysFault) {
+  web.Serve("https://duckduckgo.com/", {200, "secret"});
+  for (const auto certificate : {FakeWeb::Certificate::UnknownIssuer, FakeWeb::Certificate::Expired,
+                                 FakeWeb::Certificate::OtherHost}) {
+    web.BeHttpsProxy(certificate);
+    test::ScopedProxy through(web);
+    for (const char* url : {"https://duckduckgo.com/ac/?q=x", "http://plain.example/"}) {
+      const FetchResult result = Get(url);
+      EXPECT_EQ(result.status, FetchStatus::NetworkError) << url;
+      EXPECT_EQ(result.detail, kProxyCertificateNotVerified) << url;
+      EXPECT_EQ(result.reason, FailureText(Failure::ProxyCertificate)) << url;
+      EXPECT_EQ(result.body, "") << url;
+    }
+  }
+  // Refused in the proxy's handshake: no tunnel was asked for, no request was made.
+  EXPECT_TRUE(web.Tunnels().empty());
+  EXPECT_TRUE(web.Requests().empty());
 }
 
 TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
@@ -135,8 +173,8 @@ TEST_F(HttpsTest, NoProxyNamesHostsReachedDirectly) {
   const std::string url = "http://127.0.0.1:" + std::to_string(web.Port()) + "/page";
   for (const bool bypass : {false, true}) {
     if (bypass) ::setenv("no_proxy", "127.0.0.1", 1);
-    JobRef job = Job(url);
-    ASSERT_EQ(RunFetch(job), 0) << job->status;
+    const FetchResult result = Get(url);
+    ASSERT_EQ(result.status, FetchStatus::Ok) << result.detail;
     // Through a proxy the request line holds the whole address; directly only the path.
     const std::string line = bypass ? "GET /page HTTP/1.1\r\n" : "GET " + url + " HTTP/1.1\r\n";
     EXPECT_EQ(web.LastRequest().rfind(line, 0), 0u) << web.LastRequest();

@@ -1,75 +1,102 @@
-// How a job's reports reach its page: on the user-interface thread, in order, and not at all
-// once the page is gone, also when it goes while a report is on its way.
+// How a job's status texts reach its page: announced once on the user-interface thread,
+// taken as the first and the latest, not at all once the page is gone or the job aborted.
 #include <QCoreApplication>
 #include <QThread>
-#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "support/TestUtil.h"
 
 namespace ts::net {
 namespace {
 
-// Connected as the pages connect: queued, with the receiver as the context.
+using Texts = std::vector<std::string>;
+
+class IdleJob : public FetchJob {
+ public:
+  IdleJob() : FetchJob({}) {}
+
+ private:
+  void Finish(FetchResult) override {}
+};
+
+// Connected as a page connects: queued, with the receiver as the context.
 class Receiver : public QObject {
  public:
-  explicit Receiver(std::vector<std::string>& texts) : m_texts(texts) {}
-  void Watch(DownloadJob& job) {
+  explicit Receiver(Texts& texts) : m_texts(texts) {}
+  void Watch(FetchJob& job) {
     connect(
-        &job, &DownloadJob::statusText, this,
-        [this](const QString& text) {
+        &job, &FetchJob::statusTextsWaiting, this,
+        [this, &job] {
           EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-          m_texts.push_back(text.toStdString());
+          ++announced;
+          for (std::string& text : job.TakeStatusTexts()) m_texts.push_back(std::move(text));
         },
         Qt::QueuedConnection);
   }
+  int announced = 0;
 
  private:
-  std::vector<std::string>& m_texts;
+  Texts& m_texts;
 };
 
-TEST(JobSignals, ReportsFromAWorkerArriveOnTheUiThreadInOrder) {
-  DownloadJob job;
-  std::vector<std::string> texts;
+TEST(JobSignals, TextsAreAnnouncedOnceAndTakenAsFirstAndLatest) {
+  IdleJob job;
+  int announced = 0;
+  QObject::connect(&job, &FetchJob::statusTextsWaiting, [&] { ++announced; });
+  struct Step {
+    Texts reported;
+    int announced;  // so far
+    Texts taken;
+  };
+  const Step steps[] = {
+      {{}, 0, {}},
+      {{"Looking up server"}, 1, {"Looking up server"}},
+      {{"512 bytes", "1024 bytes", "1536 bytes"}, 2, {"512 bytes", "1536 bytes"}},
+      {{"2048 bytes", "Connection closed"}, 3, {"2048 bytes", "Connection closed"}},
+  };
+  for (const Step& step : steps) {
+    for (const std::string& text : step.reported) job.OnStatus(text);
+    EXPECT_EQ(announced, step.announced);
+    EXPECT_EQ(job.TakeStatusTexts(), step.taken);
+    EXPECT_EQ(job.TakeStatusTexts(), Texts{}) << "taken once";
+  }
+  job.Abort();
+  job.OnStatus("after the abort");
+  EXPECT_EQ(announced, 3);
+  EXPECT_EQ(job.TakeStatusTexts(), Texts{});
+}
+
+TEST(JobSignals, ReportsFromAWorkerArriveOnTheUiThread) {
+  IdleJob job;
+  Texts texts;
   Receiver receiver(texts);
   receiver.Watch(job);
   std::thread worker([&] {
-    for (const char* text : {"one", "two", "three"}) job.ReportStatus(text);
+    for (const char* text : {"one", "two", "three"}) job.OnStatus(text);
   });
   worker.join();
   EXPECT_TRUE(texts.empty()) << "nothing before the event loop runs";
-  ASSERT_TRUE(test::WaitUntil([&] { return texts.size() == 3; }));
-  EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+  ASSERT_TRUE(test::WaitUntil([&] { return texts.size() == 2; }));
+  EXPECT_EQ(texts, (Texts{"one", "three"}));
+  EXPECT_EQ(receiver.announced, 1);
 }
 
 TEST(JobSignals, APageThatIsGoneReceivesNothing) {
-  DownloadJob job;
-  std::vector<std::string> texts;
+  IdleJob job;
+  Texts texts;
   auto receiver = std::make_unique<Receiver>(texts);
   receiver->Watch(job);
-  std::thread worker([&] { job.ReportStatus("on its way"); });
+  std::thread worker([&] { job.OnStatus("on its way"); });
   worker.join();
-  receiver.reset();  // the report is queued for a page that no longer exists
+  receiver.reset();  // the announcement is queued for a page that no longer exists
   test::Pump();
-  std::thread later([&] { job.ReportStatus("after"); });
+  std::thread later([&] { job.OnStatus("after"); });
   later.join();
   test::Pump();
   EXPECT_TRUE(texts.empty());
-}
-
-TEST(JobSignals, AnAbortedJobReportsNothingMore) {
-  DownloadJob job;
-  std::vector<std::string> texts;
-  Receiver receiver(texts);
-  receiver.Watch(job);
-  job.ReportStatus("before");
-  job.RequestAbort();
-  job.ReportStatus("after");
-  test::Pump();
-  EXPECT_EQ(texts, std::vector<std::string>{"before"});
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <functional>
 #include <memory>
 
+#include "core/Text.h"
 #include "net/Fetch.h"
+#include "net/FetchJob.h"
 #include "net/NetTestUtil.h"
 #include "net/NetTexts.h"
 #include "support/FakeWeb.h"
@@ -16,41 +20,44 @@ namespace ts::net {
 namespace {
 
 using test::FakeWeb;
+using test::ReportingJob;
 using test::WaitUntil;
 
 // A page with one job slot, connected as the fetching pages connect: queued, with itself as
 // the context, a job's reports counting only while it is the latest.
-class SlotPage : public test::RecordingPage {
+class SlotPage : public QObject {
  public:
-  std::shared_ptr<test::ReportingJob> Go(const std::string& url, const std::string& keyword) {
-    auto job = std::make_shared<test::ReportingJob>();
-    job->url = url;
-    job->keyword = keyword;
+  std::shared_ptr<ReportingJob> Go(const std::string& url, const std::string& keyword,
+                                   const std::string& progressFormat = {}) {
+    auto job = std::make_shared<ReportingJob>(
+        FetchRequest{.url = url, .progressFormat = progressFormat}, keyword);
     const int generation = ++m_generation;
     connect(
-        job.get(), &DownloadJob::statusText, this,
-        [this, generation](const QString& text) {
-          if (generation == m_generation) Record(text);
+        job.get(), &FetchJob::statusTextsWaiting, this,
+        [this, generation, job = job.get()] {
+          const std::vector<std::string> texts = job->TakeStatusTexts();
+          if (generation == m_generation) shown.insert(shown.end(), texts.begin(), texts.end());
         },
         Qt::QueuedConnection);
     connect(
-        job.get(), &test::ReportingJob::finished, this,
+        job.get(), &ReportingJob::finished, this,
         [this, generation](const QString& result) {
           if (generation == m_generation) results.push_back(result.toStdString());
         },
         Qt::QueuedConnection);
     slot = job;
-    StartJob(job, [run = job.get()] { run->Run(); });
+    StartJob(job);
     return job;
   }
 
   void Abort() {
-    if (slot) slot->RequestAbort();
+    if (slot) slot->Abort();
     slot.reset();
     ++m_generation;
   }
 
-  JobRef slot;
+  std::shared_ptr<ReportingJob> slot;
+  std::vector<std::string> shown;  // the texts the page took
   std::vector<std::string> results;
 
  private:
@@ -66,11 +73,15 @@ FakeWeb::Page Slow(std::size_t pieces, int delayMs) {
   return page;
 }
 
-bool HasProgress(const test::RecordingPage& page) {
+// The byte count of the last progress text, 0 when there was none.
+long long BytesSeen(const test::RecordingPage& page) {
+  long long bytes = 0;
   for (const std::string& text : page.Texts())
-    if (text.find("bytes transferred") != std::string::npos) return true;
-  return false;
+    if (text.find("bytes transferred") != std::string::npos) bytes = core::ReadLeadingInt(text);
+  return bytes;
 }
+
+bool HasProgress(const test::RecordingPage& page) { return BytesSeen(page) > 0; }
 
 class JobTest : public ::testing::Test {
  protected:
@@ -83,61 +94,6 @@ class JobTest : public ::testing::Test {
   test::ScopedProxy proxy{web.ProxyUrl()};
 };
 
-TEST_F(JobTest, NewJobIsEmpty) {
-  DownloadJob job;
-  EXPECT_FALSE(job.Aborted());
-  EXPECT_EQ(job.byteLimit, 0);
-  EXPECT_TRUE(job.url.empty() && job.keyword.empty() && job.content.empty() && job.status.empty() &&
-              job.progressFormat.empty());
-}
-
-// A page is told once that texts wait, and takes the first and the latest of them; every text
-// still goes out as statusText too.
-TEST_F(JobTest, WaitingTextsAreAnnouncedOnceAndTakenAsFirstAndLatest) {
-  net::DownloadJob job;
-  int announced = 0;
-  std::vector<std::string> sent;
-  QObject::connect(&job, &net::DownloadJob::statusTextsWaiting, [&] { ++announced; });
-  QObject::connect(&job, &net::DownloadJob::statusText,
-                   [&](const QString& text) { sent.push_back(text.toStdString()); });
-  using Texts = std::vector<std::string>;
-  struct Step {
-    Texts reported;
-    int announced;  // so far
-    Texts taken;
-  };
-  const Step steps[] = {
-      {{}, 0, {}},
-      {{"Looking up server"}, 1, {"Looking up server"}},
-      {{"512 bytes", "1024 bytes", "1536 bytes"}, 2, {"512 bytes", "1536 bytes"}},
-      {{"2048 bytes", "Connection closed"}, 3, {"2048 bytes", "Connection closed"}},
-  };
-  Texts all;
-  for (const Step& step : steps) {
-    for (const std::string& text : step.reported) job.ReportStatus(text);
-    all.insert(all.end(), step.reported.begin(), step.reported.end());
-    EXPECT_EQ(announced, step.announced);
-    EXPECT_EQ(job.TakeStatusTexts(), step.taken);
-    EXPECT_EQ(job.TakeStatusTexts(), Texts{}) << "taken once";
-  }
-  EXPECT_EQ(sent, all);
-  job.RequestAbort();
-  job.ReportStatus("after the abort");
-  EXPECT_EQ(announced, 3);
-  EXPECT_EQ(job.TakeStatusTexts(), Texts{});
-}
-
-TEST_F(JobTest, AbortAfterTheFetchEndedKeepsWhatItFetched) {
-  web.Serve("http://quick.example/", {200, "quick"});
-  JobRef job = test::MakeJob("http://quick.example/", nullptr);
-  ASSERT_EQ(test::RunFetch(job), 0);
-  job->RequestAbort();
-  // The page's wish still reaches the worker's last reports, which check the flag.
-  EXPECT_TRUE(job->Aborted());
-  EXPECT_EQ(job->content, "quick");
-  EXPECT_EQ(job->status, kDownloadComplete);
-}
-
 TEST_F(JobTest, AbortStopsEveryTextAndTheTransfer) {
   // Only the abort can end these fetches early: the stall time-out is a minute.
   SetFetchTimeoutsForTesting(5000, 60);
@@ -148,39 +104,39 @@ TEST_F(JobTest, AbortStopsEveryTextAndTheTransfer) {
   struct Case {
     const char* moment;
     FakeWeb::Page served;
-    std::function<bool(const SlotPage&)> abortWhen;
+    std::function<bool(const test::RecordingPage&)> abortWhen;
   };
-  for (const Case& c : {Case{"while the body flows", Slow(400, 15),
-                             [](const SlotPage& p) { return HasProgress(p); }},
-                        Case{"before the response", late,
-                             [](const SlotPage& p) { return p.Has("Request sent to server"); }},
-                        Case{"while the server says nothing", silent,
-                             [](const SlotPage& p) { return p.Has("Request sent to server"); }}}) {
+  for (const Case& c :
+       {Case{"while the body flows", Slow(400, 15), HasProgress},
+        Case{"before the response", late,
+             [](const test::RecordingPage& p) { return p.Has("Request sent to server"); }},
+        Case{"while the server says nothing", silent,
+             [](const test::RecordingPage& p) { return p.Has("Request sent to server"); }}}) {
     web.Serve("http://slow.example/", c.served);
     SlotPage page;
-    JobRef job = page.Go("http://slow.example/", "kw");
-    ASSERT_TRUE(WaitUntil([&] { return c.abortWhen(page); })) << c.moment;
+    std::shared_ptr<ReportingJob> job = page.Go("http://slow.example/", "kw");
+    ASSERT_TRUE(WaitUntil([&] { return c.abortWhen(job->Seen()); })) << c.moment;
     page.Abort();
-    const std::size_t seen = page.Count();
+    const std::size_t shown = page.shown.size();
     ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000)) << c.moment;
     test::Pump(30);
-    EXPECT_EQ(page.Count(), seen) << c.moment;
+    EXPECT_EQ(page.shown.size(), shown) << c.moment;
     EXPECT_TRUE(page.results.empty()) << c.moment;
-    EXPECT_EQ(job->status, kAborted) << c.moment;
-    EXPECT_LE(job->content.size(), c.served.body.size() / 2) << c.moment;
-    EXPECT_EQ(job->failureReason, "") << c.moment;
+    EXPECT_EQ(job->Ended(), "") << c.moment << ": aborted, it reports no result";
+    EXPECT_LE(BytesSeen(job->Seen()), static_cast<long long>(c.served.body.size() / 2)) << c.moment;
   }
 }
 
 TEST_F(JobTest, AbortBeforeTheFetchStartsSendsNothingAndAsksNothing) {
   web.Serve("http://quick.example/", {200, std::string(3000, 'q')});
-  test::RecordingPage page;
-  JobRef job = test::MakeJob("http://quick.example/", &page);
-  job->RequestAbort();
-  EXPECT_EQ(test::RunFetch(job), 2);
-  EXPECT_EQ(job->status, kAborted);
-  EXPECT_EQ(job->content, "");
-  EXPECT_EQ(page.Texts(), std::vector<std::string>{});
+  auto job = std::make_shared<ReportingJob>(FetchRequest{.url = "http://quick.example/"}, "kw");
+  job->Abort();
+  StartJob(job);
+  ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
+  test::Pump(30);
+  EXPECT_EQ(job->Ended(), "");
+  EXPECT_EQ(job->Seen().Texts(), std::vector<std::string>{});
+  EXPECT_EQ(job->TakeStatusTexts(), std::vector<std::string>{});
   EXPECT_TRUE(web.Requests().empty());
 }
 
@@ -188,43 +144,44 @@ TEST_F(JobTest, AbortThenGoAtOnceOnlyTheNewJobDelivers) {
   web.Serve("http://slow.example/", Slow(10, 20));
   web.Serve("http://quick.example/", {200, "quick"});
   SlotPage page;
-  JobRef old = page.Go("http://slow.example/", "old");
+  std::shared_ptr<ReportingJob> old = page.Go("http://slow.example/", "old");
   page.Abort();
-  JobRef fresh = page.Go("http://quick.example/", "new");
+  std::shared_ptr<ReportingJob> fresh = page.Go("http://quick.example/", "new");
   ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
   test::Pump(30);
-  EXPECT_EQ(page.results, (std::vector<std::string>{"new|Download complete"}));
-  EXPECT_TRUE(old->abort.load());
-  EXPECT_FALSE(fresh->abort.load());
+  EXPECT_EQ(page.results, (std::vector<std::string>{"new|Ok"}));
+  EXPECT_TRUE(old->Aborted());
+  EXPECT_FALSE(fresh->Aborted());
   EXPECT_EQ(page.slot, fresh);
 }
 
 TEST_F(JobTest, TwoPagesFetchingAtOnceGetOnlyTheirOwnMessages) {
   web.Serve("http://one.example/", Slow(6, 5));
   web.Serve("http://two.example/", Slow(9, 5));
-  test::RecordingPage first, second;
-  JobRef a = test::MakeJob("http://one.example/", &first, "One: %d bytes");
-  JobRef b = test::MakeJob("http://two.example/", &second, "Two: %d bytes");
-  StartJob(a, [run = a.get()] { run->Fetch(); });
-  StartJob(b, [run = b.get()] { run->Fetch(); });
+  SlotPage first, second;
+  std::shared_ptr<ReportingJob> a = first.Go("http://one.example/", "one", "One: %d bytes");
+  std::shared_ptr<ReportingJob> b = second.Go("http://two.example/", "two", "Two: %d bytes");
   ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
-  for (const auto& [page, prefix, total] :
-       {std::tuple{&first, "One: ", "One: 3000 bytes"}, {&second, "Two: ", "Two: 4500 bytes"}}) {
-    const std::vector<std::string> texts = page->Texts();
-    ASSERT_FALSE(texts.empty());
-    for (const std::string& text : texts) EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
-    EXPECT_TRUE(page->Has(total)) << prefix;
+  test::Pump(30);
+  for (const auto& [page, job, prefix, total] :
+       {std::tuple{&first, a, "One: ", "One: 3000 bytes"},
+        std::tuple{&second, b, "Two: ", "Two: 4500 bytes"}}) {
+    ASSERT_FALSE(page->shown.empty());
+    for (const std::string& text : page->shown) EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+    EXPECT_EQ(page->shown.back(), std::string(prefix) + "Connection closed");
+    EXPECT_TRUE(job->Seen().Has(total)) << prefix;
+    EXPECT_EQ(page->results, std::vector<std::string>{job->Keyword() + "|Ok"});
   }
 }
 
 TEST_F(JobTest, PageDestroyedMidFetchGetsNothingAndTheFetchEnds) {
   web.Serve("http://slow.example/", Slow(20, 10));
   auto page = std::make_unique<SlotPage>();
-  JobRef job = page->Go("http://slow.example/", "kw");
-  ASSERT_TRUE(WaitUntil([&] { return HasProgress(*page); }));
+  std::shared_ptr<ReportingJob> job = page->Go("http://slow.example/", "kw");
+  ASSERT_TRUE(WaitUntil([&] { return HasProgress(job->Seen()); }));
   page.reset();  // its connections go with it; the worker still holds the job
   ASSERT_TRUE(WaitUntil(AllWorkersDone, 10000));
-  EXPECT_EQ(job->status, kDownloadComplete);
+  EXPECT_EQ(job->Ended(), "Ok");
 }
 
 TEST_F(JobTest, ProgramEndCutsRunningTransfersShort) {
@@ -235,21 +192,42 @@ TEST_F(JobTest, ProgramEndCutsRunningTransfersShort) {
   web.Serve("http://drip.example/", Slow(2000, 3));
   web.Serve("http://after.example/", {200, "after"});
   SlotPage page;
-  JobRef quiet = page.Go("http://silent.example/", "quiet");
-  JobRef busy = page.Go("http://drip.example/", "busy");
-  ASSERT_TRUE(WaitUntil([&] { return page.Has("Request sent to server") && HasProgress(page); }));
+  std::shared_ptr<ReportingJob> quiet = page.Go("http://silent.example/", "quiet");
+  std::shared_ptr<ReportingJob> busy = page.Go("http://drip.example/", "busy");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return quiet->Seen().Has("Request sent to server") && HasProgress(busy->Seen()); }));
   EXPECT_TRUE(WaitForWorkers(4000));
   EXPECT_EQ(RunningWorkers(), 0);
-  for (const JobRef& job : {quiet, busy}) EXPECT_NE(job->status, kDownloadComplete) << job->keyword;
+  for (const auto& job : {quiet, busy}) EXPECT_EQ(job->Ended(), "Aborted") << job->Keyword();
   // Only the transfers running then are cut short.
-  JobRef after = test::MakeJob("http://after.example/", nullptr);
-  EXPECT_EQ(test::RunFetch(after), 0);
-  EXPECT_EQ(after->content, "after");
+  const FetchResult after = Fetch({.url = "http://after.example/"});
+  EXPECT_EQ(after.status, FetchStatus::Ok);
+  EXPECT_EQ(after.body, "after");
 }
 
-TEST_F(JobTest, WorkerThatThrowsStillEnds) {
+// Notes the thread it is destroyed on; its result's reading throws.
+class ThrowingJob : public FetchJob {
+ public:
+  ThrowingJob(FetchRequest request, std::atomic<QThread*>& destroyedOn)
+      : FetchJob(std::move(request)), m_destroyedOn(destroyedOn) {}
+  ~ThrowingJob() override { m_destroyedOn.store(QThread::currentThread()); }
+
+ private:
+  void Finish(FetchResult) override { throw std::runtime_error("unreadable"); }
+  std::atomic<QThread*>& m_destroyedOn;
+};
+
+TEST_F(JobTest, WorkThatThrowsStillEndsAndItsJobGoesOnTheUserInterfaceThread) {
   StartWorker([] { throw std::runtime_error("lost"); });
-  EXPECT_TRUE(WaitUntil([] { return RunningWorkers() == 0; }));
+  EXPECT_TRUE(WaitUntil(AllWorkersDone));
+
+  web.Serve("http://quick.example/", {200, "quick"});
+  std::atomic<QThread*> destroyedOn{nullptr};
+  auto job =
+      std::make_shared<ThrowingJob>(FetchRequest{.url = "http://quick.example/"}, destroyedOn);
+  StartJob(std::move(job));
+  EXPECT_TRUE(WaitUntil([&] { return destroyedOn.load() != nullptr; }));
+  EXPECT_EQ(destroyedOn.load(), QCoreApplication::instance()->thread());
 }
 
 }  // namespace

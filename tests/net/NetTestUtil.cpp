@@ -1,22 +1,37 @@
 #include "net/NetTestUtil.h"
 
-#include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
-#include "net/Fetch.h"
+#include "net/FetchJob.h"
 #include "support/TestUtil.h"
+
+namespace ts::net {
+
+void PrintTo(FetchStatus status, std::ostream* os) { *os << test::StatusName(status); }
+
+}  // namespace ts::net
 
 namespace ts::test {
 
-void RecordingPage::Watch(net::DownloadJob& job) {
-  connect(&job, &net::DownloadJob::statusText, this, &RecordingPage::Record, Qt::DirectConnection);
+std::string StatusName(net::FetchStatus status) {
+  switch (status) {
+    case net::FetchStatus::Ok: return "Ok";
+    case net::FetchStatus::HttpError: return "HttpError";
+    case net::FetchStatus::Denied: return "Denied";
+    case net::FetchStatus::Redirect: return "Redirect";
+    case net::FetchStatus::ConsentPage: return "ConsentPage";
+    case net::FetchStatus::LoginPage: return "LoginPage";
+    case net::FetchStatus::TooLarge: return "TooLarge";
+    case net::FetchStatus::SinkStopped: return "SinkStopped";
+    case net::FetchStatus::NetworkError: return "NetworkError";
+    case net::FetchStatus::Aborted: return "Aborted";
+  }
+  return std::to_string(static_cast<int>(status));
 }
 
-void RecordingPage::Record(const QString& text) {
+void RecordingPage::OnStatus(const std::string& text) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_texts.push_back(text.toStdString());
+  m_texts.push_back(text);
 }
 
 std::vector<std::string> RecordingPage::Texts() const {
@@ -32,24 +47,6 @@ std::size_t RecordingPage::Count() const {
 bool RecordingPage::Has(const std::string& text) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
-}
-
-int RunFetch(const net::JobRef& job) {
-  auto result = std::make_shared<std::atomic<int>>(-1);
-  net::StartJob(job, [run = job.get(), result] { result->store(run->Fetch()); });
-  WaitUntil([&] { return result->load() >= 0; }, 20000);
-  QCoreApplication::processEvents();
-  return result->load();
-}
-
-net::JobRef MakeJob(const std::string& url, RecordingPage* page, const std::string& progressFormat,
-                    int byteLimit) {
-  auto job = std::make_shared<net::DownloadJob>();
-  job->url = url;
-  job->progressFormat = progressFormat;
-  job->byteLimit = byteLimit;
-  if (page) page->Watch(*job);
-  return job;
 }
 
 FetchFixture::FetchFixture() { net::SetFetchTimeoutsForTesting(5000, 5); }

@@ -7,11 +7,19 @@
 #include <atomic>
 #include <thread>
 
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "support/TestUtil.h"
 
 namespace ts::net {
 namespace {
+
+class IdleJob : public FetchJob {
+ public:
+  IdleJob() : FetchJob({}) {}
+
+ private:
+  void Finish(FetchResult) override {}
+};
 
 struct ShownTexts {
   explicit ShownTexts(StatusThrottle& throttle) {
@@ -85,12 +93,12 @@ TEST(StatusThrottleTest, AFollowedJobShowsItsFirstTextAtOnceAndItsLastAtTheEnd) 
   for (const Case& c : {Case{"one text", 1}, Case{"a stream", 20000}}) {
     StatusThrottle throttle;
     ShownTexts shown(throttle);
-    DownloadJob job;
+    IdleJob job;
     bool current = true;
     throttle.Follow(job, [&] { return current; });
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      for (int n = 1; n <= c.texts; ++n) job.ReportStatus(std::to_string(n) + " bytes");
+      for (int n = 1; n <= c.texts; ++n) job.OnStatus(std::to_string(n) + " bytes");
       done = true;
     });
     ASSERT_TRUE(test::WaitUntil([&] { return !shown.texts.empty(); })) << c.name;
@@ -104,7 +112,7 @@ TEST(StatusThrottleTest, AFollowedJobShowsItsFirstTextAtOnceAndItsLastAtTheEnd) 
     // A job that is no longer the page's latest shows nothing more.
     current = false;
     const std::size_t before = shown.texts.size();
-    job.ReportStatus("late");
+    job.OnStatus("late");
     test::Pump(3 * StatusThrottle::kIntervalMs);
     EXPECT_EQ(shown.texts.size(), before) << c.name;
   }

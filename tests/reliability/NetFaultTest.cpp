@@ -1,10 +1,10 @@
-// Servers that misbehave: every fetch ends, with a status text, in bounded time and memory.
+// Servers that misbehave: every fetch ends, with a status, in bounded time and memory.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "net/DownloadJob.h"
 #include "net/Fetch.h"
 #include "net/NetTexts.h"
 #include "reliability/RawServer.h"
@@ -19,8 +19,9 @@ using Send = std::function<bool(const std::string&)>;
 struct Fault {
   const char* name;
   test::RawServer::Script script;
-  bool completes;                         // a complete download is the right outcome
-  std::string_view unlimitedStatus = {};  // the status a job without a byte limit must end with
+  bool completes;  // a complete download is the right outcome
+  // How a fetch without a byte limit must end, when only one way is right.
+  std::optional<net::FetchStatus> unlimitedStatus = {};
 };
 
 // Stalls until the client goes away or the server stops (bounded by the stall time-out).
@@ -62,7 +63,7 @@ std::vector<Fault> Faults() {
          for (int i = 0; i < 4096 && !stop.load(); ++i)
            if (!send(chunk)) return;
        },
-       false, net::kTooLarge},
+       false, net::FetchStatus::TooLarge},
       {"endless_chunks",
        [](const Send& send, const std::atomic<bool>& stop) {
          if (!send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
@@ -70,7 +71,7 @@ std::vector<Fault> Faults() {
          for (int i = 0; i < 4096 && !stop.load(); ++i)
            if (!send(chunk)) return;
        },
-       false, net::kTooLarge},
+       false, net::FetchStatus::TooLarge},
       {"drips_one_byte_at_a_time_then_ends",
        [](const Send& send, const std::atomic<bool>&) {
          send("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n");
@@ -93,32 +94,28 @@ TEST_P(NetFault, EndsWithAStatusInBoundedTimeAndMemory) {
   const auto& [fault, byteLimit] = GetParam();
   test::RawServer server(fault.script);
   test::ScopedProxy proxy(server.ProxyUrl());
-  net::DownloadJob job;
-  job.url = "http://search.fault.example/q?x=1";
-  job.byteLimit = byteLimit;
-
   const auto start = Clock::now();
-  const int code = job.Fetch();
+  const net::FetchResult result =
+      net::Fetch({.url = "http://search.fault.example/q?x=1", .byteLimit = byteLimit});
   const auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
   // A correctness bound: the stall time-out is 1 s; a loaded machine gets plenty more.
   EXPECT_LT(seconds, 30.0);
-  EXPECT_FALSE(job.status.empty());
   if (fault.completes) {
-    EXPECT_EQ(code, 0) << job.status;
-    EXPECT_EQ(job.status, net::kDownloadComplete);
-  } else if (code == 0) {
+    EXPECT_TRUE(result.Ok()) << result.detail;
+  } else if (result.Ok()) {
     // A byte limit reached counts as complete; nothing else may.
-    EXPECT_NE(byteLimit, 0) << job.status;
+    EXPECT_NE(byteLimit, 0);
+    EXPECT_TRUE(result.cutShort);
   } else {
-    EXPECT_NE(job.status, net::kDownloadComplete);
+    EXPECT_FALSE(result.reason.empty()) << "a failure says why";
   }
-  if (byteLimit == 0 && !fault.unlimitedStatus.empty()) {
-    EXPECT_EQ(job.status, fault.unlimitedStatus);
+  if (byteLimit == 0 && fault.unlimitedStatus) {
+    EXPECT_EQ(result.status, *fault.unlimitedStatus);
   }
   const std::size_t cap =
       byteLimit != 0 ? static_cast<std::size_t>(byteLimit) : net::kMaxContentBytes;
-  EXPECT_LE(job.content.size(), cap + 64 * 1024) << job.status;
+  EXPECT_LE(result.body.size(), cap + 64 * 1024) << result.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, NetFault,

@@ -33,7 +33,7 @@
 #include "linkpop/Constants.h"
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkPopRules.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "reliability/EnginePages.h"
 #include "sitepop/Constants.h"
 #include "support/FakeWeb.h"

@@ -12,7 +12,7 @@
 #include "controls/ReportList.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "sitepop/Constants.h"
 #include "sitepop/SitePopPage.h"
 #include "support/FakeWeb.h"

@@ -24,7 +24,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/Version.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "net/OpenAddress.h"
 #include "suggest/SearchHistory.h"
 #include "suggest/SuggestModel.h"
@@ -329,25 +329,60 @@ TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
   EXPECT_GE(fast.back().arrived - fast.front().arrived, milliseconds(36 * wikipedia.pauseMs - 100));
 }
 
+// Too Many Requests and Service Unavailable both carry the service's Retry-After.
 TEST_F(SuggestPageTest, SlowDownIsHonouredAndSaid) {
-  FakeWeb::Page busy(429, "slow down");
-  busy.headers = {"Retry-After: 1"};
-  Answer("Bing", "lamp", busy);
+  for (const int code : {429, 503}) {
+    const std::string phrase = "lamp " + std::to_string(code);
+    FakeWeb::Page busy(code, code == 429 ? "slow down" : "<html>Service Unavailable</html>");
+    busy.headers = {"Retry-After: 1"};
+    Answer("Bing", phrase, busy);
+    auto page = NewPage();
+    Choose(*page, {"Bing"});
+    const std::size_t before = m_web.Visits().size();
+    Search(*page, phrase);
+    ASSERT_TRUE(test::WaitUntil([&] {
+      return Status(*page).find("asked to slow down") != std::string::npos;
+    })) << code;
+    EXPECT_THAT(Status(*page), HasSubstr("Bing asked to slow down: waiting 1 second.")) << code;
+    const auto first = std::chrono::steady_clock::now();
+    Answer("Bing", phrase, R"(["lamp",["lamp shade"]])");
+    ASSERT_TRUE(Finish(*page)) << code;
+    const std::vector<FakeWeb::Visit> all = m_web.Visits();
+    const std::vector<FakeWeb::Visit> visits(all.begin() + static_cast<long>(before), all.end());
+    ASSERT_EQ(visits.size(), 2u) << code;
+    EXPECT_GE(visits[1].arrived - visits[0].arrived, std::chrono::milliseconds(1000)) << code;
+    EXPECT_LE(visits[0].arrived, first) << code;
+    EXPECT_EQ(page->ShownPhrases(), Strings{"lamp shade"}) << code;
+    EXPECT_EQ(Status(*page), kResultsShown) << code;
+  }
+}
+
+// A service that sends the request on to a page for the user (cookie consent, signing in)
+// is named with what it asked; the other services' rows stay, and no such page is fetched.
+TEST_F(SuggestPageTest, AConsentOrLoginPageInsteadOfAnAnswerIsSaid) {
+  Answer("Google", "kettle",
+         FakeWeb::Redirect(302,
+                           "https://consent.google.com/ml?continue=https://"
+                           "www.google.com/complete/search&gl=DE&hl=de&pc=cr"));
+  Answer("YouTube", "kettle",
+         FakeWeb::Redirect(303,
+                           "https://consent.youtube.com/m?continue=https://"
+                           "suggestqueries-clients6.youtube.com/"));
+  Answer("Amazon", "kettle", FakeWeb::Redirect(307, "https://www.amazon.com/ap/signin?x=1"));
+  Answer("Bing", "kettle", R"(["kettle",["electric kettle"]])");
   auto page = NewPage();
-  Choose(*page, {"Bing"});
-  Search(*page, "lamp");
-  ASSERT_TRUE(test::WaitUntil(
-      [&] { return Status(*page).find("asked to slow down") != std::string::npos; }));
-  EXPECT_THAT(Status(*page), HasSubstr("Bing asked to slow down: waiting 1 second."));
-  const auto first = std::chrono::steady_clock::now();
-  Answer("Bing", "lamp", R"(["lamp",["lamp shade"]])");
+  Choose(*page, {"Google", "YouTube", "Amazon", "Bing"});
+  Search(*page, "kettle");
   ASSERT_TRUE(Finish(*page));
-  const std::vector<FakeWeb::Visit> visits = m_web.Visits();
-  ASSERT_EQ(visits.size(), 2u);
-  EXPECT_GE(visits[1].arrived - visits[0].arrived, std::chrono::milliseconds(1000));
-  EXPECT_LE(visits[0].arrived, first);
-  EXPECT_EQ(page->ShownPhrases(), Strings{"lamp shade"});
-  EXPECT_EQ(Status(*page), kResultsShown);
+  EXPECT_EQ(page->ShownPhrases(), Strings{"electric kettle"});
+  for (const char* said : {"Google asked for a consent page instead of answering.",
+                           "YouTube asked for a consent page instead of answering.",
+                           "Amazon asked for a login page instead of answering."})
+    EXPECT_THAT(Status(*page), HasSubstr(said));
+  for (const std::string& request : m_web.Requests()) {
+    EXPECT_THAT(request, ::testing::Not(HasSubstr("consent.")));
+    EXPECT_THAT(request, ::testing::Not(HasSubstr("signin")));
+  }
 }
 
 TEST_F(SuggestPageTest, AbortShowsNothingMoreOfThatSearch) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -36,9 +37,11 @@ const char* ReasonOf(int status) {
     case 303: return "See Other";
     case 304: return "Not Modified";
     case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -125,6 +128,7 @@ struct FakeWeb::Impl {
   std::map<std::string, Page> pages;
   std::map<std::string, Certificate> certificates;
   std::map<std::string, int> refusals;
+  std::optional<Certificate> proxyCertificate;  // set: the proxy speaks TLS
   std::vector<std::string> requests;
   std::vector<FakeWeb::Visit> visits;
   std::vector<std::string> tunnels;
@@ -139,7 +143,10 @@ struct FakeWeb::Impl {
 
   void AcceptLoop();
   void Handle(int fd);
-  void Tunnel(int fd, const std::string& head);
+  void Tunnel(Stream& client, const std::string& head);
+  // Carries bytes between the client's TLS session and the socket inner, until either ends.
+  void Relay(Stream& client, int inner);
+  void Carry(Stream& client, int inner);
   void Respond(Stream& stream, const std::string& head, const std::string& scheme);
   void Answer(Stream& stream, const Page& page);
   // Waits ms unless the server stops first; false when it stops.
@@ -208,9 +215,18 @@ void FakeWeb::RefuseTunnel(const std::string& host, int status) {
   m_impl->refusals[host] = status;
 }
 
+void FakeWeb::BeHttpsProxy(Certificate certificate) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->proxyCertificate = certificate;
+}
+
 int FakeWeb::Port() const { return m_impl->port; }
 
-std::string FakeWeb::ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+std::string FakeWeb::ProxyUrl() const {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return (m_impl->proxyCertificate ? "https://localhost:" : "http://127.0.0.1:") +
+         std::to_string(m_impl->port);
+}
 
 std::vector<std::string> FakeWeb::Requests() const {
   std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -303,20 +319,32 @@ FakeWeb::Page FakeWeb::Impl::PageFor(const std::string& url) const {
 }
 
 void FakeWeb::Impl::Handle(int fd) {
-  Stream plain{fd};
-  std::string head;
-  if (ReadHead(plain, head)) {
-    if (head.rfind("CONNECT ", 0) == 0)
-      Tunnel(fd, head);
-    else
-      Respond(plain, head, "http://");
+  std::optional<Certificate> certificate;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    certificate = proxyCertificate;
   }
+  Stream client{fd};
+  // A client that refuses the proxy's certificate ends the handshake here.
+  if (certificate) {
+    client.ssl = SSL_new(tls::ContextFor("localhost", *certificate));
+    if (client.ssl) SSL_set_fd(client.ssl, fd);
+  }
+  std::string head;
+  if ((!certificate || (client.ssl && SSL_accept(client.ssl) == 1)) && ReadHead(client, head)) {
+    if (head.rfind("CONNECT ", 0) == 0)
+      Tunnel(client, head);
+    else
+      Respond(client, head, "http://");
+    if (client.ssl) SSL_shutdown(client.ssl);
+  }
+  if (client.ssl) SSL_free(client.ssl);
   std::lock_guard<std::mutex> lock(mutex);
   openFds.erase(fd);
   ::close(fd);
 }
 
-void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
+void FakeWeb::Impl::Tunnel(Stream& client, const std::string& head) {
   const std::string authority = TargetOf(head);
   const std::string host = HostOf(authority);
   Certificate certificate = Certificate::Trusted;
@@ -329,15 +357,30 @@ void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
     const auto refused = refusals.find(host);
     if (refused != refusals.end()) status = refused->second;
   }
-  Stream plain{fd};
   const std::string answer = status == 200 ? "HTTP/1.1 200 Connection established\r\n\r\n"
                                            : "HTTP/1.1 " + std::to_string(status) + " " +
                                                  ReasonOf(status) + "\r\nContent-Length: 0\r\n\r\n";
-  if (!plain.SendAll(answer.data(), answer.size()) || status != 200) return;
+  if (!client.SendAll(answer.data(), answer.size()) || status != 200) return;
   SSL* ssl = SSL_new(tls::ContextFor(host, certificate));
   if (!ssl) return;
-  SSL_set_fd(ssl, fd);
-  Stream secure{fd, ssl};
+  // Through an HTTPS proxy the host's TLS runs inside the proxy's: over one end of a socket
+  // pair whose other end a relay carries to and from the client's session.
+  int pair[2] = {client.fd, -1};
+  std::thread relay;
+  if (client.ssl) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+      SSL_free(ssl);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      openFds.insert(pair[0]);
+      openFds.insert(pair[1]);
+    }
+    relay = std::thread([this, &client, inner = pair[1]] { Relay(client, inner); });
+  }
+  SSL_set_fd(ssl, pair[0]);
+  Stream secure{pair[0], ssl};
   std::string inner;
   // A client that refuses the certificate ends the handshake here.
   if (SSL_accept(ssl) == 1 && ReadHead(secure, inner)) {
@@ -345,6 +388,37 @@ void FakeWeb::Impl::Tunnel(int fd, const std::string& head) {
     SSL_shutdown(ssl);  // closes as a server does, so a cut body shows as one
   }
   SSL_free(ssl);
+  if (!relay.joinable()) return;
+  ::shutdown(pair[0], SHUT_RDWR);
+  relay.join();
+  std::lock_guard<std::mutex> lock(mutex);
+  for (int fd : pair) {
+    openFds.erase(fd);
+    ::close(fd);
+  }
+}
+
+void FakeWeb::Impl::Relay(Stream& client, int inner) {
+  Carry(client, inner);
+  // Either side gone: the host's side learns of it too.
+  ::shutdown(inner, SHUT_RDWR);
+}
+
+void FakeWeb::Impl::Carry(Stream& client, int inner) {
+  char buffer[16384];
+  for (;;) {
+    pollfd fds[2] = {{client.fd, POLLIN, 0}, {inner, POLLIN, 0}};
+    // Bytes the client's session has already decrypted wait in it, not on the socket.
+    if (SSL_pending(client.ssl) == 0 && ::poll(fds, 2, -1) < 0) continue;
+    if (SSL_pending(client.ssl) > 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const std::size_t got = client.Recv(buffer, sizeof buffer);
+      if (got == 0 || ::send(inner, buffer, got, MSG_NOSIGNAL) != static_cast<long>(got)) return;
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      const long got = ::recv(inner, buffer, sizeof buffer, 0);
+      if (got <= 0 || !client.SendAll(buffer, static_cast<std::size_t>(got))) return;
+    }
+  }
 }
 
 void FakeWeb::Impl::Respond(Stream& stream, const std::string& head, const std::string& scheme) {
@@ -378,13 +452,19 @@ void FakeWeb::Impl::Answer(Stream& stream, const Page& page) {
     return;
   }
   if (page.initialDelayMs > 0 && !Pause(page.initialDelayMs)) return;
-  std::string head = "HTTP/1.1 " + std::to_string(page.status) + " " + ReasonOf(page.status) +
-                     "\r\nContent-Length: " + std::to_string(page.body.size()) + "\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(page.status) + " " + ReasonOf(page.status) + "\r\n";
+  if (!page.endless) head += "Content-Length: " + std::to_string(page.body.size()) + "\r\n";
   if (!page.keepAlive) head += "Connection: close\r\n";
   if (!page.location.empty()) head += "Location: " + page.location + "\r\n";
   for (const std::string& line : page.headers) head += line + "\r\n";
   head += "\r\n";
   if (!stream.SendAll(head.data(), head.size())) return;
+  if (page.endless) {
+    while (!page.body.empty() && stream.SendAll(page.body.data(), page.body.size()))
+      if (page.pieceDelayMs > 0 && !Pause(page.pieceDelayMs)) return;
+    return;
+  }
 
   const std::size_t limit = std::min(page.closeAfter, page.body.size());
   const std::size_t piece = page.pieceSize ? page.pieceSize : page.body.size();

@@ -43,6 +43,8 @@ class FakeWeb {
     bool silent = false;                  // read the request, never answer
     std::size_t closeAfter = kWholeBody;  // drop the connection after this many body bytes
     bool keepAlive = false;  // no "Connection: close"; stays open until the client closes it
+    bool endless = false;    // no Content-Length; the body is sent again and again until the
+                             // client hangs up
   };
   static constexpr std::size_t kWholeBody = static_cast<std::size_t>(-1);
 
@@ -54,7 +56,7 @@ class FakeWeb {
     OtherHost,      // from the test CA, for other.example only
   };
 
-  // A redirect answer: status 301, 302 or 303 with that Location.
+  // A redirect answer: status 301, 302, 303, 307 or 308 with that Location.
   static Page Redirect(int status, std::string location);
 
   FakeWeb();
@@ -68,9 +70,13 @@ class FakeWeb {
   void SetCertificate(const std::string& host, Certificate certificate);
   // A CONNECT to host is answered with status (403, 407, ...) and no tunnel from now on.
   void RefuseTunnel(const std::string& host, int status);
+  // From now on the proxy itself speaks TLS, as an HTTPS proxy, showing a certificate of
+  // the given kind for "localhost"; ProxyUrl() is then "https://localhost:<port>". Tunnels
+  // run TLS inside that TLS.
+  void BeHttpsProxy(Certificate certificate = Certificate::Trusted);
 
   int Port() const;
-  // "http://127.0.0.1:<port>", for http_proxy.
+  // "http://127.0.0.1:<port>" (an HTTPS proxy: "https://localhost:<port>"), for http_proxy.
   std::string ProxyUrl() const;
   std::vector<std::string> Requests() const;
   std::string LastRequest() const;

@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "core/AppInfo.h"
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 #include "support/FakeWeb.h"
 #include "support/TestUtil.h"
 #include "toplists/TopListFixtures.h"
@@ -40,8 +40,9 @@ struct Seen {
 class UpdateLists : public ::testing::Test {
  protected:
   UpdateLists() {
-    m_update.setSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
+    m_update.SetSources({{TopList::Tranco, kTranco, 10}, {TopList::Majestic, kMajestic, 10}});
   }
+  ~UpdateLists() override { ResetListCap(); }
 
   void SetUp() override {
     QObject::connect(&m_update, &TopListsUpdate::progress,
@@ -63,9 +64,9 @@ class UpdateLists : public ::testing::Test {
   }
   void RunToEnd() {
     m_seen = {};
-    m_update.start();
+    m_update.Start();
     ASSERT_TRUE(WaitUntil([this] { return m_seen.finished > 0; }, 20000));
-    EXPECT_FALSE(m_update.isRunning());
+    EXPECT_FALSE(m_update.IsRunning());
   }
   bool Exists(const std::string& name) const {
     return QFile::exists(QString::fromStdString(m_dir.file(name)));
@@ -119,6 +120,10 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
   dropped.closeAfter = zip.size() / 3;
   std::vector<std::string> noDomain = test::MajesticColumns();
   noDomain[2] = "Site";
+  // The cap of a list, as small as a test can fill: a stream without end meets it.
+  SetListCapForTesting(1 << 20);
+  FakeWeb::Page endless(200, MajesticCsv(GeneratedSites(500, 3)));
+  endless.endless = true;
   const struct {
     const char* what;
     FakeWeb::Page tranco;
@@ -137,6 +142,11 @@ TEST_F(UpdateLists, ABadDownloadIsRefusedAndTheListInUseStays) {
        {200, MajesticCsv(after, noDomain)},
        "The Tranco list could not be downloaded: ",
        "The Majestic list was refused: its header row has no Domain column"},
+      {"endless, or more than the cap",
+       endless,
+       {200, MajesticCsv(GeneratedSites(40000, 4))},
+       "The Tranco list was refused: it is larger than 1 MB.",
+       "The Majestic list was refused: it is larger than 1 MB."},
       {"too few rows",
        {200, TrancoZip(GeneratedSites(3))},
        {200, MajesticCsv(GeneratedSites(3))},
@@ -197,7 +207,7 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
 
   for (bool destroy : {false, true}) {
     auto update = std::make_unique<TopListsUpdate>(m_dir.path());
-    update->setSources({{TopList::Tranco, kTranco, 10}});
+    update->SetSources({{TopList::Tranco, kTranco, 10}});
     Seen seen;
     QObject::connect(update.get(), &TopListsUpdate::progress,
                      [&seen](int percent, const QString&) { seen.percents.push_back(percent); });
@@ -206,13 +216,13 @@ TEST_F(UpdateLists, AbortStopsTheTransferAndReportsNothingMore) {
     QObject::connect(update.get(), &TopListsUpdate::failed,
                      [&seen](const QString& m) { seen.failed.push_back(m.toStdString()); });
     QObject::connect(update.get(), &TopListsUpdate::finished, [&seen] { ++seen.finished; });
-    update->start();
+    update->Start();
     ASSERT_TRUE(WaitUntil([&] { return seen.percents.size() >= 3; }));
     if (destroy) {
       update.reset();
     } else {
-      update->abort();
-      EXPECT_FALSE(update->isRunning());
+      update->Abort();
+      EXPECT_FALSE(update->IsRunning());
     }
     const int signalsSoFar = seen.Signals();
     EXPECT_TRUE(WaitUntil([] { return net::RunningWorkers() == 0; }, 2000))

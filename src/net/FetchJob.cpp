@@ -1,16 +1,16 @@
-#include "net/DownloadJob.h"
+#include "net/FetchJob.h"
 
 namespace ts::net {
 
-void DownloadJob::RequestAbort() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  abort.store(true);
-  if (m_session) m_session->silent.store(true);
+FetchJob::FetchJob(FetchRequest request) : m_request(std::move(request)) {}
+
+void FetchJob::Run() {
+  FetchResult result = Fetch(m_request);
+  if (!Aborted()) Finish(std::move(result));
 }
 
-void DownloadJob::ReportStatus(const std::string& text) {
-  if (abort.load()) return;
-  emit statusText(QString::fromStdString(text));
+void FetchJob::OnStatus(const std::string& text) {
+  if (Aborted()) return;
   bool first = false;
   {
     std::lock_guard<std::mutex> guard(m_textsLock);
@@ -20,7 +20,7 @@ void DownloadJob::ReportStatus(const std::string& text) {
   if (first) emit statusTextsWaiting();
 }
 
-std::vector<std::string> DownloadJob::TakeStatusTexts() {
+std::vector<std::string> FetchJob::TakeStatusTexts() {
   std::lock_guard<std::mutex> guard(m_textsLock);
   std::vector<std::string> texts;
   if (m_textsWaiting > 0) texts.push_back(std::move(m_firstText));

@@ -87,6 +87,14 @@ inline constexpr const char* kToolDownFormat =
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kPlaceholderNote =
     "This engine's address is a placeholder; see Help: Engines";
+// A search whose engine is still at its placeholder address got no answer.
+inline constexpr const char* kPlaceholderFailureFormat =
+    "No server answers the %s engine's placeholder address; see Help: Engines";
+// No answer came from a host the user set.
+inline constexpr const char* kUnresolvedHostFormat =
+    "The %s engine's host {host} could not be found: check it in the settings file (see Help: "
+    "Engines), the network or the proxy settings.";
+inline constexpr const char* kNoAnswerFormat = "No answer from the %s engine.";
 inline constexpr const char* kNotAHostNameNote =
     "This engine's address in the settings file is not a host name; see Help: Engines";
 inline constexpr const char* kWipeQuestion = "Clear all cache?";

@@ -45,6 +45,16 @@ std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool bac
   return FillAddressTemplate(address, keyword);
 }
 
+std::string NoAnswerText(std::string_view engine, const core::settings::EngineHost& host,
+                         net::Failure failure, std::string_view reason) {
+  using Kind = core::settings::EngineHost::Kind;
+  // Neither the engine nor the network is to blame: nothing is there to answer.
+  if (host.kind != Kind::Set) return core::FormatString(kPlaceholderFailureFormat, engine);
+  if (failure == net::Failure::Resolve)
+    return core::ReplaceAll(core::FormatString(kUnresolvedHostFormat, engine), "{host}", host.host);
+  return core::FormatString(kNoAnswerFormat, engine) + " " + std::string(reason);
+}
+
 const SearchEngine* FindSearchEngine(std::string_view name) {
   for (const SearchEngine& engine : kSearchEngines)
     if (engine.name == name) return &engine;

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Settings.h"
 #include "keywords/Constants.h"
+#include "net/NetTexts.h"
 
 namespace ts::keywords {
 
@@ -22,6 +24,12 @@ SuggestionHost SuggestionHostOf(std::string_view engine, bool ukOverture, bool b
 // replaces the placeholder host when given.
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
                               std::string_view keyword, std::string_view host = {});
+
+// What a tab says when no answer came from its engine at host (as the settings gave it):
+// that nothing answers a placeholder, that the user's host name could not be found, or the
+// reason the fetch gave.
+std::string NoAnswerText(std::string_view engine, const core::settings::EngineHost& host,
+                         net::Failure failure, std::string_view reason);
 
 // Puts the encoded value at every "%s" of the template; its other "%" signs stay as they are.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);

@@ -206,9 +206,10 @@ void KeywordPage::Abort() {
 
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  m_searchedHost = Host();
   auto job = std::make_shared<SuggestionJob>(
       net::FetchRequest{
-          .url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, Host().host)},
+          .url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, m_searchedHost.host)},
       keyword);
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
@@ -216,8 +217,9 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       job.get(), &SuggestionJob::finished, this,
       [this, generation](SuggestionOutcome outcome, const std::string& found,
                          const std::vector<std::string>& words,
-                         const std::vector<std::string>& counts, const std::string& reason) {
-        if (generation == m_generation) OnFinished(outcome, found, words, counts, reason);
+                         const std::vector<std::string>& counts, const std::string& reason,
+                         net::Failure failure) {
+        if (generation == m_generation) OnFinished(outcome, found, words, counts, reason, failure);
       },
       Qt::QueuedConnection);
   m_job = job;
@@ -228,19 +230,21 @@ void KeywordPage::StartSearch(const std::string& keyword) {
 void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                              const std::vector<std::string>& words,
                              const std::vector<std::string>& counts,
-                             const std::string& failureReason) {
+                             const std::string& failureReason, net::Failure failure) {
   m_throttle.Flush();
   ShowSearching(false);
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: {
-      // The reason tells a user who is offline that the engine is not to blame.
       std::string text = core::FormatString(kToolDownFormat, m_engine);
       if (!failureReason.empty()) text += " " + failureReason;
       ShowStatus(text);
       break;
     }
+    case SuggestionOutcome::NoAnswer:
+      ShowStatus(NoAnswerText(m_engine, m_searchedHost, failure, failureReason));
+      break;
     case SuggestionOutcome::NotParsed: break;
   }
 }

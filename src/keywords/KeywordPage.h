@@ -89,7 +89,7 @@ class KeywordPage : public controls::TabPage {
   void ExportCsv();
   void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                   const std::vector<std::string>& words, const std::vector<std::string>& counts,
-                  const std::string& failureReason);
+                  const std::string& failureReason, net::Failure failure);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);
@@ -112,6 +112,7 @@ class KeywordPage : public controls::TabPage {
   int m_useLocal = 0;
   bool m_ukOverture;  // the UK tab asks Overture's UK addresses
   bool m_searching = false;
+  core::settings::EngineHost m_searchedHost;  // the host the running search asks
 
   std::shared_ptr<SuggestionJob> m_job;
   int m_generation = 0;  // a job's signals count only while it is the latest

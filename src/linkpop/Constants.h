@@ -54,6 +54,8 @@ inline constexpr const char* kWipeCacheText = "&Wipe Cache";
 inline constexpr const char* kDetailsText = "&Details";
 inline constexpr const char* kBarRangeCaption = "Bar Range: ";
 inline constexpr const char* kPlaceholderText = "*";
+// An engine at its placeholder address got no answer.
+inline constexpr const char* kPlaceholderFailure = "No server answers its placeholder address";
 // Ends the line that names the engines asking placeholder hosts.
 inline constexpr const char* kAddressNoteEnd = "see Help: Engines";
 // The fifth row: answered from the Majestic Million when it has been downloaded.

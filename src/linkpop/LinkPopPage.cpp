@@ -309,6 +309,7 @@ void LinkPopPage::Go() {
 void LinkPopPage::StartRetrieval(int engine) {
   const LinkEngine& e = Engine(engine);
   const auto k = static_cast<std::size_t>(engine);
+  m_askedHosts[k] = m_hosts[k];
   auto job = std::make_shared<LinkCountJob>(
       net::FetchRequest{.url = BuildLinkQuery(engine, m_site, m_hosts[k].host),
                         .byteLimit = kByteLimit,
@@ -319,9 +320,10 @@ void LinkPopPage::StartRetrieval(int engine) {
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
   connect(
       job.get(), &LinkCountJob::finished, this,
-      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason) {
+      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason,
+                             bool answered) {
         if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-          OnFinished(engine, counts, reason);
+          OnFinished(engine, counts, reason, answered);
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
@@ -356,8 +358,8 @@ void LinkPopPage::ShowStatusText(const std::string& text) {
   ShowState();
 }
 
-void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
-                             std::string reason) {
+void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts, std::string reason,
+                             bool answered) {
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->Site();
@@ -373,6 +375,9 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
   if (counted) return;
   // A phase or byte count left behind would read as a fetch still under way.
   if (reason.empty()) reason = net::FailureText(net::Failure::BadAnswer);
+  // Nothing is there to answer: neither the engine nor the network is to blame.
+  if (!answered && m_askedHosts[k].kind != core::settings::EngineHost::Kind::Set)
+    reason = kPlaceholderFailure;
   ReadInput(true);
   m_shown.ShowFailure(engine, std::move(reason));
   ShowInput();

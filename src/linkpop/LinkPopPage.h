@@ -86,7 +86,8 @@ class LinkPopPage : public controls::TabPage {
 
   void Abort();
   void StartRetrieval(int engine);
-  void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason);
+  void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason,
+                  bool answered);
   void StoreCounts(const std::string& site);
   void SetBarRanges();
   void LoadHistory();
@@ -113,6 +114,7 @@ class LinkPopPage : public controls::TabPage {
   int m_chartRange = 0;  // "Bar Range"
   LinkCounts m_shown;
   std::array<core::settings::EngineHost, kEngineCount> m_hosts;  // read when the tab is entered
+  std::array<core::settings::EngineHost, kEngineCount> m_askedHosts;  // by the running fetches
 
   QComboBox* m_siteBox = nullptr;
   QPushButton* m_goButton = nullptr;

@@ -490,6 +490,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   if (!m_cache.Lookup(key, rows)) return false;
   m_shownKey = key;
   m_problems.clear();
+  m_failures.clear();
   m_comparedNote.clear();
   m_snapshot = 0;
   std::vector<std::string> groups;
@@ -507,6 +508,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
 void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
   m_problems.clear();
+  m_failures.clear();
   m_waitNote.clear();
   m_answered = 0;
   m_comparedNote.clear();
@@ -541,10 +543,19 @@ void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggesti
   m_model->Add(service, suggestions, rank, group);
 }
 
-void SuggestPage::OnProblem(int, const QString& text) {
-  const std::string sentence = text.toStdString();
-  if (std::find(m_problems.begin(), m_problems.end(), sentence) == m_problems.end())
-    m_problems.push_back(sentence);
+void SuggestPage::OnProblem(int service, const QString& text) {
+  const std::string& name = m_shownKey.services.at(static_cast<std::size_t>(service));
+  // A service's first problem stands for the rest of its requests.
+  if (std::any_of(m_failures.begin(), m_failures.end(),
+                  [&](const ServiceFailure& f) { return f.service == name; }))
+    return;
+  // In the services' order, whichever answered first.
+  const auto later =
+      std::find_if(m_failures.begin(), m_failures.end(), [&](const ServiceFailure& f) {
+        const auto& names = m_shownKey.services;
+        return std::find(names.begin(), names.end(), f.service) - names.begin() > service;
+      });
+  m_failures.insert(later, {name, text.toStdString()});
 }
 
 void SuggestPage::OnSlowedDown(int service, int waitMs) {
@@ -558,7 +569,7 @@ void SuggestPage::OnProgress(int finished, int total) {
   std::string text =
       std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
   if (!m_waitNote.empty()) text += " " + m_waitNote;
-  if (!m_problems.empty()) text += " " + m_problems.back();
+  if (!m_failures.empty()) text += " " + m_failures.back().sentence;
   SetStatus(text);
 }
 
@@ -593,9 +604,11 @@ void SuggestPage::OnFinished() {
 
 void SuggestPage::ShowStatusOfSearch() {
   const auto& rows = m_model->List().Rows();
-  std::string text;
-  for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
-  if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : " " + text);
+  const bool allFailed =
+      m_answered == 0 && m_search->Total() > 0 && m_failures.size() == m_shownKey.services.size();
+  std::string text = FailureLines(m_failures, allFailed);
+  for (const std::string& p : m_problems) text += (text.empty() ? "" : "\n") + p;
+  if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : "\n" + text);
   if (text.empty()) text = rows.empty() ? kNoSuggestions : kResultsShown;
   SetStatus(text);
 }
@@ -753,9 +766,7 @@ void SuggestPage::OnCacheSaved() {
     if (m_search->Running()) {
       SetStatus(m_status->text().toStdString() + " " + sentence);
     } else {
-      std::string text;
-      for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
-      SetStatus(text);
+      ShowStatusOfSearch();
     }
   }
   if (m_saveAgain) SaveCache();

@@ -28,6 +28,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "suggest/Failures.h"
 #include "suggest/Modifiers.h"
 #include "suggest/SearchHistory.h"
 #include "suggest/Services.h"
@@ -172,7 +173,8 @@ class SuggestPage : public controls::TabPage {
 
   // The search on the screen: its key and the problems its services had, each said once.
   SearchKey m_shownKey;
-  std::vector<std::string> m_problems;
+  std::vector<std::string> m_problems;     // of the page: its cache, its snapshots
+  std::vector<ServiceFailure> m_failures;  // of the services, the first of each
   std::string m_waitNote;
   int m_answered = 0;  // requests whose answer was read
   Bar m_bar = Bar::None;

@@ -662,12 +662,20 @@ class LinkPopFailure : public LinkPopWeb, public ::testing::WithParamInterface<t
 
 TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   test::FaultyNet net(GetParam(), web);
+  // Three engines at hosts of the user's: their rows say why; Google's placeholder says so.
+  for (const char* engine : {"Altavista", "Lycos", "MSN"})
+    profile.WriteProfileString("Engine Hosts", engine, std::string(engine) + ".mirror.test");
+  // An error page is an answer, so its reason stands.
+  const bool answered = GetParam().kind == test::NetFault::Kind::ErrorStatus;
+  const std::vector<std::string> shown{
+      GetParam().reason, GetParam().reason, GetParam().reason,
+      answered ? GetParam().reason : "No server answers its placeholder address"};
   Open();
   Type("site.example");
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   test::Pump(50);  // a late phase text would land now
-  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+  EXPECT_EQ(Counts(), shown);
   EXPECT_EQ(BarValues(), (std::vector<int>{0, 0, 0, 0}));
   // A failure is no count: the next Go asks again.
   const std::size_t asked = web.Requests().size();
@@ -676,7 +684,7 @@ TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   if (asked > 0) {
     EXPECT_EQ(web.Requests().size(), 2 * asked);
   }
-  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+  EXPECT_EQ(Counts(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkPopFailure, ::testing::ValuesIn(test::NetFaults()),

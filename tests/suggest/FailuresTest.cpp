@@ -28,7 +28,8 @@ TEST(FailureLines, ALinePerServiceAdviceOnceAndOneLineWhenAllFailedAlike) {
        "DuckDuckGo: could not resolve the server's name.\nAmazon: could not resolve the "
        "server's name.\nCheck the network or the proxy settings."},
       {"each its own",
-       {{"Google", Said("Google", Failure::Timeout)}, {"Bing", bing},
+       {{"Google", Said("Google", Failure::Timeout)},
+        {"Bing", bing},
         {"Wikipedia", "Wikipedia: The server answered with an error (HTTP status 500)."}},
        false,
        "Google: the server did not answer in time.\n" + bing +

@@ -32,6 +32,7 @@
 #include "suggest/SuggestSearch.h"
 #include "suggest/SuggestTreeModel.h"
 #include "support/FakeWeb.h"
+#include "support/NetFaults.h"
 #include "support/TestUtil.h"
 
 namespace ts::suggest {
@@ -250,13 +251,24 @@ TEST_F(SuggestPageTest, TheBarTellsACompleteSearchFromAPartialAndAFailedOne) {
     std::vector<int> statuses;  // Google's, Bing's, DuckDuckGo's
     SuggestPage::Bar state;
     const char* text;
+    std::string status;
   } cases[] = {
-      {"all answered", {200, 200, 200}, SuggestPage::Bar::Complete, "3 of 3 answered"},
+      {"all answered",
+       {200, 200, 200},
+       SuggestPage::Bar::Complete,
+       "3 of 3 answered",
+       kResultsShown},
       {"one failed",
        {200, 500, 200},
        SuggestPage::Bar::Partial,
-       "2 of 3 answered, the rest failed"},
-      {"all failed", {500, 500, 500}, SuggestPage::Bar::Failed, "None of 3 answered"},
+       "2 of 3 answered, the rest failed",
+       "Bing answered with HTTP status 500."},
+      {"all failed",
+       {500, 404, 500},
+       SuggestPage::Bar::Failed,
+       "None of 3 answered",
+       "No service answered.\nGoogle answered with HTTP status 500.\nBing answered with HTTP "
+       "status 404.\nDuckDuckGo answered with HTTP status 500."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,7 +289,21 @@ TEST_F(SuggestPageTest, TheBarTellsACompleteSearchFromAPartialAndAFailedOne) {
     // A search that did not end well is not painted as one that did.
     EXPECT_EQ(bar->palette().color(QPalette::Highlight) == complete,
               c.state == SuggestPage::Bar::Complete);
+    // A line per service that failed, in the services' order.
+    EXPECT_EQ(Status(*page), c.status);
   }
+}
+
+TEST_F(SuggestPageTest, ServicesFailingAlikeAreOneLineThatSaysWhy) {
+  test::FaultyNet offline(test::NetFaults()[0], m_web);  // the proxy refuses every connection
+  auto page = NewPage();
+  Choose(*page, {"Google", "YouTube", "Bing", "DuckDuckGo", "Wikipedia", "Amazon"});
+  Search(*page, "kettle", true);  // 37 requests each
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(Status(*page),
+            "No service answered: could not connect to the server: check the network or the proxy "
+            "settings.");
+  EXPECT_EQ(page->BarState(), SuggestPage::Bar::Failed);
 }
 
 TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {

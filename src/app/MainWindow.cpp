@@ -156,6 +156,11 @@ void MainWindow::AddPages(bool firstTime) {
   for (keywords::KeywordPage* page : KeywordPages())
     connect(page, &keywords::KeywordPage::addToPad, this, &MainWindow::AddToPad);
   connect(m_suggest, &suggest::SuggestPage::addToPad, this, &MainWindow::AddToPad);
+  for (controls::TabPage* page : m_pages)
+    connect(page, &controls::TabPage::helpRequested, this, [this](const QString& section) {
+      ShowHelp();
+      m_help->ShowSection(section);
+    });
 }
 
 void MainWindow::OpenOnLastTab() {

@@ -85,7 +85,7 @@ void KeywordPage::Build() {
   layout->addWidget(input);
 
   auto* noteRow = new QHBoxLayout;
-  m_addressNote = new controls::ElidedLabel(this);
+  m_addressNote = NewHelpNote(this);
   m_caption = PlainLabel(this);
   m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   noteRow->addWidget(m_addressNote, 1);
@@ -165,9 +165,9 @@ core::settings::EngineHost KeywordPage::Host() {
 void KeywordPage::ShowAddressNote() {
   using Kind = settings::EngineHost::Kind;
   const Kind kind = Host().kind;
-  m_addressNote->setText(kind == Kind::Set           ? QString()
-                         : kind == Kind::Placeholder ? QString::fromLatin1(kPlaceholderNote)
-                                                     : QString::fromLatin1(kNotAHostNameNote));
+  SetHelpNote(m_addressNote, kind == Kind::Set           ? ""
+                             : kind == Kind::Placeholder ? kPlaceholderNote
+                                                         : kNotAHostNameNote);
   m_addressNote->setVisible(kind != Kind::Set);
 }
 

@@ -104,7 +104,7 @@ void LinkPopPage::Build() {
   urlRow->addWidget(m_siteBox, 1);
   urlRow->addWidget(m_goButton);
   outer->addWidget(urlFrame);
-  m_addressNote = new controls::ElidedLabel(this);
+  m_addressNote = NewHelpNote(this);
   outer->addWidget(m_addressNote);
 
   auto* linkFrame = new QGroupBox(Q(kLinkFrameText), this);
@@ -252,7 +252,7 @@ void LinkPopPage::Enter() { ShowAddressNote(); }
 void LinkPopPage::ShowAddressNote() {
   m_hosts = ReadEngineHosts(m_profile);
   const std::string note = linkpop::AddressNote(m_hosts);
-  m_addressNote->setText(Q(note));
+  SetHelpNote(m_addressNote, note);
   m_addressNote->setVisible(!note.empty());
 }
 

@@ -244,13 +244,13 @@ TEST_P(EveryTab, APlaceholderAddressIsSaidUntilTheSettingsNameTheEnginesHost) {
   const EngineCase& c = GetParam();
   MakePage(c.engine);
   EXPECT_FALSE(page->AddressNote()->isHidden());
-  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
             "This engine's address is a placeholder; see Help: Engines");
 
   // The documented key is the engine's name.
   profile.WriteProfileString("Engine Hosts", c.engine, "http://suggest.mirror.test");
   page->Enter();
-  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
             "This engine's address in the settings file is not a host name; see Help: Engines");
 
   profile.WriteProfileString("Engine Hosts", c.engine, "suggest.mirror.test");

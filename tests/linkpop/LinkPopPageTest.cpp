@@ -469,13 +469,13 @@ TEST_F(LinkPopWeb, AWordThatIsNoCountIsNeitherShownNorStored) {
 TEST_F(LinkPopWeb, TheNoteNamesThePlaceholderEnginesAndASetHostIsAsked) {
   Open();
   EXPECT_FALSE(page->AddressNote()->isHidden());
-  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
             "The addresses of Altavista, Lycos, MSN and Google are placeholders; see Help: "
             "Engines");
   for (const char* engine : {"Altavista", "Lycos", "MSN"})
     profile.WriteProfileString("Engine Hosts", engine, std::string(engine) + ".mirror.test");
   page->Enter();
-  EXPECT_EQ(page->AddressNote()->text().toStdString(),
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
             "Google's address is a placeholder; see Help: Engines");
   profile.WriteProfileString("Engine Hosts", "Google", "google.mirror.test:8080");
   page->Enter();

@@ -33,9 +33,10 @@ bool ElidedLabel::IsCut() const {
 bool ElidedLabel::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
     const auto* help = static_cast<QHelpEvent*>(event);
+    // Converted, so that a page's "<b>" stays text here too.
     if (IsCut())
       QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text(), Qt::WhiteSpaceNormal),
-                         this);  // as plain
+                         this);
     else
       QToolTip::hideText();
     return true;

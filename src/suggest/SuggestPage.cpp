@@ -509,6 +509,7 @@ void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
   m_problems.clear();
   m_failures.clear();
+  m_latestProblem.clear();
   m_waitNote.clear();
   m_answered = 0;
   m_comparedNote.clear();
@@ -544,6 +545,7 @@ void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggesti
 }
 
 void SuggestPage::OnProblem(int service, const QString& text) {
+  m_latestProblem = text.toStdString();
   const std::string& name = m_shownKey.services.at(static_cast<std::size_t>(service));
   // A service's first problem stands for the rest of its requests.
   if (std::any_of(m_failures.begin(), m_failures.end(),
@@ -569,7 +571,7 @@ void SuggestPage::OnProgress(int finished, int total) {
   std::string text =
       std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
   if (!m_waitNote.empty()) text += " " + m_waitNote;
-  if (!m_failures.empty()) text += " " + m_failures.back().sentence;
+  if (!m_latestProblem.empty()) text += " " + m_latestProblem;
   SetStatus(text);
 }
 

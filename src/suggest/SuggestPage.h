@@ -175,6 +175,7 @@ class SuggestPage : public controls::TabPage {
   SearchKey m_shownKey;
   std::vector<std::string> m_problems;     // of the page: its cache, its snapshots
   std::vector<ServiceFailure> m_failures;  // of the services, the first of each
+  std::string m_latestProblem;             // shown while the search runs
   std::string m_waitNote;
   int m_answered = 0;  // requests whose answer was read
   Bar m_bar = Bar::None;

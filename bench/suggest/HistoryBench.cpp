@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     compares.push_back(ts::bench::Milliseconds([&] {
       const std::optional<Snapshot> now = history.Load(infos[0].id);
       const std::optional<Snapshot> earlier = history.Load(infos[1].id);
-      comparison =
-          Compare(now->rows, *earlier, history.LastSeen(key, earlier->takenMs, now->takenMs));
+      comparison = Compare(now->rows, now->answered, *earlier,
+                           history.LastSeen(key, earlier->takenMs, now->takenMs));
     }));
     if (comparison.Count(Change::New) == 0 || comparison.Count(Change::Dropped) == 0) return 1;
   }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include "app/OptionsPage.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
+#include "controls/KeyboardMenu.h"
 #include "controls/PageTabs.h"
 #include "core/Settings.h"
 #include "keywords/Constants.h"
@@ -101,9 +103,15 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
     const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
     const int tabRow =
         m_tabs->tabBar()->sizeHint().width() + frame + margins.left() + margins.right();
-    resize(std::max(kSheetWidth, tabRow), kSheetHeight);
+    // A smaller screen still shows the whole window, its frame and the desktop's panel, as
+    // far as the tab row allows.
+    QSize size(kSheetWidth, kSheetHeight);
+    if (const QScreen* shown = screen())
+      size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
+    resize(std::max(size.width(), tabRow), size.height());
   }
   connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::OnTabChanged);
+  controls::OpenContextMenusWithShiftF10();
   // As in a property sheet; shortcuts, so that a focused edit cannot swallow them.
   const std::pair<QKeySequence, int> steps[] = {
       {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},

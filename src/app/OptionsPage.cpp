@@ -84,7 +84,9 @@ void OptionsPage::Build() {
   m_sourceBox = new QComboBox(sitePop);
   m_sourceBox->addItem(kSourceDetailsPageText, settings::kSourceDetailsPage);
   m_sourceBox->addItem(kSourceTopListsText, settings::kSourceTopLists);
-  sourceRow->addWidget(new QLabel(kSitePopSourceCaption, sitePop));
+  auto* sourceLabel = new QLabel(kSitePopSourceCaption, sitePop);
+  sourceLabel->setBuddy(m_sourceBox);
+  sourceRow->addWidget(sourceLabel);
   sourceRow->addWidget(m_sourceBox, 1);
   sitePopLayout->addLayout(sourceRow);
   auto* listsRow = new QHBoxLayout;
@@ -96,6 +98,7 @@ void OptionsPage::Build() {
   listsRow->addWidget(m_updateButton);
   sitePopLayout->addLayout(listsRow);
   m_listProgress = new QProgressBar(sitePop);
+  m_listProgress->setAccessibleName(toplists::kDownloadBarName);
   m_listProgress->setTextVisible(false);
   m_listProgress->setMaximumHeight(12);
   m_listProgress->hide();

@@ -7,9 +7,10 @@
 namespace ts::app {
 
 inline constexpr const char* kSheetCaption = "Termscout";
-// The window's first size, room for the widest tab.
-inline constexpr int kSheetWidth = 640;
-inline constexpr int kSheetHeight = 500;
+// The window's first size: room for Suggest's table with all six services' columns and a
+// screenful of rows at the default font, within a 1366x768 screen with its panel.
+inline constexpr int kSheetWidth = 960;
+inline constexpr int kSheetHeight = 640;
 inline constexpr const char* kSocketsFailed = "Windows sockets initialization failed.";
 
 // A save that failed, told when it first fails: the file, then the reason in brackets.

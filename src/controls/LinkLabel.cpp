@@ -1,5 +1,6 @@
 #include "controls/LinkLabel.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -11,6 +12,39 @@
 
 namespace ts::controls {
 
+namespace {
+
+// Assistive tools see a link: its text, its address and the press that opens it.
+class LinkLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit LinkLabelAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return Label()->text();
+    if (kind == QAccessible::Value) return QString::fromStdString(Label()->Address());
+    return QAccessibleWidget::text(kind);
+  }
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      Label()->OnClicked();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  LinkLabel* Label() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleLink(const QString&, QObject* object) {
+  auto* label = dynamic_cast<LinkLabel*>(object);
+  return label ? new LinkLabelAccessible(label) : nullptr;
+}
+
+}  // namespace
+
 LinkLabel::LinkLabel(QWidget* parent, Qt::WindowFlags flags) : QLabel(parent, flags) { Attach(); }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent, Qt::WindowFlags flags)
@@ -19,6 +53,12 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent, Qt::WindowFlags flags
 }
 
 void LinkLabel::Attach() {
+  static const bool accessible = (QAccessible::installFactory(&AccessibleLink), true);
+  (void)accessible;
+  // Setting the text in QLabel's constructor may have made a plain label's interface.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+      made && made->role() != QAccessible::Link)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
   m_hotColor = palette().color(QPalette::Highlight);
   setTextFormat(Qt::PlainText);
   if (m_address.empty()) m_address = text().toStdString();

@@ -1,7 +1,8 @@
 #pragma once
 // A static text that acts as a web link: underlined in link colours, a hand cursor, the
 // address as its tooltip, and a click that opens the address in the browser. It keeps
-// itself the size of its text, shrinking towards its alignment edge.
+// itself the size of its text, shrinking towards its alignment edge. Assistive tools see a
+// link, which their press action opens.
 #include <QColor>
 #include <QLabel>
 #include <string>

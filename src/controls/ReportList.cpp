@@ -1,5 +1,6 @@
 #include "controls/ReportList.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -89,7 +90,8 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), m_model(new Report
   setWordWrap(false);
   setSortingEnabled(false);
   setTabKeyNavigation(false);
-  setContextMenuPolicy(Qt::PreventContextMenu);
+  // Right clicks are handled in mousePressEvent; the keyboard's menu comes as an event.
+  setContextMenuPolicy(Qt::DefaultContextMenu);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -179,6 +181,13 @@ void ReportList::mousePressEvent(QMouseEvent* event) {
   const int row = HitRow(event->position().toPoint());
   QTableView::mousePressEvent(event);
   if (event->button() == Qt::LeftButton) emit rowClicked(row);
+}
+
+void ReportList::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's was answered on the press; a list without a menu keeps it from its parent.
+  event->accept();
+  if (m_contextMenu && event->reason() == QContextMenuEvent::Keyboard)
+    emit contextMenuRequested(viewport()->mapToGlobal(event->pos()));
 }
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {

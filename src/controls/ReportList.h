@@ -9,7 +9,8 @@
 //
 // A left click emits rowClicked, a double click rowDoubleClicked, a heading click
 // headerClicked. A right click selects the row under the mouse and emits
-// contextMenuRequested when the owner has a menu for the list; otherwise it is ignored.
+// contextMenuRequested when the owner has a menu for the list, as do the Menu key and
+// Shift+F10 (at the current row); otherwise they are ignored.
 #include <QTableView>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ class ReportList : public QTableView {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

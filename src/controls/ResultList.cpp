@@ -1,5 +1,6 @@
 #include "controls/ResultList.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -76,6 +77,8 @@ ResultList::ResultList(QWidget* parent) : QTableView(parent), m_model(new Result
   setCornerButtonEnabled(false);
   setFrameShape(QFrame::StyledPanel);
   setFocusPolicy(Qt::StrongFocus);
+  // Tab goes on to the next control; the arrow keys move between rows.
+  setTabKeyNavigation(false);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -192,6 +195,13 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   if (event->button() == Qt::RightButton)
     emit contextMenuRequested(event->globalPosition().toPoint());
+}
+
+void ResultList::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's was answered on the press.
+  event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard)
+    emit contextMenuRequested(viewport()->mapToGlobal(event->pos()));
 }
 
 }  // namespace ts::controls

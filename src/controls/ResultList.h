@@ -8,7 +8,7 @@
 // it, a fill resets it.
 //
 // A left double click emits rowActivated; a right click emits contextMenuRequested once
-// the row under the mouse is selected.
+// the row under the mouse is selected, the Menu key and Shift+F10 at the current row.
 #include <QTableView>
 #include <optional>
 #include <string>
@@ -48,6 +48,7 @@ class ResultList : public QTableView {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Type-ahead search has no effect.

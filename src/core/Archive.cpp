@@ -11,6 +11,16 @@ const std::string* LegacyTexts::BytesOf(std::string_view text) const {
   return it == m_bytes.end() ? nullptr : &it->second;
 }
 
+std::string DataFileText(std::string_view bytes, LegacyTexts* legacy) {
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (view.isValidUtf8()) return std::string(bytes);
+  QStringDecoder windows("windows-1252");
+  const QString decoded = windows(view);
+  std::string text = decoded.toStdString();
+  if (legacy) legacy->Remember(text, bytes);
+  return text;
+}
+
 void ArchiveWriter::WriteU16(std::uint16_t value) {
   m_bytes.push_back(static_cast<char>(value & 0xFF));
   m_bytes.push_back(static_cast<char>(value >> 8));
@@ -80,15 +90,7 @@ std::string ArchiveReader::ReadString() {
   if (!m_budget.Take(static_cast<std::size_t>(bytes))) throw ArchiveError(kArchiveTooLargeMessage);
   std::string_view raw = m_bytes.substr(m_pos, static_cast<std::size_t>(bytes));
   m_pos += static_cast<std::size_t>(bytes);
-  if (!wide) {
-    if (QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())).isValidUtf8())
-      return std::string(raw);
-    QStringDecoder windows("windows-1252");
-    const QString decoded = windows(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
-    std::string text = decoded.toStdString();
-    if (m_legacy) m_legacy->Remember(text, raw);
-    return text;
-  }
+  if (!wide) return DataFileText(raw, m_legacy);
   QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
   for (std::uint32_t i = 0; i < n; ++i) {
     char16_t unit = static_cast<char16_t>(static_cast<std::uint8_t>(raw[2 * i]) |

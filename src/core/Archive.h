@@ -41,6 +41,10 @@ class LegacyTexts {
   std::map<std::string, std::string, std::less<>> m_bytes;
 };
 
+// The text of a data file's string: its bytes when they are UTF-8, else read as Windows-1252,
+// which legacy (when given) then remembers with the bytes.
+std::string DataFileText(std::string_view bytes, LegacyTexts* legacy = nullptr);
+
 class ArchiveWriter {
  public:
   // legacy, when given, must outlive the writer: its texts are written as they were read.

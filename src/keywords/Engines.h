@@ -43,13 +43,14 @@ struct OptionsItem {
   ListCommand command;
   const char* search;  // OpenIn: the name of the web search in kSearchEngines
   bool needsPhrase;
+  bool needsRows = false;  // greyed on an empty list
 };
 inline constexpr std::array<OptionsItem, 18> kOptionsMenu{{
-    {"&Copy the List", ListCommand::CopyList, nullptr, false},
+    {"&Copy the List", ListCommand::CopyList, nullptr, false, true},
     {"Copy &Selection", ListCommand::CopySelection, nullptr, true},
     {"Copy to &kPad", ListCommand::CopyToPad, nullptr, true},
-    {"Copy All to kPad", ListCommand::CopyAllToPad, nullptr, false},
-    {"Export CSV...", ListCommand::ExportCsv, nullptr, false},
+    {"Copy All to kPad", ListCommand::CopyAllToPad, nullptr, false, true},
+    {"E&xport CSV...", ListCommand::ExportCsv, nullptr, false, true},
     {"", ListCommand::OpenIn, nullptr, false},
     {"Open in &Overture", ListCommand::OpenIn, "Overture", true},
     {"", ListCommand::OpenIn, nullptr, false},

@@ -106,6 +106,7 @@ void KeywordPage::Build() {
   buttonRow->addWidget(m_shownKeyword, 1);
   resultGrid->addLayout(buttonRow);
   m_list = new controls::ResultList(results);
+  m_list->setAccessibleName(kResultGroup);
   resultGrid->addWidget(m_list, 1);
   layout->addWidget(results, 1);
 
@@ -335,6 +336,7 @@ bool KeywordPage::CurrentPhrase(std::string& phrase) const {
 controls::Menu KeywordPage::OptionsMenu(bool greying) {
   std::string phrase;
   const bool greyed = greying && !CurrentPhrase(phrase);
+  const bool empty = !m_list || m_list->Words().empty();
   controls::Menu menu;
   for (const OptionsItem& item : kOptionsMenu) {
     if (*item.text == '\0') {
@@ -344,7 +346,7 @@ controls::Menu KeywordPage::OptionsMenu(bool greying) {
     controls::MenuItem entry;
     entry.text = item.text;
     entry.handler = [this, &item] { RunListCommand(item); };
-    entry.enabled = !(greyed && item.needsPhrase);
+    entry.enabled = !(greyed && item.needsPhrase) && !(empty && item.needsRows);
     menu.push_back(std::move(entry));
   }
   return menu;

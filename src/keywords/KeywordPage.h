@@ -70,7 +70,8 @@ class KeywordPage : public controls::TabPage {
   QLabel* AddressNote() const { return m_addressNote; }
 
   // The OPTIONS menu; with greying, its phrase items are greyed when there is no current
-  // phrase (the Menu button's), without it nothing is (the list's own).
+  // phrase (the Menu button's), without it they are not (the list's own). On an empty list
+  // the items that need rows are greyed in both.
   controls::Menu OptionsMenu(bool greying);
 
  signals:

@@ -129,6 +129,7 @@ void LinkPopPage::Build() {
     m_countLabels[k]->setText(Q(kPlaceholderText));
     m_countLabels[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bars[k] = new QProgressBar(linkFrame);
+    m_bars[k]->setAccessibleName(Q(std::string(Engine(i).name) + " links"));
     m_bars[k]->setTextVisible(false);
     m_bars[k]->setRange(0, 1);
     m_bars[k]->setValue(0);
@@ -148,6 +149,7 @@ void LinkPopPage::Build() {
     count->addWidget(m_majesticLabel, 1);
     count->addWidget(m_majesticDownload);
     m_majesticBar = new QProgressBar(linkFrame);
+    m_majesticBar->setAccessibleName(Q(kMajesticCaption));
     m_majesticBar->setTextVisible(false);
     m_majesticBar->setRange(0, 1);
     m_majesticBar->setValue(0);

@@ -36,6 +36,7 @@ PadPage::PadPage(core::ProfileStore& /*profile: the pad keeps no settings*/, std
 void PadPage::Build() {
   auto* group = new QGroupBox(Q(kGroupText), this);
   m_list = new controls::ReportList(group);
+  m_list->setAccessibleName(group->title());
   m_list->SetMultipleSelection(true);
   m_list->setMinimumSize(280, 180);
 
@@ -92,7 +93,7 @@ void PadPage::Build() {
   m_list->viewport()->installEventFilter(this);
 
   std::string damage;
-  m_entries = LoadPadFile(PadFilePath(), &damage);
+  m_entries = LoadPadFile(PadFilePath(), &damage, &m_legacy);
   RebuildRows();
   if (!damage.empty()) {
     // Only part of the file was read: saving that part would lose the rest.
@@ -125,7 +126,7 @@ void PadPage::SaveAtClose() {
 void PadPage::SavePad() const {
   if (m_keepFileAsItIs) return;
   // A file that cannot be written is left as it was, without a message.
-  SavePadFile(PadFilePath(), m_entries);
+  SavePadFile(PadFilePath(), m_entries, nullptr, &m_legacy);
 }
 
 void PadPage::AddWord(const std::string& word) { AddWords({word}); }

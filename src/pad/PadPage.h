@@ -69,6 +69,7 @@ class PadPage : public controls::TabPage {
   std::string m_dataDir;
   bool m_savedAtClose = false;
   bool m_keepFileAsItIs = false;  // the file was damaged and only partly read
+  core::LegacyTexts m_legacy;     // Windows texts of the file read, saved back as they were
 
   controls::ReportList* m_list = nullptr;
   QLineEdit* m_manual = nullptr;

@@ -25,7 +25,7 @@ static void ForEachPiece(std::string_view bytes, Piece piece) {
   }
 }
 
-Entries ParsePadFile(std::string_view bytes, std::string* error) {
+Entries ParsePadFile(std::string_view bytes, std::string* error, core::LegacyTexts* legacy) {
   // The entries that fit the budget are counted first, so the list is made once at its size.
   core::LoadBudget budget(bytes.size());
   std::size_t count = 0;
@@ -40,22 +40,31 @@ Entries ParsePadFile(std::string_view bytes, std::string* error) {
   entries.reserve(count);
   ForEachPiece(bytes, [&](std::size_t start, std::size_t size) {
     if (entries.size() == count) return false;
-    entries.emplace_back(bytes.substr(start, size));
+    entries.push_back(core::DataFileText(bytes.substr(start, size), legacy));
     return true;
   });
   return entries;
 }
 
-std::string FormatPadFile(const Entries& entries) { return CopyText(entries); }
-
-Entries LoadPadFile(const std::string& path, std::string* error) {
-  std::string bytes;
-  if (!core::ReadWholeFile(path, bytes)) return {};
-  return ParsePadFile(bytes, error);
+std::string FormatPadFile(const Entries& entries, const core::LegacyTexts* legacy) {
+  if (!legacy) return CopyText(entries);
+  std::string text;
+  for (const std::string& entry : entries) {
+    const std::string* bytes = legacy->BytesOf(entry);
+    text += (bytes ? *bytes : entry) + kLineEnd;
+  }
+  return text;
 }
 
-bool SavePadFile(const std::string& path, const Entries& entries, std::string* error) {
-  return core::SaveWholeFile(path, FormatPadFile(entries), error);
+Entries LoadPadFile(const std::string& path, std::string* error, core::LegacyTexts* legacy) {
+  std::string bytes;
+  if (!core::ReadWholeFile(path, bytes)) return {};
+  return ParsePadFile(bytes, error, legacy);
+}
+
+bool SavePadFile(const std::string& path, const Entries& entries, std::string* error,
+                 const core::LegacyTexts* legacy) {
+  return core::SaveWholeFile(path, FormatPadFile(entries, legacy), error);
 }
 
 bool AddWord(Entries& entries, const std::string& word) {

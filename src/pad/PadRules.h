@@ -5,23 +5,31 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Archive.h"
+
 namespace ts::pad {
 
 using Entries = std::vector<std::string>;
 
-// File bytes: split at every CR, LF and comma; empty pieces are skipped. Entries that would
-// take more memory than a LoadBudget of the file's size are damage: the pad keeps those read
-// before, and error (if given) says why.
-Entries ParsePadFile(std::string_view bytes, std::string* error = nullptr);
-// Every entry followed by CR LF; an empty pad gives no bytes.
-std::string FormatPadFile(const Entries& entries);
+// File bytes: split at every CR, LF and comma; empty pieces are skipped. An entry that is
+// not UTF-8 (the earlier Windows program wrote 8-bit Windows text) is read as Windows-1252,
+// and legacy, when given, keeps its bytes. Entries that would take more memory than a
+// LoadBudget of the file's size are damage: the pad keeps those read before, and error (if
+// given) says why.
+Entries ParsePadFile(std::string_view bytes, std::string* error = nullptr,
+                     core::LegacyTexts* legacy = nullptr);
+// Every entry followed by CR LF; an empty pad gives no bytes. An entry legacy holds is written
+// as the bytes it was read from.
+std::string FormatPadFile(const Entries& entries, const core::LegacyTexts* legacy = nullptr);
 
 // Reads the pad file; a file that cannot be read gives an empty pad. A damaged file is left
 // as it is; error says why.
-Entries LoadPadFile(const std::string& path, std::string* error = nullptr);
+Entries LoadPadFile(const std::string& path, std::string* error = nullptr,
+                    core::LegacyTexts* legacy = nullptr);
 // Replaces the pad file only when the whole text was written. False (old file kept, error
 // set) otherwise.
-bool SavePadFile(const std::string& path, const Entries& entries, std::string* error = nullptr);
+bool SavePadFile(const std::string& path, const Entries& entries, std::string* error = nullptr,
+                 const core::LegacyTexts* legacy = nullptr);
 
 // Appends word unless an entry equals it ignoring case. True when it was appended.
 bool AddWord(Entries& entries, const std::string& word);

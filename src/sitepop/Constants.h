@@ -25,6 +25,7 @@ inline constexpr int kByteLimit = 48000;
 // Texts of the page.
 inline constexpr const char* kCaption = "Site Pop";
 inline constexpr const char* kGroupText = "Type in the site URL and click Go";
+inline constexpr const char* kSiteListName = "Sites";  // what assistive tools call the list
 inline constexpr const char* kGoCaption = "&Go";
 inline constexpr const char* kAbortCaption = "Abort!";
 inline constexpr const char* kAddCaption = "&Add";
@@ -51,6 +52,7 @@ inline constexpr int kNarrowColumnWidth = 60;
 inline constexpr int kOtherColumnsWidth = 190;
 // The widest rank text the list shows; the rank column is at least wide enough for it.
 inline constexpr const char* kWidestRankText = "< 100000";
+inline constexpr const char* kWidestLinksText = "999999";  // the top sites' Majestic counts
 
 // Copy texts.
 inline constexpr const char* kCopyAllHeader = "URL, Rank\r\n";

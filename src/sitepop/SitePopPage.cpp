@@ -81,6 +81,7 @@ void SitePopPage::Build() {
   m_statusLabel->setText(Q(kHint));
   layout->addWidget(m_statusLabel);
   m_listProgress = new QProgressBar(this);
+  m_listProgress->setAccessibleName(toplists::kDownloadBarName);
   m_listProgress->setTextVisible(false);
   m_listProgress->setMaximumHeight(12);
   m_listProgress->hide();
@@ -97,6 +98,7 @@ void SitePopPage::Build() {
   m_refreshButton->hide();
 
   m_list = new controls::ReportList(this);
+  m_list->setAccessibleName(Q(kSiteListName));
   m_list->SetContextMenuEnabled(true);
   // "Check Again" on many rows looks them all up in the lists.
   m_list->SetMultipleSelection(true);
@@ -127,12 +129,15 @@ void SitePopPage::Build() {
        kNarrowColumnWidth});
   // The site column takes whatever width the window gives the list.
   m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  // A bold six-digit rank or "< 100000" does not fit in 60 pixels with the cell insets (two
-  // space widths on each side), and a cut rank is no use.
+  // A bold six-digit rank or "< 100000", or the top sites' six-digit link counts, do not fit
+  // in 60 pixels with the cell insets (two space widths on each side), and a cut number is
+  // no use.
   const QFontMetrics metrics(m_list->font());
-  const int rankWidth =
-      metrics.horizontalAdvance(kWidestRankText) + 5 * metrics.horizontalAdvance(' ');
-  m_list->setColumnWidth(1, std::max(kNarrowColumnWidth, rankWidth));
+  const int insets = 5 * metrics.horizontalAdvance(' ');
+  m_list->setColumnWidth(
+      1, std::max(kNarrowColumnWidth, metrics.horizontalAdvance(kWidestRankText) + insets));
+  m_list->setColumnWidth(
+      3, std::max(kNarrowColumnWidth, metrics.horizontalAdvance(kWidestLinksText) + insets));
   LoadSiteList();
   ShowSource();
 }
@@ -261,7 +266,7 @@ controls::Menu SitePopPage::SiteMenu() {
           "Clear &All", [this] { ClearAll(); }, noRows),
       controls::MenuItem::Separator(),
       item(
-          "&Check Again",
+          "Check A&gain",
           [this] {
             QMetaObject::invokeMethod(this, &SitePopPage::CheckAgain, Qt::QueuedConnection);
           },
@@ -271,7 +276,7 @@ controls::Menu SitePopPage::SiteMenu() {
       item(
           "&Copy Selection", [this] { CopySelection(); }, noRow),
       item(
-          "C&opy All", [this] { CopyAll(); }, noRows),
+          "Cop&y All", [this] { CopyAll(); }, noRows),
       controls::MenuItem::Separator(),
       item(
           "&Browse Website", [this] { BrowseWebsite(); }, noRow),

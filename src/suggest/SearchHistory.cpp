@@ -33,6 +33,13 @@ std::string PositionsText(const std::vector<int>& positions) {
   return text;
 }
 
+std::string AnsweredText(const std::vector<bool>& answered, std::size_t services) {
+  std::string text;
+  for (std::size_t s = 0; s < services; ++s)
+    text += std::string(s == 0 ? "" : ",") + (s < answered.size() && !answered[s] ? "0" : "1");
+  return text;
+}
+
 std::vector<int> ParsePositions(const QString& text) {
   std::vector<int> positions;
   for (const QStringView part : QStringView(text).split(u',')) positions.push_back(part.toInt());
@@ -146,6 +153,29 @@ std::string SearchHistory::Problem(FileState& state) {
   return {};
 }
 
+bool SearchHistory::Upgrade(std::string* why) {
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    if (why) *why = Why(query.lastError());
+    return false;
+  }
+  const int version = query.value(0).toInt();
+  query.finish();
+  if (version >= kVersion) return true;
+  QSqlError last;
+  const bool upgraded = InTransaction(
+      db,
+      [&](QSqlQuery& q) {
+        // Left NULL in the snapshots already kept: who answered them is not known.
+        return q.exec(QStringLiteral("ALTER TABLE snapshots ADD COLUMN answered TEXT")) &&
+               q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
+      },
+      last);
+  if (!upgraded && why) *why = Why(last);
+  return upgraded;
+}
+
 bool SearchHistory::CreateSchema(std::string* why) {
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   const std::vector<const char*> statements{
@@ -153,7 +183,7 @@ bool SearchHistory::CreateSchema(std::string* why) {
       "NULL, market TEXT NOT NULL, services TEXT NOT NULL, expansion TEXT NOT NULL, "
       "UNIQUE (phrase_key, market, services, expansion))",
       "CREATE TABLE snapshots (id INTEGER PRIMARY KEY, search INTEGER NOT NULL, taken INTEGER "
-      "NOT NULL)",
+      "NOT NULL, answered TEXT)",
       "CREATE INDEX snapshots_of_search ON snapshots (search, taken)",
       // Clustered by snapshot, so one snapshot's rows are read as one run.
       "CREATE TABLE suggestions (snapshot INTEGER NOT NULL, ord INTEGER NOT NULL, phrase TEXT "
@@ -205,6 +235,13 @@ bool SearchHistory::Open(const std::string& path, std::string* message) {
   if (state == FileState::Unusable) return SetAside(why, message);
   if (state == FileState::Fresh && !CreateSchema(&why)) {
     if (message) *message = "The search history " + path + " cannot be begun: " + why + ".";
+    Disconnect();
+    return false;
+  }
+  // The older file stays as it is when it cannot be brought up to date.
+  if (state == FileState::Ours && !Upgrade(&why)) {
+    if (message)
+      *message = "The search history " + path + " cannot be brought up to date: " + why + ".";
     Disconnect();
     return false;
   }
@@ -286,9 +323,11 @@ std::int64_t SearchHistory::Add(const Snapshot& snapshot, std::string* error) {
       [&](QSqlQuery& query) {
         const std::int64_t search = SearchId(snapshot.key, true, &last);
         if (search == 0) return false;
-        query.prepare(QStringLiteral("INSERT INTO snapshots (search, taken) VALUES (?, ?)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO snapshots (search, taken, answered) VALUES (?, ?, ?)"));
         query.addBindValue(qlonglong(search));
         query.addBindValue(qlonglong(snapshot.takenMs));
+        query.addBindValue(Q(AnsweredText(snapshot.answered, snapshot.key.services.size())));
         if (!query.exec()) return false;
         id = query.lastInsertId().toLongLong();
         query.prepare(
@@ -332,8 +371,8 @@ std::optional<Snapshot> SearchHistory::Load(std::int64_t id) {
   if (!m_open) return std::nullopt;
   QSqlQuery query(QSqlDatabase::database(m_connection, false));
   query.prepare(
-      QStringLiteral("SELECT s.taken, h.phrase, h.market, h.services, h.expansion FROM snapshots s "
-                     "JOIN searches h ON h.id = s.search WHERE s.id = ?"));
+      QStringLiteral("SELECT s.taken, h.phrase, h.market, h.services, h.expansion, s.answered "
+                     "FROM snapshots s JOIN searches h ON h.id = s.search WHERE s.id = ?"));
   query.addBindValue(qlonglong(id));
   if (!query.exec() || !query.next()) return std::nullopt;
   Snapshot snapshot;
@@ -344,6 +383,7 @@ std::optional<Snapshot> SearchHistory::Load(std::int64_t id) {
   for (const QString& s : query.value(3).toString().split(u',', Qt::SkipEmptyParts))
     snapshot.key.services.push_back(s.toStdString());
   snapshot.key.expansion = query.value(4).toString().toStdString();
+  const QVariant answered = query.value(5);
   query.prepare(QStringLiteral(
       "SELECT phrase, grp, positions FROM suggestions WHERE snapshot = ? ORDER BY ord"));
   query.addBindValue(qlonglong(id));
@@ -360,6 +400,21 @@ std::optional<Snapshot> SearchHistory::Load(std::int64_t id) {
   MergedList list(static_cast<int>(snapshot.key.services.size()));
   list.Assign(std::move(rows));
   snapshot.rows = list.Rows();
+  const std::size_t width = snapshot.key.services.size();
+  if (answered.isNull()) {
+    // Kept before who answered was noted: a service that failed then left no phrase.
+    std::vector<bool> seen(width, false);
+    for (const MergedRow& row : snapshot.rows)
+      for (std::size_t s = 0; s < width; ++s)
+        if (row.positions[s] > 0) seen[s] = true;
+    snapshot.answered = std::move(seen);
+  } else {
+    const QStringList flags = answered.toString().split(u',');
+    snapshot.answered.assign(width, true);
+    for (std::size_t s = 0; s < width; ++s)
+      snapshot.answered[s] = static_cast<qsizetype>(s) >= flags.size() ||
+                             flags[static_cast<qsizetype>(s)] != QLatin1String("0");
+  }
   return snapshot;
 }
 

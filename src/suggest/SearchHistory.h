@@ -10,8 +10,10 @@
 //
 // The schema (PRAGMA user_version holds its version, application_id marks the file ours):
 //   searches(id, phrase_key, phrase, market, services, expansion)  one row per search
-//   snapshots(id, search, taken)                                   taken: ms since 1970, UTC
+//   snapshots(id, search, taken, answered)   taken: ms since 1970, UTC; answered "1,0,1"
 //   suggestions(snapshot, ord, phrase, grp, positions)  positions "1,0,3", in services' order
+// Version 1 had no answered column; such a file is brought up to version 2 when opened, its
+// snapshots then taking a service with no phrase in them as one that did not answer.
 // Each snapshot is written in one transaction, so a crash or a full disk loses at most the
 // snapshot being written. A file that is not such a database (not SQLite, another program's,
 // a later version's, damaged) is renamed to "<name>.damaged-<date>-<time>" and a new one is
@@ -46,7 +48,9 @@ struct Snapshot {
   HistoryKey key;
   std::int64_t takenMs = 0;
   std::vector<MergedRow> rows;  // positions as wide as key.services
-  std::int64_t id = 0;          // given by the history
+  // Per service column, whether it answered (a failed one brings no phrases); empty: all did.
+  std::vector<bool> answered = {};
+  std::int64_t id = 0;  // given by the history
 };
 
 struct SnapshotInfo {
@@ -58,7 +62,7 @@ struct SnapshotInfo {
 class SearchHistory {
  public:
   static constexpr const char* kFileName = "SuggestHistory.sqlite";
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   // "TsSH": the file is this program's.
   static constexpr int kApplicationId = 0x54735348;
 
@@ -98,6 +102,8 @@ class SearchHistory {
   // What the open file is, and why it cannot be used (empty when it can).
   std::string Problem(FileState& state);
   bool CreateSchema(std::string* why);
+  // Brings a file of an earlier version up to this one, in one transaction.
+  bool Upgrade(std::string* why);
   // Renames the damaged file out of the way and begins a new one; message says so.
   bool SetAside(const std::string& why, std::string* message);
   // A statement failed while doing: message says so; a damaged file is set aside.

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <unordered_set>
 
 #include "controls/BoundedWidth.h"
 #include "controls/Clipboard.h"
@@ -207,7 +208,9 @@ void SuggestPage::BuildWidgets() {
   inputLayout->addWidget(m_go, 0, 3);
   inputLayout->addWidget(m_again, 0, 4);
   inputLayout->addWidget(serviceRow, 1, 0, 1, 5);
-  inputLayout->addWidget(new QLabel(QStringLiteral("Language:"), input), 2, 0);
+  auto* marketLabel = new QLabel(QStringLiteral("&Language:"), input);
+  marketLabel->setBuddy(m_market);
+  inputLayout->addWidget(marketLabel, 2, 0);
   inputLayout->addWidget(m_market, 2, 1);
   inputLayout->addLayout(expansion, 2, 2, 1, 3);
   inputLayout->setColumnStretch(2, 1);
@@ -234,6 +237,7 @@ void SuggestPage::BuildWidgets() {
   // The keyword tabs' list look: their font and row colours, a highlight across the row.
   m_list = new QTableView(results);
   m_list->setObjectName(QStringLiteral("list"));
+  m_list->setAccessibleName(results->title());
   m_list->setFont(controls::ResultList::ListFont());
   QPalette palette = m_list->palette();
   palette.setColor(QPalette::Base, controls::kResultListEvenRow);
@@ -242,12 +246,17 @@ void SuggestPage::BuildWidgets() {
   m_list->setAlternatingRowColors(true);
   m_list->setModel(m_sorted);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab goes on to the next control; the arrow keys move between rows.
+  m_list->setTabKeyNavigation(false);
   m_list->setShowGrid(false);
   m_list->setWordWrap(false);
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+  // The numbers' columns are fitted by FitColumns; the phrases get the room that is left.
   m_list->horizontalHeader()->setStretchLastSection(false);
   m_list->horizontalHeader()->setSectionResizeMode(SuggestModel::kPhraseColumn,
                                                    QHeaderView::Stretch);
@@ -262,7 +271,8 @@ void SuggestPage::BuildWidgets() {
   m_tree->setAlternatingRowColors(true);
   m_tree->setModel(m_treeModel);
   m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_tree->setAccessibleName(results->title());
   m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_tree->setExpandsOnDoubleClick(false);
   m_tree->setUniformRowHeights(true);
@@ -272,6 +282,20 @@ void SuggestPage::BuildWidgets() {
   m_tree->header()->setSectionResizeMode(SuggestModel::kPhraseColumn, QHeaderView::Stretch);
   m_tree->setItemDelegate(new ChangeDelegate(m_tree));
 
+  // A changed row only ever gets a better (smaller) position, so it never widens a column.
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    m_widestNumber = 0;
+    m_widestGroup = 0;
+    FitColumns(0, m_model->rowCount() - 1);
+  });
+  connect(m_model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { FitColumns(first, last); });
+  // A changed row may have a group of another width.
+  connect(
+      m_model, &QAbstractItemModel::dataChanged, this,
+      [this](const QModelIndex& from, const QModelIndex& to) { FitColumns(from.row(), to.row()); });
+  FitColumns(0, m_model->rowCount() - 1);
+
   m_views = new QStackedWidget(results);
   m_views->addWidget(m_list);
   m_views->addWidget(m_tree);
@@ -280,6 +304,7 @@ void SuggestPage::BuildWidgets() {
   m_progress->setRange(0, 1);
   m_progress->setValue(0);
   m_progress->setTextVisible(false);  // nothing to count before the first search
+  m_progress->setAccessibleName(QStringLiteral("Requests answered"));
   m_status = new QLabel(results);
   m_status->setWordWrap(true);
   m_status->setTextFormat(Qt::PlainText);
@@ -332,6 +357,31 @@ void SuggestPage::BuildWidgets() {
 
 void SuggestPage::Enter() { LoadHistory(); }
 
+// A number or group column is as wide as its heading or its widest text, whichever is wider.
+void SuggestPage::FitColumns(int firstRow, int lastRow) {
+  const std::vector<MergedRow>& rows = m_model->List().Rows();
+  const QFontMetrics metrics(m_list->font());
+  const int insets = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+  m_widestNumber = std::max(m_widestNumber, static_cast<int>(m_model->ServiceNames().size()));
+  for (int r = std::max(firstRow, 0); r <= lastRow && r < static_cast<int>(rows.size()); ++r) {
+    const MergedRow& row = rows[static_cast<std::size_t>(r)];
+    for (int position : row.positions) m_widestNumber = std::max(m_widestNumber, position);
+    m_widestGroup = std::max(m_widestGroup, metrics.horizontalAdvance(Q(row.group)) + insets);
+  }
+  // A group that is the whole phrase would take the phrases' room: it is cut instead.
+  const int group = std::min(m_widestGroup, 8 * metrics.averageCharWidth() + insets);
+  const int digits = static_cast<int>(QString::number(m_widestNumber).size());
+  const int numbers = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + insets;
+  for (QTreeView* tree : {static_cast<QTreeView*>(nullptr), m_tree}) {
+    QHeaderView* header = tree ? tree->header() : m_list->horizontalHeader();
+    header->resizeSection(SuggestModel::kGroupColumn,
+                          std::max(header->sectionSizeHint(SuggestModel::kGroupColumn), group));
+    // The New and Moved columns after them are fitted when a comparison is shown.
+    for (int column = SuggestModel::kServicesColumn; column < m_model->NewColumn(); ++column)
+      header->resizeSection(column, std::max(header->sectionSizeHint(column), numbers));
+  }
+}
+
 void SuggestPage::Initialise() {
   for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
     m_serviceBoxes[i]->setChecked(
@@ -343,16 +393,6 @@ void SuggestPage::Initialise() {
     m_setBoxes[i]->setChecked(
         m_store.GetProfileInt(kSection, SetKey(m_modifiers.sets[i].name), 0) != 0);
   SetGrouped(m_store.GetProfileInt(kSection, kGroupedKey, 0) != 0);
-  for (QCheckBox* box : m_serviceBoxes)
-    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  for (QCheckBox* box : m_setBoxes)
-    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  connect(m_grouped, &QCheckBox::toggled, this, [this](bool on) {
-    SetGrouped(on);
-    RememberChoices();
-  });
-  connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
-  connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
 
   m_cache.Initialise(settings::KeywordHistorySize(m_store));
   std::vector<std::string> notes = m_table.problems;
@@ -369,9 +409,24 @@ void SuggestPage::Initialise() {
         SuggestCache::LoadResult::Damaged)
       controls::ShowWarning(message);
   }
+  // The newest search shows again, and the boxes show how it was asked, so that Go asks what
+  // is on the screen. The remembered choices are rewritten only when the user changes one.
+  const std::optional<SearchKey> newest = m_cache.Newest();
+  if (newest) ShowChoicesOf(*newest);
+
+  for (QCheckBox* box : m_serviceBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  for (QCheckBox* box : m_setBoxes)
+    connect(box, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  connect(m_grouped, &QCheckBox::toggled, this, [this](bool on) {
+    SetGrouped(on);
+    RememberChoices();
+  });
+  connect(m_expand, &QCheckBox::toggled, this, &SuggestPage::RememberChoices);
+  connect(m_market, &QComboBox::currentIndexChanged, this, &SuggestPage::RememberChoices);
+
   LoadHistory();
-  // The newest search shows again, as it was.
-  if (const std::optional<SearchKey> newest = m_cache.Newest()) {
+  if (newest) {
     m_keyword->setEditText(Q(newest->phrase));
     ShowCached(*newest);
   } else {
@@ -382,6 +437,19 @@ void SuggestPage::Initialise() {
     for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
     SetStatus(text);
   }
+}
+
+void SuggestPage::ShowChoicesOf(const SearchKey& key) {
+  auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  for (std::size_t i = 0; i < m_serviceBoxes.size(); ++i)
+    m_serviceBoxes[i]->setChecked(has(key.services, m_table.services[i].name));
+  const int market = m_market->findText(Q(key.language));
+  if (market >= 0) m_market->setCurrentIndex(market);
+  m_expand->setChecked(key.expand);
+  for (std::size_t i = 0; i < m_setBoxes.size(); ++i)
+    m_setBoxes[i]->setChecked(has(key.sets, m_modifiers.sets[i].name));
 }
 
 void SuggestPage::RememberChoices() {
@@ -493,6 +561,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   m_failures.clear();
   m_comparedNote.clear();
   m_snapshot = 0;
+  m_answered = AnsweredOfCached(key, rows);
   std::vector<std::string> groups;
   for (const PlannedQuery& query : PlanQueries(key.phrase, key.expand, SetsOf(key)))
     groups.push_back(query.group);
@@ -505,13 +574,28 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   return true;
 }
 
+std::vector<bool> SuggestPage::AnsweredOfCached(const SearchKey& key,
+                                                const std::vector<MergedRow>& rows) {
+  const std::vector<bool> all(key.services.size(), true);
+  if (!m_history.IsOpen()) return all;
+  const std::vector<SnapshotInfo> kept = m_history.Snapshots(HistoryKeyOf(key));
+  if (kept.empty()) return all;
+  const std::optional<Snapshot> newest = m_history.Load(kept.front().id);
+  if (!newest || newest->rows.size() != rows.size()) return all;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (newest->rows[i].phrase != rows[i].phrase || newest->rows[i].positions != rows[i].positions)
+      return all;
+  return newest->answered;
+}
+
 void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
+  m_answered.assign(key.services.size(), true);
   m_problems.clear();
   m_failures.clear();
   m_latestProblem.clear();
   m_waitNote.clear();
-  m_answered = 0;
+  m_requestsAnswered = 0;
   m_comparedNote.clear();
   m_snapshot = 0;
   m_compareWhenDone = compare;
@@ -540,11 +624,14 @@ void SuggestPage::Abort() {
 
 void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggestions, int rank,
                            const std::string& group) {
-  ++m_answered;
+  ++m_requestsAnswered;
   m_model->Add(service, suggestions, rank, group);
 }
 
 void SuggestPage::OnProblem(int service, const QString& text) {
+  // Its phrases are then not compared with another search's: they would look dropped.
+  if (service >= 0 && static_cast<std::size_t>(service) < m_answered.size())
+    m_answered[static_cast<std::size_t>(service)] = false;
   m_latestProblem = text.toStdString();
   const std::string& name = m_shownKey.services.at(static_cast<std::size_t>(service));
   // A service's first problem stands for the rest of its requests.
@@ -579,10 +666,10 @@ void SuggestPage::OnFinished() {
   m_go->setText(QString::fromLatin1(kGoText));
   m_again->setEnabled(true);
   const int total = m_search->Total();
-  ShowBar(m_answered >= total ? Bar::Complete
-          : m_answered == 0   ? Bar::Failed
-                              : Bar::Partial,
-          m_answered, total);
+  ShowBar(m_requestsAnswered >= total ? Bar::Complete
+          : m_requestsAnswered == 0   ? Bar::Failed
+                                      : Bar::Partial,
+          m_requestsAnswered, total);
   const auto& rows = m_model->List().Rows();
   if (!rows.empty()) {
     m_cache.Store(m_shownKey, rows);
@@ -606,8 +693,8 @@ void SuggestPage::OnFinished() {
 
 void SuggestPage::ShowStatusOfSearch() {
   const auto& rows = m_model->List().Rows();
-  const bool allFailed =
-      m_answered == 0 && m_search->Total() > 0 && m_failures.size() == m_shownKey.services.size();
+  const bool allFailed = m_requestsAnswered == 0 && m_search->Total() > 0 &&
+                         m_failures.size() == m_shownKey.services.size();
   std::string text = FailureLines(m_failures, allFailed);
   for (const std::string& p : m_problems) text += (text.empty() ? "" : "\n") + p;
   if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : "\n" + text);
@@ -622,7 +709,8 @@ void SuggestPage::KeepSnapshot() {
   if (rows.empty() || !m_history.IsOpen()) return;
   std::string error;
   m_snapshot = m_history.Add(
-      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows}, &error);
+      Snapshot{HistoryKeyOf(m_shownKey), QDateTime::currentMSecsSinceEpoch(), rows, m_answered},
+      &error);
   if (m_snapshot == 0)
     m_problems.push_back("This search could not be kept for comparing: " + error + ".");
 }
@@ -664,12 +752,14 @@ bool SuggestPage::CompareWith(std::int64_t snapshot) {
   // Phrases seen after it, up to the shown search, were last seen then.
   const std::int64_t until = QDateTime::currentMSecsSinceEpoch() + 1;
   const Comparison comparison =
-      Compare(m_model->List().Rows(), *earlier,
+      Compare(m_model->List().Rows(), m_answered, *earlier,
               m_history.LastSeen(HistoryKeyOf(m_shownKey), earlier->takenMs, until));
   m_comparedNote = "Compared with " + SnapshotTime(comparison.earlierMs) + ": " +
                    Plural(comparison.Count(Change::New), "new phrase", "new phrases") + ", " +
                    std::to_string(comparison.Count(Change::Moved)) + " moved, " +
                    std::to_string(comparison.Count(Change::Dropped)) + " dropped.";
+  if (const std::string leftOut = LeftOutNote(comparison, m_shownKey.services); !leftOut.empty())
+    m_comparedNote += " " + leftOut;
   m_model->SetComparison(comparison);
   // Its texts hold a date: room for them, in both views.
   m_treeModel->Flush();
@@ -903,14 +993,34 @@ void SuggestPage::CopyList() {
   controls::CopyTextToClipboard(text);
 }
 
+std::vector<std::string> SuggestPage::SelectedPhrases() const {
+  if (!m_views) return {};
+  std::unordered_set<int> chosen;  // rows of the model; a branch of the grouped view is none
+  for (const QModelIndex& index : ShownView()->selectionModel()->selectedRows()) {
+    const int row = Grouped() ? m_treeModel->SourceRow(index) : m_sorted->SourceRow(index.row());
+    if (row >= 0) chosen.insert(row);
+  }
+  std::vector<std::string> phrases;
+  for (int row : ShownRows())
+    if (chosen.count(row) != 0) phrases.push_back(m_model->PhraseAt(row));
+  return phrases;
+}
+
+// One phrase goes alone, ready to paste into a search box; several go one to a line.
 void SuggestPage::CopySelection() {
-  const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) controls::CopyTextToClipboard(phrase);
+  const std::vector<std::string> phrases = SelectedPhrases();
+  if (phrases.empty()) return;
+  std::string text = phrases.front();
+  if (phrases.size() > 1) {
+    text.clear();
+    for (const std::string& phrase : phrases) text += phrase + "\r\n";
+  }
+  controls::CopyTextToClipboard(text);
 }
 
 void SuggestPage::CopyToPad() {
-  const std::string phrase = CurrentPhrase();
-  if (!phrase.empty()) emit addToPad({phrase});
+  const std::vector<std::string> phrases = SelectedPhrases();
+  if (!phrases.empty()) emit addToPad(phrases);
 }
 
 void SuggestPage::CopyAllToPad() { emit addToPad(ShownPhrases()); }
@@ -939,6 +1049,8 @@ void SuggestPage::ExportCsv() {
 
 controls::Menu SuggestPage::CommandsMenu() {
   const bool hasPhrase = !CurrentPhrase().empty();
+  const bool hasSelection = !SelectedPhrases().empty();
+  const bool hasRows = m_model->rowCount() > 0;
   const bool idle = !m_search->Running();
   const bool kept = m_history.IsOpen() && !m_shownKey.phrase.empty();
   auto item = [](std::string text, std::function<void()> handler, bool enabled = true) {
@@ -949,12 +1061,14 @@ controls::Menu SuggestPage::CommandsMenu() {
     return made;
   };
   controls::Menu menu{
-      item("&Copy the List", [this] { CopyList(); }),
       item(
-          "Copy &Selection", [this] { CopySelection(); }, hasPhrase),
+          "&Copy the List", [this] { CopyList(); }, hasRows),
       item(
-          "Copy to &kPad", [this] { CopyToPad(); }, hasPhrase),
-      item("Copy All to kPad", [this] { CopyAllToPad(); }),
+          "Copy &Selection", [this] { CopySelection(); }, hasSelection),
+      item(
+          "Copy to &kPad", [this] { CopyToPad(); }, hasSelection),
+      item(
+          "Copy All to kPad", [this] { CopyAllToPad(); }, hasRows),
       controls::MenuItem::Separator(),
   };
   for (const Service& service : m_table.services)
@@ -962,7 +1076,8 @@ controls::Menu SuggestPage::CommandsMenu() {
       menu.push_back(item(
           "Open in " + service.name, [this, service] { OpenIn(service); }, hasPhrase));
   menu.push_back(controls::MenuItem::Separator());
-  menu.push_back(item("Export CSV...", [this] { ExportCsv(); }));
+  menu.push_back(item(
+      kExportCsvText, [this] { ExportCsv(); }, hasRows));
   menu.push_back(controls::MenuItem::Separator());
   menu.push_back(item(
       "Search &Again", [this] { SearchAgain(); }, idle));

@@ -60,6 +60,7 @@ inline constexpr const char* kNoSuggestions =
     "Sorry!, the services have no suggestions for this word(s)";
 inline constexpr const char* kAborted = "aborted";
 inline constexpr const char* kCaption = "Suggest";
+inline constexpr const char* kExportCsvText = "E&xport CSV...";
 inline constexpr const char* kHistoryName = "Suggest";  // its own drop-down history section
 inline constexpr const char* kSearchAgainText = "Search &again";
 inline constexpr const char* kNoComparison = "No comparison";
@@ -85,6 +86,8 @@ class SuggestPage : public controls::TabPage {
 
   // The phrase of the list's current row, or empty.
   std::string CurrentPhrase() const;
+  // The selected rows' phrases in the order shown.
+  std::vector<std::string> SelectedPhrases() const;
   // The list's phrases in the order shown (in the grouped view, branch by branch).
   std::vector<std::string> ShownPhrases() const;
   bool Grouped() const;
@@ -93,8 +96,8 @@ class SuggestPage : public controls::TabPage {
   // What the bar under the list shows: the search running, or how the shown one ended.
   enum class Bar { None, Running, Complete, Partial, Failed, Cached };
   Bar BarState() const { return m_bar; }
-  // The menu of the list's commands; the items that need a current phrase are greyed
-  // when there is none.
+  // The menu of the list's commands; the items that need rows, a selection or a current
+  // phrase are greyed without them.
   controls::Menu CommandsMenu();
 
  signals:
@@ -136,6 +139,8 @@ class SuggestPage : public controls::TabPage {
   void CopyAllToPad();
   void ExportCsv();
   void ShowMenu();
+  // Fits the number columns, taking these rows of the model into account too.
+  void FitColumns(int firstRow, int lastRow);
 
   void Initialise();
   void BuildWidgets();
@@ -144,6 +149,12 @@ class SuggestPage : public controls::TabPage {
   void Start(const SearchKey& key, bool compare = false);
   void Abort();
   bool ShowCached(const SearchKey& key);
+  // Ticks the boxes (services, language, Expand, word sets) as the search was asked, so Go
+  // asks the search that is shown.
+  void ShowChoicesOf(const SearchKey& key);
+  // Which services answered the cached rows: those of the newest snapshot when it holds the
+  // same rows, else all.
+  std::vector<bool> AnsweredOfCached(const SearchKey& key, const std::vector<MergedRow>& rows);
   SearchKey KeyFromWidgets() const;
   std::vector<Service> ChosenServices() const;
   std::vector<ModifierSet> SetsOf(const SearchKey& key) const;
@@ -176,9 +187,12 @@ class SuggestPage : public controls::TabPage {
   std::vector<std::string> m_problems;     // of the page: its cache, its snapshots
   std::vector<ServiceFailure> m_failures;  // of the services, the first of each
   std::string m_latestProblem;             // shown while the search runs
+  std::vector<bool> m_answered;            // per service column: no request of it failed
   std::string m_waitNote;
-  int m_answered = 0;  // requests whose answer was read
+  int m_requestsAnswered = 0;  // requests whose answer was read
   Bar m_bar = Bar::None;
+  int m_widestNumber = 0;  // of the rows shown
+  int m_widestGroup = 0;   // pixels
   // The snapshot the shown rows were kept as (0: shown from the cache), and whether the
   // running search compares with the one before when it ends.
   std::int64_t m_snapshot = 0;

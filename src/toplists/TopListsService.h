@@ -20,6 +20,8 @@ namespace ts::toplists {
 
 // What a page shows while the lists download.
 inline constexpr const char* kFetchingLists = "Downloading the top-site lists...";
+// What assistive tools call a page's bar of that download.
+inline constexpr const char* kDownloadBarName = "Top-site lists downloaded";
 
 class TopListsService : public QObject {
   Q_OBJECT

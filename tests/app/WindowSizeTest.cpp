@@ -1,14 +1,20 @@
 // Nothing the user types or a page sends changes the window's size limits: a long keyword,
-// history entry, site or count is cut where its widget ends.
+// history entry, site or count is cut where its widget ends. The first size fits the screen
+// and shows Suggest's table whole.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
 #include "app/ShellFixtures.h"
+#include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
@@ -17,6 +23,9 @@
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkPopPage.h"
 #include "sitepop/SitePopPage.h"
+#include "suggest/Services.h"
+#include "suggest/SuggestCache.h"
+#include "suggest/SuggestPage.h"
 #include "support/TestUtil.h"
 
 namespace ts::app {
@@ -132,6 +141,73 @@ TEST_F(WindowSizeTest, LongTextsTypedOrSentLeaveTheWindowAsItWas) {
       [&] { return linkPop->CountLabel(0)->text().toStdString() == kLongCachedCount; }));
   EXPECT_EQ(window->KeywordPages().front()->KeywordBox()->count(), 2);
   expectAsBefore(*window, "after a restart");
+}
+
+TEST_F(WindowSizeTest, TheFirstSizeFitsTheScreenAndShowsSuggestsColumnsWhole) {
+  // Six services' answers, one phrase longer than any column, positions up to 10.
+  const std::vector<std::string> services = {"Google",     "YouTube",   "Bing",
+                                             "DuckDuckGo", "Wikipedia", "Amazon"};
+  std::vector<suggest::MergedRow> rows;
+  for (int i = 0; i < 20; ++i)
+    rows.push_back({"coffee grinder " + std::to_string(i) + (i == 3 ? std::string(80, 'x') : ""),
+                    {i % 10 + 1, 0, 2, i % 3, 10, 1},
+                    0,
+                    i == 0  ? "coffee grinder"
+                    : i % 2 ? "a"
+                            : "for"});
+  suggest::SuggestCache cache;
+  cache.Initialise(20);
+  cache.Store({"coffee grinder", services, suggest::SystemMarket().Code(), false}, rows);
+  ASSERT_TRUE(cache.Save(data.file(suggest::SuggestCache::kFileName)));
+
+  auto window = Start();
+  const QSize screen = window->screen()->availableGeometry().size();
+  EXPECT_LE(window->height(), screen.height());
+  EXPECT_EQ(window->height(), std::min(kSheetHeight, screen.height() * 9 / 10));
+
+  auto* page = PageOf<suggest::SuggestPage>(*window);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(window->SetActivePage(page));
+  auto* list = page->findChild<QTableView*>(QStringLiteral("list"));
+  ASSERT_NE(list, nullptr);
+  const QFontMetrics metrics(list->font());
+  int phraseWidth = 0;
+  // The first size on a 1366x768 screen, then the size the window had before.
+  for (const QSize size : {QSize(kSheetWidth, kSheetHeight), QSize(741, 500)}) {
+    const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    window->resize(size);
+    Settle(*window);
+    // Phrase, Group, Services and the six services.
+    const int columns = list->model()->columnCount();
+    ASSERT_EQ(columns, 9) << where;
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << where << ": columns off screen";
+    const QHeaderView* header = list->horizontalHeader();
+    int othersWidth = 0;
+    for (int column = 1; column < columns; ++column) {
+      const int width = header->sectionSize(column);
+      // Narrow, yet the heading and the widest number or short group whole.
+      EXPECT_LE(width, column == 1
+                           ? 8 * metrics.averageCharWidth() + 4 * metrics.horizontalAdvance(' ')
+                           : header->sectionSizeHint(column) + metrics.horizontalAdvance("00"))
+          << where;
+      EXPECT_GE(width, metrics.horizontalAdvance(
+                           header->model()->headerData(column, Qt::Horizontal).toString()))
+          << where;
+      EXPECT_GE(width, metrics.horizontalAdvance(column == 1 ? "for" : "10") +
+                           2 * metrics.horizontalAdvance(' '))
+          << where;
+      othersWidth += width;
+    }
+    // The phrases get what is left.
+    EXPECT_EQ(header->sectionSize(0) + othersWidth, list->viewport()->width()) << where;
+    if (size.width() == kSheetWidth) {
+      phraseWidth = header->sectionSize(0);
+      EXPECT_GE(phraseWidth, metrics.horizontalAdvance("coffee grinder for espresso")) << where;
+      EXPECT_GE(list->viewport()->height() / list->rowHeight(0), 12) << where << ": rows in view";
+    } else {
+      EXPECT_LT(header->sectionSize(0), phraseWidth) << where;
+    }
+  }
 }
 
 }  // namespace ts::app

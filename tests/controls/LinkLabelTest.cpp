@@ -1,5 +1,7 @@
 #include "controls/LinkLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QTest>
@@ -53,6 +55,28 @@ TEST_F(LinkLabelTest, TooltipIsTheTextUntilTheAddressIsSet) {
   EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
   label.SetAddress("http://tips.example/<b>");
   EXPECT_TRUE(label.toolTip().contains("&lt;b&gt;")) << "markup is shown as written";
+}
+
+// Whether accessibility was on when the label was made or not: Qt may make a label's
+// interface while the text is first set.
+TEST_F(LinkLabelTest, AssistiveToolsSeeALinkThatTheirPressOpens) {
+  for (const bool active : {false, true}) {
+    if (active) QAccessible::setActive(true);
+    LinkLabel label("Tips & Tricks", &parent);
+    label.SetAddress("http://tips.example/");
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link) << active;
+    EXPECT_EQ(link->text(QAccessible::Name), "Tips & Tricks");
+    EXPECT_EQ(link->text(QAccessible::Value), "http://tips.example/");
+    QAccessibleActionInterface* actions = link->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    opened.clear();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, std::vector<std::string>{"http://tips.example/"}) << active;
+  }
+  QAccessible::setActive(false);
 }
 
 TEST_F(LinkLabelTest, FitsToItsTextKeepingTheAlignmentEdge) {

@@ -613,17 +613,18 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
       "Copy &Selection", "Copy to &kPad",      "Open in &Overture", "Open in &Lycos",
       "Open in Teoma",   "Open in &Altavista", "Open in &DMOZ",     "Open in &Excite",
       "Open in &Google", "Open in Looks&mart", "Open in &Yahoo"};
+  const std::set<std::string> needRows{"&Copy the List", "Copy All to kPad", "E&xport CSV..."};
+  std::set<std::string> needEither = needPhrase;
+  needEither.insert(needRows.begin(), needRows.end());
   ASSERT_EQ(greyed.size(), 1u);
-  EXPECT_EQ(greyed[0], needPhrase);
+  EXPECT_EQ(greyed[0], needEither);
 
-  // Copy the list of an empty list: empty text. Commands needing a phrase do nothing, also
-  // from the list's own menu, which greys nothing.
+  // On an empty list the list's own menu greys only what needs rows; the commands needing a
+  // phrase do nothing.
   CopyTextToClipboard("before");
-  AnswerMenus("&Copy the List");
-  QTest::mouseClick(page->MenuButton(), Qt::LeftButton);
-  EXPECT_EQ(ClipboardText(), "");
-  for (const std::string& text : needPhrase) ListCommand(text);
-  EXPECT_TRUE(greyed.back().empty());
+  for (const std::string& text : needEither) ListCommand(text);
+  EXPECT_EQ(greyed.back(), needRows);
+  EXPECT_EQ(ClipboardText(), "before");
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(window->padWords.empty());
 
@@ -632,6 +633,7 @@ TEST_F(KeywordPageTest, MenuGreyingClipboardPadAndOpen) {
   ASSERT_TRUE(test::WaitUntil([&] { return test::RowCount(*page->List()) == 2; }));
   ASSERT_TRUE(WaitIdle());
   ListCommand("&Copy the List");
+  EXPECT_TRUE(greyed.back().empty());
   EXPECT_EQ(ClipboardText(), "digital cameras,1,234\r\ncamera reviews,56\r\n");
   SelectRow(1);
   greyed.clear();
@@ -666,7 +668,7 @@ TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
     suggested = s;
     return QString::fromStdString(file);
   });
-  ListCommand("Export CSV...");
+  ListCommand("E&xport CSV...");
   EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lycos.csv"))) << suggested.toStdString();
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(file, bytes));
@@ -678,7 +680,7 @@ TEST_F(KeywordPageTest, ExportCsvWritesTheListWithAHeader) {
   // A cancelled dialog writes nothing.
   page->SetCsvPathChooser([](const QString&) { return QString(); });
   ASSERT_TRUE(core::SaveWholeFile(file, "kept"));
-  ListCommand("Export CSV...");
+  ListCommand("E&xport CSV...");
   ASSERT_TRUE(core::ReadWholeFile(file, bytes));
   EXPECT_EQ(bytes, "kept");
 }

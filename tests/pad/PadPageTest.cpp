@@ -147,6 +147,19 @@ TEST_F(PadPageTest, AddTakesTheTextAsTypedAndIgnoresCase) {
   EXPECT_EQ(LoadPadFile(m_page.PadFilePath()), (Entries{"Blue", " blue sky "}));
 }
 
+TEST_F(PadPageTest, AnEarlierWindowsFileShowsItsAccentsAndIsSavedUnchanged) {
+  WriteFile("caf\xe9\r\nblue\r\nna\xefve\r\n");
+  Open();
+  EXPECT_EQ(Rows(), (Strings{"1:caf\xc3\xa9", "2:blue", "3:na\xc3\xafve"}));
+  m_page.Leave();
+  EXPECT_EQ(ReadFile(), "caf\xe9\r\nblue\r\nna\xefve\r\n");
+  // The user deletes one entry: the others keep their bytes.
+  Select({1});
+  Click(m_page.DeleteButton());
+  m_page.Leave();
+  EXPECT_EQ(ReadFile(), "caf\xe9\r\nna\xefve\r\n");
+}
+
 TEST_F(PadPageTest, UpAndDownMoveTheSelectionAndKeepItSelected) {
   WriteFile("a\r\nb\r\nc\r\n");
   Open();

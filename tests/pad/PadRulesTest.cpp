@@ -36,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "  Mixed Case  \r\nmixed case\r\n",
                               {"  Mixed Case  ", "mixed case"}},
                     ParseCase{"DuplicatesKept", "a\r\na\r\nA\r\n", {"a", "a", "A"}},
-                    ParseCase{"Utf8", "caf\xc3\xa9\r\n", {"caf\xc3\xa9"}}),
+                    ParseCase{"Utf8", "caf\xc3\xa9\r\n", {"caf\xc3\xa9"}},
+                    // The earlier Windows program's 8-bit text, entry by entry.
+                    ParseCase{"Windows1252",
+                              "caf\xe9,na\xefve \x93quoted\x94\r\n\x80 5\r\nr\xc3\xa9sum\xc3\xa9",
+                              {"caf\xc3\xa9", "na\xc3\xafve \xe2\x80\x9cquoted\xe2\x80\x9d",
+                               "\xe2\x82\xac 5", "r\xc3\xa9sum\xc3\xa9"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(PadFile, WritesEachEntryWithCrLf) {
@@ -63,6 +68,20 @@ TEST(PadFile, SaveAndLoad) {
   ASSERT_TRUE(SavePadFile(path, {}));
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "");
+}
+
+TEST(PadFile, WindowsTextIsWrittenBackAsItWasRead) {
+  const std::string bytes = "caf\xe9\r\nr\xc3\xa9sum\xc3\xa9\r\nna\xefve\r\n";
+  core::LegacyTexts legacy;
+  Entries entries = ParsePadFile(bytes, nullptr, &legacy);
+  EXPECT_EQ(FormatPadFile(entries, &legacy), bytes);
+  // What the user adds is UTF-8; the entries read stay as they were, in their new order.
+  std::swap(entries[0], entries[2]);
+  entries.push_back("cr\xc3\xa8me");
+  EXPECT_EQ(FormatPadFile(entries, &legacy),
+            "na\xefve\r\nr\xc3\xa9sum\xc3\xa9\r\ncaf\xe9\r\ncr\xc3\xa8me\r\n");
+  // The clipboard and the META tag get the text, never the file's bytes.
+  EXPECT_EQ(CopyText({entries[2]}), "caf\xc3\xa9\r\n");
 }
 
 TEST(PadFile, SaveIntoMissingDirectoryFails) {

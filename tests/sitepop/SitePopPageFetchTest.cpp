@@ -240,7 +240,7 @@ TEST_F(SitePopFetch, CheckAgainWhileFetchingAborts) {
   Open();
   Go("s.example");
   // Its handler, greyed or not: it asks for Go, which now aborts.
-  controls::FindMenuItem(page->SiteMenu(), "&Check Again")->handler();
+  controls::FindMenuItem(page->SiteMenu(), "Check A&gain")->handler();
   ASSERT_TRUE(test::WaitUntil([&] { return Idle(); }));
   ASSERT_TRUE(AllWorkersDone());
   test::Pump(20);

@@ -39,7 +39,7 @@ void Texts(const controls::Menu& menu, std::vector<std::string>& all,
   }
 }
 
-const std::set<std::string> kNeedRow = {"&Delete", "&Check Again", "&Open Alexa Data",
+const std::set<std::string> kNeedRow = {"&Delete", "Check A&gain", "&Open Alexa Data",
                                         "&Browse Website", "&Copy Selection"};
 
 class SitePopPageTest : public ::testing::Test {
@@ -153,7 +153,9 @@ TEST_F(SitePopPageTest, StartsEmptyWithItsTextsAndColumns) {
   const QFontMetrics metrics(List()->font());
   EXPECT_GE(List()->columnWidth(1),
             metrics.horizontalAdvance("< 100000") + 4 * metrics.horizontalAdvance(' '));
-  EXPECT_EQ(List()->columnWidth(3), 60);
+  // So does the links column a six-digit count, as the top sites have from the Majestic list.
+  EXPECT_GE(List()->columnWidth(3),
+            metrics.horizontalAdvance("999999") + 4 * metrics.horizontalAdvance(' '));
   EXPECT_FALSE(FileExists());
   EXPECT_TRUE(boxes.empty());
 }
@@ -269,7 +271,7 @@ TEST_F(SitePopPageTest, CopyTexts) {
   CopyTextToClipboard("before");
   Command("&Copy Selection");  // no current row: nothing
   EXPECT_EQ(ClipboardText(), "before");
-  Command("C&opy All");
+  Command("Cop&y All");
   EXPECT_EQ(ClipboardText(),
             "URL, Rank\r\nhttp://a.example, 57\r\nhttp://b.example/, < 100000\r\n");
   ClickRow(1);
@@ -328,9 +330,9 @@ TEST_F(SitePopPageTest, MenuItemsAndOrder) {
   Open();
   const controls::Menu menu = page->SiteMenu();
   Texts(menu, items, greyed);
-  EXPECT_EQ(items, (std::vector<std::string>{"&Delete", "Clear &All", "&Check Again", "&Site wise",
+  EXPECT_EQ(items, (std::vector<std::string>{"&Delete", "Clear &All", "Check A&gain", "&Site wise",
                                              "&Rank Wise", "&Visit Wise", "&Copy Selection",
-                                             "C&opy All", "&Browse Website", "&Open Alexa Data"}));
+                                             "Cop&y All", "&Browse Website", "&Open Alexa Data"}));
   ASSERT_EQ(menu.size(), 11u);
   EXPECT_EQ(menu[5].text, "Sort");
   EXPECT_TRUE(menu[2].IsSeparator());

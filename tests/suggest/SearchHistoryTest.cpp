@@ -11,6 +11,7 @@
 
 #include "core/FileIo.h"
 #include "suggest/Comparison.h"
+#include "suggest/SuggestModel.h"
 #include "support/FullDisk.h"
 #include "support/TestUtil.h"
 
@@ -128,7 +129,7 @@ TEST(SuggestHistory, ASecondSearchMarksNewDroppedAndMovedExactly) {
   };
   const std::optional<Snapshot> earlier = history.Load(firstId);
   ASSERT_TRUE(earlier);
-  const Comparison c = Compare(now, *earlier, history.LastSeen(kKey, earlier->takenMs, 3000));
+  const Comparison c = Compare(now, {}, *earlier, history.LastSeen(kKey, earlier->takenMs, 3000));
   EXPECT_EQ(c.earlierMs, 1000);
   struct Expected {
     const char* phrase;
@@ -156,6 +157,146 @@ TEST(SuggestHistory, ASecondSearchMarksNewDroppedAndMovedExactly) {
   EXPECT_EQ(c.Count(Change::New), 1);
   EXPECT_EQ(c.Count(Change::Dropped), 2);
   EXPECT_EQ(c.Count(Change::Moved), 2);
+}
+
+// A service that failed in either search brings no phrases then; comparing over it would mark
+// all its phrases dropped (or new). Columns: Google, Bing.
+TEST(SuggestComparison, OnlyTheServicesThatAnsweredBothTimesAreCompared) {
+  const std::vector<MergedRow> then{Row("both", {3, 1}), Row("bing only", {0, 2}),
+                                    Row("google only", {1, 0}), Row("google gone", {2, 0}),
+                                    Row("bing gone", {0, 3})};
+  const std::vector<MergedRow> nowGoogle{Row("both", {3, 0}), Row("google only", {2, 0}),
+                                         Row("google new", {1, 0})};
+  const std::vector<MergedRow> nowBoth{Row("both", {2, 1}), Row("bing only", {0, 1}),
+                                       Row("google only", {1, 0}), Row("bing new", {0, 3})};
+  struct Expected {
+    std::string phrase;
+    Change change;
+    int earlierBest;
+    int moved;
+  };
+  struct Case {
+    const char* name;
+    std::vector<bool> answeredThen;
+    std::vector<MergedRow> now;
+    std::vector<bool> answeredNow;
+    std::vector<Expected> rows;
+    std::vector<int> missingNow, missingThen;
+    std::string note;
+  } cases[] = {
+      {"Bing fails this time",
+       {},
+       nowGoogle,
+       {true, false},
+       {{"both", Change::Same, 3, 0},
+        {"google only", Change::Moved, 1, -1},
+        {"google new", Change::New, 0, 0},
+        {"google gone", Change::Dropped, 2, 0}},
+       {1},
+       {},
+       "Bing did not answer this time; its phrases are not compared."},
+      {"Bing failed the time before",
+       {true, false},
+       nowBoth,
+       {},
+       {{"both", Change::Moved, 3, 1},
+        {"bing only", Change::Same, 0, 0},
+        {"google only", Change::Same, 1, 0},
+        {"bing new", Change::Same, 0, 0},
+        {"google gone", Change::Dropped, 2, 0}},
+       {},
+       {1},
+       "Bing gave no answer to the search of " + SnapshotTime(1000) +
+           "; its phrases are not compared."},
+      {"each failed once",
+       {false, true},
+       nowGoogle,
+       {true, false},
+       {{"both", Change::Same, 0, 0},
+        {"google only", Change::Same, 0, 0},
+        {"google new", Change::Same, 0, 0}},
+       {1},
+       {0},
+       "Bing did not answer this time; its phrases are not compared. Google gave no answer to "
+       "the search of " +
+           SnapshotTime(1000) + "; its phrases are not compared."},
+      {"both fail this time",
+       {},
+       {},
+       {false, false},
+       {},
+       {0, 1},
+       {},
+       "Google and Bing did not answer this time; their phrases are not compared."},
+  };
+  for (const Case& c : cases) {
+    const Snapshot earlier{kKey, 1000, then, c.answeredThen};
+    const Comparison comparison = Compare(c.now, c.answeredNow, earlier);
+    ASSERT_EQ(comparison.rows.size(), c.rows.size()) << c.name;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const ComparedRow& got = comparison.rows[i];
+      EXPECT_EQ(got.row.phrase, c.rows[i].phrase) << c.name;
+      EXPECT_EQ(got.change, c.rows[i].change) << c.name << ": " << c.rows[i].phrase;
+      EXPECT_EQ(got.earlierBest, c.rows[i].earlierBest) << c.name << ": " << c.rows[i].phrase;
+      EXPECT_EQ(got.moved, c.rows[i].moved) << c.name << ": " << c.rows[i].phrase;
+    }
+    EXPECT_EQ(comparison.missingNow, c.missingNow) << c.name;
+    EXPECT_EQ(comparison.missingThen, c.missingThen) << c.name;
+    EXPECT_EQ(LeftOutNote(comparison, kKey.services), c.note) << c.name;
+  }
+}
+
+TEST(SuggestHistory, WhoAnsweredIsKeptAndAnEarlierVersionsFileIsReadWithoutLoss) {
+  test::TempDataDir dir;
+  const std::string path = dir.file(SearchHistory::kFileName);
+  const std::vector<MergedRow> rows{Row("red shoes sale", {1, 0}), Row("red shoes men", {2, 0})};
+  std::int64_t oldId = 0;
+  {
+    SearchHistory history;
+    ASSERT_TRUE(history.Open(path));
+    oldId = history.Add(Snapshot{kKey, 1000, rows});
+    const std::int64_t failed = history.Add(Snapshot{kKey, 2000, rows, {true, false}});
+    const std::optional<Snapshot> loaded = history.Load(failed);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->answered, (std::vector<bool>{true, false}));
+    EXPECT_EQ(history.Load(oldId)->answered, (std::vector<bool>{true, true}));
+  }
+  // The file as the first version wrote it: no answered column.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+    db.setDatabaseName(QString::fromStdString(path));
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("ALTER TABLE snapshots DROP COLUMN answered"));
+    ASSERT_TRUE(query.exec("PRAGMA user_version = 1"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("older");
+
+  SearchHistory history;
+  std::string message;
+  ASSERT_TRUE(history.Open(path, &message)) << message;
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{SearchHistory::kFileName});
+  ASSERT_EQ(history.Snapshots(kKey).size(), 2u);
+  const std::optional<Snapshot> old = history.Load(oldId);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(Phrases(old->rows), Phrases(rows));
+  EXPECT_EQ(old->rows[1].positions, (std::vector<int>{2, 0}));
+  // Who answered was not noted then: Bing, with no phrase in it, is taken as not answering.
+  EXPECT_EQ(old->answered, (std::vector<bool>{true, false}));
+  const std::int64_t added = history.Add(Snapshot{kKey, 3000, rows, {false, true}});
+  ASSERT_GT(added, 0);
+  EXPECT_EQ(history.Load(added)->answered, (std::vector<bool>{false, true}));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "version");
+    db.setDatabaseName(QString::fromStdString(path));
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("PRAGMA user_version") && query.next());
+    EXPECT_EQ(query.value(0).toInt(), SearchHistory::kVersion);
+  }
+  QSqlDatabase::removeDatabase("version");
 }
 
 // Makes a file at path that is not a history this program can use.

@@ -623,6 +623,18 @@ TEST_F(SuggestPageTest, ListCommands) {
   Answer("Google", "pen", R"(["pen",["pen holder","fountain pen","pen, \"red\""]])");
   Answer("Google", "fountain pen", R"(["fountain pen",["fountain pen ink"]])");
   auto page = NewPage();
+  const auto greyedItems = [&] {
+    Strings greyed;
+    for (const controls::MenuItem& item : page->CommandsMenu())
+      if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
+    return greyed;
+  };
+  // An empty list has nothing to copy or export.
+  EXPECT_THAT(greyedItems(),
+              ElementsAre("&Copy the List", "Copy &Selection", "Copy to &kPad", "Copy All to kPad",
+                          "Open in Google", "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
+                          "Open in Wikipedia", "Open in Amazon", kExportCsvText,
+                          "Delete This Search's &History..."));
   Choose(*page, {"Google"});
   Search(*page, "pen");
   ASSERT_TRUE(Finish(*page));
@@ -632,12 +644,9 @@ TEST_F(SuggestPageTest, ListCommands) {
   });
 
   // With no current row the commands that need one are greyed.
-  Strings greyed;
-  for (const controls::MenuItem& item : page->CommandsMenu())
-    if (!item.IsSeparator() && !item.enabled) greyed.push_back(item.text);
-  EXPECT_THAT(greyed, ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google",
-                                  "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
-                                  "Open in Wikipedia", "Open in Amazon"));
+  EXPECT_THAT(greyedItems(), ElementsAre("Copy &Selection", "Copy to &kPad", "Open in Google",
+                                         "Open in YouTube", "Open in Bing", "Open in DuckDuckGo",
+                                         "Open in Wikipedia", "Open in Amazon"));
 
   RunMenuItem(*page, "&Copy the List");
   EXPECT_EQ(controls::ClipboardText(),
@@ -650,6 +659,24 @@ TEST_F(SuggestPageTest, ListCommands) {
   EXPECT_EQ(controls::ClipboardText(), "fountain pen");
   RunMenuItem(*page, "Copy to &kPad");
   EXPECT_EQ(pad.back(), "fountain pen");
+
+  // Ctrl adds rows to the selection; they go in the order shown, whatever the order picked.
+  {
+    auto* list = Find<QTableView>(*page, "list");
+    const auto rowCentre = [&](int row) {
+      return list->visualRect(list->model()->index(row, 0)).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
+    EXPECT_EQ(page->SelectedPhrases(), (Strings{"pen holder", "pen, \"red\""}));
+    RunMenuItem(*page, "Copy &Selection");
+    EXPECT_EQ(controls::ClipboardText(), "pen holder\r\npen, \"red\"\r\n");
+    pad.clear();
+    RunMenuItem(*page, "Copy to &kPad");
+    EXPECT_EQ(pad, (Strings{"pen holder", "pen, \"red\""}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(page->SelectedPhrases(), Strings{"fountain pen"});
+  }
 
   Strings opened;
   net::OpenAddressResponder previous = net::SetOpenAddressResponder([&](const std::string& a) {
@@ -692,7 +719,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
     suggested = s;
     return QString::fromStdString(path);
   });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, "E&xport CSV...");
   EXPECT_TRUE(suggested.endsWith("/quote.csv")) << suggested.toStdString();
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
@@ -706,7 +733,7 @@ TEST_F(SuggestPageTest, ExportCsvWritesTheListAsShown) {
   // A place that cannot be written is said, and nothing is lost.
   page->SetCsvPathChooser(
       [&](const QString&) { return QString::fromStdString(m_dir.file("no/such/dir/x.csv")); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, "E&xport CSV...");
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_THAT(m_boxes[0], HasSubstr("The list could not be saved as"));
   EXPECT_EQ(page->ShownPhrases().size(), 4u);
@@ -775,7 +802,7 @@ TEST_F(SuggestPageTest, TodaysAnswersMergeWithEveryCharacterIntact) {
       ->sortByColumn(SuggestModel::kFirstServiceColumn, Qt::AscendingOrder);
   const std::string path = m_dir.file("sum.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
@@ -876,7 +903,7 @@ TEST_F(SuggestPageTest, WordSetsAskEachQueryOnceAndTheListIsGroupedByThem) {
                           "tent vs tarp", "tent or hammock"}));
   const std::string path = m_dir.file("tent.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
@@ -967,7 +994,7 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   const std::string path = m_dir.file("lamp.csv");
   page->SetCsvPathChooser([&](const QString&) { return QString::fromStdString(path); });
   Find<QTableView>(*page, "list")->sortByColumn(SuggestModel::kServicesColumn, Qt::DescendingOrder);
-  RunMenuItem(*page, "Export CSV...");
+  RunMenuItem(*page, kExportCsvText);
   std::string bytes;
   ASSERT_TRUE(core::ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes,
@@ -1011,6 +1038,91 @@ TEST_F(SuggestPageTest, SearchAgainMarksNewDroppedAndMovedAgainstTheSearchBefore
   EXPECT_TRUE(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).empty());
   EXPECT_EQ(compare->count(), 1);
   EXPECT_EQ(page->ShownPhrases().size(), 3u);  // the list on the screen stays
+}
+
+// A service that failed brings no phrases: its phrases are neither dropped nor new then.
+TEST_F(SuggestPageTest, AServiceThatFailsIsLeftOutOfTheComparison) {
+  Answer("Google", "lamp", R"(["lamp",["desk lamp","floor lamp"]])");
+  Answer("Bing", "lamp", R"(["lamp",["desk lamp","lamp post"]])");
+  std::string then;
+  {
+    auto page = NewPage();
+    Choose(*page, {"Google", "Bing"});
+    Search(*page, "lamp");
+    ASSERT_TRUE(Finish(*page));
+    then = SnapshotTime(KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"}).at(0).takenMs);
+
+    Answer("Google", "lamp", R"(["lamp",["desk lamp","lamp oil"]])");
+    FakeWeb::Page refused(403, "Forbidden");
+    refused.headers = {"Content-Type: text/plain"};
+    Answer("Bing", "lamp", refused);
+    test::Pump(5);
+    Find<QPushButton>(*page, "again")->click();
+    ASSERT_TRUE(Finish(*page));
+    const std::string day = then.substr(0, 10);
+    const std::vector<Strings> compared{
+        {"desk lamp", "lamp", "1", "1", "", "", ""},
+        {"lamp oil", "lamp", "1", "2", "", day, ""},
+        {"floor lamp", "lamp", "1", "2", "", "last seen " + day, ""}};
+    EXPECT_EQ(Cells(*page), compared);
+    EXPECT_EQ(Status(*page), "Compared with " + then +
+                                 ": 1 new phrase, 0 moved, 1 dropped. Bing did not answer this "
+                                 "time; its phrases are not compared.\nBing refused the request "
+                                 "(HTTP status 403).");
+  }
+  // After a restart the list comes from the cache; compared again, Bing is still left out.
+  auto page = NewPage();
+  auto* compare = Find<QComboBox>(*page, "compare");
+  ASSERT_EQ(compare->count(), 3);
+  const int earliest = compare->count() - 1;
+  compare->setCurrentIndex(earliest);
+  emit compare->activated(earliest);
+  EXPECT_EQ(Cells(*page).size(), 3u);
+  EXPECT_EQ(Cells(*page)[2][0], "floor lamp");
+  EXPECT_THAT(Status(*page), HasSubstr("Bing did not answer this time"));
+
+  // Bing answers again: its phrases are not new against the search it failed.
+  Answer("Bing", "lamp", R"(["lamp",["lamp post","desk lamp"]])");
+  test::Pump(5);
+  Find<QPushButton>(*page, "again")->click();
+  ASSERT_TRUE(Finish(*page));
+  const std::vector<SnapshotInfo> kept = KeptSnapshots(m_dir.path(), "lamp", {"Google", "Bing"});
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(Cells(*page), (std::vector<Strings>{{"desk lamp", "lamp", "2", "1", "2", "", ""},
+                                                {"lamp post", "lamp", "1", "", "1", "", ""},
+                                                {"lamp oil", "lamp", "1", "2", "", "", ""}}));
+  EXPECT_EQ(Status(*page), "Compared with " + SnapshotTime(kept[1].takenMs) +
+                               ": 0 new phrases, 0 moved, 0 dropped. Bing gave no answer to the "
+                               "search of " +
+                               SnapshotTime(kept[1].takenMs) + "; its phrases are not compared.");
+}
+
+// The search shown at start-up is the one Go asks: the boxes show how it was asked, not the
+// choices last ticked.
+TEST_F(SuggestPageTest, TheSearchShownAtStartIsTheOneGoAsks) {
+  const SearchKey key{"rug", {"Google"}, "de-DE", true, {"Questions"}};
+  {
+    SuggestCache cache;
+    cache.Initialise(100);
+    cache.Store(key, {MergedRow{"rug pad", {1}}, MergedRow{"how rug", {2}}});
+    ASSERT_TRUE(cache.Save(m_dir.file(SuggestCache::kFileName)));
+  }
+  m_store.WriteProfileInt("Suggest", "Expand", 0);
+  m_store.WriteProfileInt("Suggest", "Use Bing", 1);
+  m_store.WriteProfileInt("Suggest", "Word set Prepositions", 1);
+  auto page = NewPage();
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"rug pad", "how rug"}));
+  EXPECT_TRUE(Find<QCheckBox>(*page, "expand")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*page, "set Questions")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(*page, "set Prepositions")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*page, "use Google")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(*page, "use Bing")->isChecked());
+  EXPECT_EQ(Find<QComboBox>(*page, "market")->currentText(), "de-DE");
+  Find<QPushButton>(*page, "go")->click();
+  EXPECT_FALSE(page->Search().Running());
+  EXPECT_TRUE(m_web.Requests().empty()) << "Go asked another search than the one shown";
+  EXPECT_EQ(page->ShownPhrases(), (Strings{"rug pad", "how rug"}));
+  EXPECT_EQ(Status(*page), kResultsShown);
 }
 
 TEST_F(SuggestPageTest, DeleteAllHistoryAsksFirst) {

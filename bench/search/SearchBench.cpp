@@ -26,6 +26,7 @@
 #include "../common/CurlAlone.h"
 #include "../common/Report.h"
 #include "../common/ResultPages.h"
+#include "../common/ResultWatch.h"
 #include "../common/Timing.h"
 #include "controls/MessageBox.h"
 #include "controls/PageTabs.h"
@@ -49,6 +50,7 @@ namespace {
 using namespace ts;
 using bench::Fastest;
 using bench::Median;
+using bench::ResultWatch;
 
 constexpr int kRounds = 31;
 constexpr qint64 kGiveUpMs = 20000;
@@ -60,77 +62,6 @@ std::string Format(const char* format, double a, double b = 0, double c = 0, dou
   std::snprintf(text, sizeof text, format, a, b, c, d);
   return text;
 }
-
-// Watches, from Enter on, for the moment the result stands in the page's widgets (listed) and
-// for each widget that shows it to be painted while it does; and times the window's paints.
-class ResultWatch : public QObject {
- public:
-  struct Shows {
-    QWidget* widget;
-    std::function<bool()> done;  // the widget holds the result
-  };
-
-  ResultWatch(QWidget* window, std::function<bool()> listed, std::vector<Shows> shows)
-      : m_window(window), m_listed(std::move(listed)), m_shows(std::move(shows)) {}
-
-  struct Times {
-    double listed = -1, shown = -1;
-    double paintsBefore = 0;  // in the window's paints before the result was listed
-  };
-
-  // Runs enter, then the event loop until the result is listed and painted.
-  Times Run(const std::function<void()>& enter) {
-    m_painted.assign(m_shows.size(), false);
-    m_times = {};
-    qApp->installEventFilter(this);
-    m_timer.start();
-    enter();
-    while (m_timer.elapsed() < kGiveUpMs) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      Note();
-      if (m_times.listed >= 0 &&
-          std::all_of(m_painted.begin(), m_painted.end(), [](bool p) { return p; })) {
-        m_times.shown = Ms(m_timer);
-        break;
-      }
-    }
-    qApp->removeEventFilter(this);
-    return m_times;
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    Note();
-    if (watched == m_window && event->type() == QEvent::UpdateRequest && !m_painting) {
-      // The window paints everything that changed in this one event: it is handled here, as
-      // it would be, with a clock around it.
-      m_painting = true;
-      const double start = Ms(m_timer);
-      static_cast<QObject*>(m_window)->event(event);
-      if (m_times.listed < 0) m_times.paintsBefore += Ms(m_timer) - start;
-      m_painting = false;
-      Note();
-      return true;
-    }
-    if (event->type() == QEvent::Paint)
-      for (std::size_t i = 0; i < m_shows.size(); ++i)
-        if (watched == m_shows[i].widget && m_shows[i].done()) m_painted[i] = true;
-    return false;
-  }
-
- private:
-  void Note() {
-    if (m_times.listed < 0 && m_listed()) m_times.listed = Ms(m_timer);
-  }
-
-  QWidget* m_window;
-  bool m_painting = false;
-  std::function<bool()> m_listed;
-  std::vector<Shows> m_shows;
-  std::vector<bool> m_painted;
-  QElapsedTimer m_timer;
-  Times m_times;
-};
 
 // The same jobs as a page starts, on their workers, with nobody but this to take their
 // results (and, with texts, their progress texts through the throttle a page has): from the

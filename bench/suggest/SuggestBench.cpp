@@ -1,18 +1,21 @@
 // The Suggest tab, offscreen, asking the fake web: an expanded search over every built-in
-// service (222 requests) against the fastest the request plan allows, which is per host
-// (requests − 1) pauses when answers come at once; and the time from Abort until no
-// transfer of the search is left.
+// service (222 requests), every pause set to 0, against the curl command-line tool making
+// the same requests with keep-alive, as many at once per host as the tab makes; and the time
+// from Abort until no transfer of the search is left.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "../common/CurlTool.h"
 #include "../common/Report.h"
 #include "../common/Timing.h"
 #include "core/ProfileStore.h"
@@ -33,18 +36,39 @@ constexpr int kRuns = 3;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The plan's floor for an expanded search over every service: the slowest host's pauses.
-double FloorSeconds(ts::core::ProfileStore& store) {
-  std::map<std::string, std::pair<int, int>> hosts;  // requests, pause of its first service
-  for (const Service& s : LoadServices(store).services) {
-    auto [it, added] =
-        hosts.try_emplace(HostOf(ServiceAddress(s, "x", Market{"en", "US"})), 0, s.pauseMs);
-    it->second.first += kExpandedQueries;
+// The search's requests through curl: one process per host, all started at once, each
+// fetching its host's addresses with keep-alive and as many at once as the host's rule lets
+// the tab. The time until the last has ended, or -1 when one failed.
+double CurlSearchSeconds(const ts::test::FakeWeb& web, ts::core::ProfileStore& store,
+                         const std::string& phrase) {
+  std::map<std::string, std::pair<int, QStringList>> hosts;  // per host, at once and addresses
+  for (const Service& s : LoadServices(store).services)
+    for (const std::string& query : QueriesFor(phrase, true)) {
+      const std::string address = ServiceAddress(s, query, Market{"en", "US"});
+      auto [it, added] = hosts.try_emplace(HostOf(address), s.perHost, QStringList());
+      it->second.second << "--output"
+                        << "/dev/null" << QString::fromStdString(address);
+    }
+  std::vector<std::unique_ptr<QProcess>> processes;
+  const auto start = Clock::now();
+  for (const auto& [host, rule] : hosts) {
+    processes.push_back(std::make_unique<QProcess>());
+    processes.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+    processes.back()->start("curl", ts::bench::CurlOptions(web)
+                                        << "--parallel"
+                                        << "--parallel-max" << QString::number(rule.first)
+                                        << rule.second);
   }
-  double floor = 0;
-  for (const auto& [host, rule] : hosts)
-    floor = std::max(floor, (rule.first - 1) * rule.second / 1000.0);
-  return floor;
+  bool ok = true;
+  auto host = hosts.begin();
+  for (auto& p : processes) {
+    const bool ended =
+        p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    if (!ended) std::fprintf(stderr, "curl failed on %s\n", host->first.c_str());
+    ok = ended && ok;
+    ++host;
+  }
+  return ok ? Seconds(Clock::now() - start) : -1;
 }
 
 void Search(SuggestPage& page, const std::string& phrase) {
@@ -73,23 +97,30 @@ int main(int argc, char** argv) {
   ts::test::ScopedProxy proxy(web);
   ts::core::MemoryProfileStore store;
   store.WriteProfileString("Suggest", "Market", "en-US");
-  const double floor = FloorSeconds(store);
+  // The pauses are the services' rule, not the tab's work: without them, the tab against
+  // the same requests made by curl.
+  for (const Service& s : BuiltInServices())
+    store.WriteProfileInt(std::string(kServiceSectionPrefix) + s.name, "Pause", 0);
 
-  std::vector<double> runs;
+  std::vector<double> runs, curlRuns;
   for (int run = 0; run < kRuns; ++run) {
+    const std::string phrase = std::string(ts::test::kSamplePhrase) + " " + std::to_string(run);
+    curlRuns.push_back(CurlSearchSeconds(web, store, phrase));
     ts::test::TempDataDir dir;
     SuggestPage page(store, dir.path());
     page.EnsureBuilt();
     page.show();
     const auto start = Clock::now();
-    Search(page, std::string(ts::test::kSamplePhrase) + " " + std::to_string(run));
+    Search(page, phrase);
     ts::test::WaitUntil([&] { return !page.Search().Running(); }, 120000);
     runs.push_back(Seconds(Clock::now() - start));
-    std::printf("run %d: %d requests in %.3f s (floor %.3f s)\n", run, page.Search().Total(),
-                runs.back(), floor);
+    std::printf("run %d: %d requests in %.3f s, curl %.3f s\n", run, page.Search().Total(),
+                runs.back(), curlRuns.back());
+    if (curlRuns.back() < 0) return 1;
   }
-  ts::bench::ReportRow("Suggest: expanded search, six services, 222 requests", Median(runs), floor,
-                       "per-host limits and pauses", "ratio", 1.2, "s");
+  ts::bench::ReportRow("Suggest: expanded search, six services, 222 requests, no pauses",
+                       Median(runs) * 1000, Median(curlRuns) * 1000,
+                       "curl, keep-alive, as many at once per host", "ratio", 1.2, "ms");
 
   // Abort against services that never answer: until no transfer is left, at most 3 s waited.
   ts::test::FakeWeb::Page hanging;

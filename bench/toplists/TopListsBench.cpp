@@ -2,7 +2,8 @@
 // - building the lookup file (read, check, write to disk, read back) against reading the
 //   list once line by line (std::getline), which for Tranco includes inflating top-1m.csv
 //   out of its zip; the time to read its bytes alone is printed beside it, and where the
-//   build's time goes is timed part by part for the table's cause column;
+//   build's time goes is timed part by part for the table's cause column; Majestic's is only
+//   printed, its build being part of the first Site Pop Go that bench/waits times;
 // - one lookup of a typed site (own domain, subdomain or absent), against std::unordered_map;
 // - the resident memory the two opened lists add after a thousand lookups, right after they
 //   were built, their files still in the page cache.
@@ -212,6 +213,8 @@ int main() {
     const std::string figure = ListName(b.list) + " list, 1,000,000 rows: lookup file built";
     std::printf("%s: %.1f ms, read once line by line %.1f ms, its bytes alone %.1f ms\n",
                 figure.c_str(), Median(ours), Median(once), Median(bytes));
+    // Majestic's build is waited for only as part of the first Site Pop Go (bench/waits).
+    if (b.list == TopList::Majestic) continue;
     const std::string text = b.text();
     std::vector<BuildParts> parts;
     for (int i = 0; i < kRuns; ++i) parts.push_back(TimeParts(b.list, text, base + "parts.idx"));

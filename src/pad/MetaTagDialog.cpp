@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -21,7 +21,42 @@ MetaTagDialogHook& Hook() {
 
 using core::Q;
 
+// A text without the breaks between the edit's lines.
+QString WithoutLineBreaks(QString text) {
+  text.remove(QChar::ParagraphSeparator);
+  return text;
+}
+
 }  // namespace
+
+void MetaTagEdit::SetTag(const QString& tag) {
+  // A break after the first separator past every kLineLength characters; a line per entry
+  // would take as long to build as the one line takes to lay out.
+  constexpr qsizetype kLineLength = 1000;
+  const QString separator = Q(kMetaSeparator);
+  QString lines;
+  lines.reserve(tag.size() + tag.size() / kLineLength + 1);
+  qsizetype from = 0;
+  for (qsizetype at; (at = tag.indexOf(separator, from + kLineLength)) >= 0;) {
+    const qsizetype end = at + separator.size();
+    lines.append(QStringView(tag).mid(from, end - from)).append(QLatin1Char('\n'));
+    from = end;
+  }
+  lines.append(QStringView(tag).mid(from));
+  setPlainText(lines);
+}
+
+QString MetaTagEdit::Tag() const {
+  QTextCursor all(document());
+  all.select(QTextCursor::Document);
+  return WithoutLineBreaks(all.selectedText());
+}
+
+QMimeData* MetaTagEdit::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(WithoutLineBreaks(textCursor().selectedText()));
+  return data;
+}
 
 MetaTagDialogHook SetMetaTagDialogHook(MetaTagDialogHook hook) {
   return std::exchange(Hook(), std::move(hook));
@@ -35,7 +70,7 @@ MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {
 
   auto* group = new QGroupBox(Q(kMetaGroupText), this);
   // A long tag wraps, so all of it is in view; the user may trim it before copying.
-  m_edit = new QPlainTextEdit(group);
+  m_edit = new MetaTagEdit(group);
   m_edit->setTabChangesFocus(true);
   m_edit->setMinimumSize(360, 120);
   m_ok = new QPushButton(Q(kOkButton), group);
@@ -53,7 +88,7 @@ MetaTagDialog::MetaTagDialog(QWidget* parent) : QDialog(parent) {
 }
 
 int MetaTagDialog::Run(const std::string& metaText) {
-  m_edit->setPlainText(QString::fromStdString(metaText));
+  m_edit->SetTag(QString::fromStdString(metaText));
   // All selected for copying, with the tag's start in view.
   QTextCursor cursor = m_edit->textCursor();
   cursor.movePosition(QTextCursor::End);

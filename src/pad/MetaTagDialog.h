@@ -4,10 +4,29 @@
 #include <functional>
 #include <string>
 
-class QPlainTextEdit;
+#include <QPlainTextEdit>
+
 class QPushButton;
 
 namespace ts::pad {
+
+// The tag shown in lines of about a thousand characters, each ending after a separator: a text
+// edit lays out only the lines in view, where the one line of a full pad's tag takes it long
+// enough to freeze the window. The breaks are not part of the tag (entries never hold one), so
+// copying and dragging leave them out.
+class MetaTagEdit : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+  void SetTag(const QString& tag);
+  // The tag as the user has it now: all of the text, without the line breaks.
+  QString Tag() const;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+};
 
 class MetaTagDialog : public QDialog {
   Q_OBJECT
@@ -18,11 +37,11 @@ class MetaTagDialog : public QDialog {
   // Shows the text in the edit box, all selected, and runs the dialog (or the test hook).
   // Returns the dialog's result code.
   int Run(const std::string& metaText);
-  QPlainTextEdit* MetaEdit() const { return m_edit; }
+  MetaTagEdit* MetaEdit() const { return m_edit; }
   QPushButton* OkButton() const { return m_ok; }
 
  private:
-  QPlainTextEdit* m_edit;
+  MetaTagEdit* m_edit;
   QPushButton* m_ok;
 };
 

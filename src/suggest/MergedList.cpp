@@ -23,6 +23,7 @@ QString MergedList::KeyOf(const std::string& phrase) {
 void MergedList::Assign(std::vector<MergedRow> rows) {
   m_rows.clear();
   m_ranks.clear();
+  m_keys.clear();
   m_index.clear();
   for (MergedRow& row : rows) {
     if (static_cast<int>(row.positions.size()) != m_services) continue;
@@ -34,6 +35,7 @@ void MergedList::Assign(std::vector<MergedRow> rows) {
     m_index.insert(key, static_cast<int>(m_rows.size()));
     m_rows.push_back(std::move(row));
     m_ranks.push_back(0);
+    m_keys.push_back(key);
   }
 }
 
@@ -52,6 +54,7 @@ MergedList::Outcome MergedList::Add(int service, const std::string& phrase, int 
     row.positions[static_cast<std::size_t>(service)] = position;
     m_rows.push_back(std::move(row));
     m_ranks.push_back(rank);
+    m_keys.push_back(key);
     return Outcome::Added;
   }
   MergedRow& row = m_rows[static_cast<std::size_t>(at)];

@@ -41,6 +41,8 @@ class MergedList {
                  const std::string& group = {});
   // The row of a phrase, or -1.
   int Find(const std::string& phrase) const;
+  // The row's phrase as KeyOf makes it; kept with the row, as sorting compares it often.
+  const QString& KeyAt(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
 
   static QString KeyOf(const std::string& phrase);
 
@@ -48,6 +50,7 @@ class MergedList {
   int m_services;
   std::vector<MergedRow> m_rows;
   std::vector<int> m_ranks;  // per row, the rank of the query its group is from
+  std::vector<QString> m_keys;
   QHash<QString, int> m_index;
 };
 

@@ -86,7 +86,7 @@ void SuggestModel::Add(int service, const std::vector<std::string>& suggestions,
       freshKeys.insert(key);
     } else if (m_list.Add(service, phrase, position, rank, group) ==
                MergedList::Outcome::Improved) {
-      // Per row: one change over a range makes a sorted view compare every row in it.
+      // Per row: a sorted view re-sorts every row of a changed range, most of them unchanged.
       emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
   }
@@ -105,6 +105,12 @@ const ComparedRow* SuggestModel::ComparedAt(int row) const {
 const MergedRow& SuggestModel::RowAt(int row) const {
   if (const ComparedRow* compared = ComparedAt(row)) return compared->row;
   return m_list.Rows().at(static_cast<std::size_t>(row));
+}
+
+QString SuggestModel::PhraseKeyAt(int row) const {
+  // A search's rows keep theirs; a comparison, shown once, makes them when asked.
+  if (const ComparedRow* compared = ComparedAt(row)) return MergedList::KeyOf(compared->row.phrase);
+  return m_list.KeyAt(row);
 }
 
 int SuggestModel::MovedAt(int row) const {
@@ -255,7 +261,7 @@ bool SuggestSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
   }
   if (order != 0) return order < 0;
   // Ties, and the phrase column itself, go by phrase; ascending whichever way the rest goes.
-  const int byPhrase = MergedList::KeyOf(a.phrase).compare(MergedList::KeyOf(b.phrase));
+  const int byPhrase = m_model->PhraseKeyAt(left.row()).compare(m_model->PhraseKeyAt(right.row()));
   if (column == SuggestModel::kPhraseColumn) return byPhrase < 0;
   return descending ? byPhrase > 0 : byPhrase < 0;
 }

@@ -52,6 +52,8 @@ class SuggestModel : public QAbstractTableModel {
   // The row as shown: for a dropped phrase, the earlier one.
   const MergedRow& RowAt(int row) const;
   const std::string& PhraseAt(int row) const { return RowAt(row).phrase; }
+  // The row's phrase as MergedList::KeyOf makes it, for sorting.
+  QString PhraseKeyAt(int row) const;
   // How the row compares; Same when not compared.
   Change ChangeAt(int row) const;
   // How far the row's best position moved up (below 0: down); 0 when not compared.

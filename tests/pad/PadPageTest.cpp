@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QWidget>
 
 #include "controls/Clipboard.h"
@@ -29,7 +30,7 @@ class PadPageTest : public testing::Test {
       return controls::Answer::Ok;
     });
     m_previousMeta = SetMetaTagDialogHook([this](MetaTagDialog& dialog) {
-      m_metaShown.push_back(dialog.MetaEdit()->toPlainText().toStdString());
+      m_metaShown.push_back(dialog.MetaEdit()->Tag().toStdString());
       return QDialog::Accepted;
     });
   }
@@ -336,22 +337,33 @@ TEST_F(PadPageTest, WordsBeforeTheWindowExistsAreDropped) {
   EXPECT_EQ(test::RowCount(*List()), 0);
 }
 
+QString LongTag() {
+  return "<META NAME=\"KEYWORDS\" CONTENT=\"" + QString("blue widgets, ").repeated(70) +
+         "gr\u00a0een, " + QString("red, ").repeated(400) + "\">";
+}
+
+MetaTagDialogHook AcceptAtOnce() {
+  return SetMetaTagDialogHook([](MetaTagDialog&) { return static_cast<int>(QDialog::Accepted); });
+}
+
 TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
-  const QString tag =
-      "<META NAME=\"KEYWORDS\" CONTENT=\"" + QString("blue widgets, ").repeated(20) + "\">";
+  const QString tag = LongTag();
   const MetaTagDialogHook previous = SetMetaTagDialogHook([&](MetaTagDialog& dialog) {
+    MetaTagEdit* edit = dialog.MetaEdit();
     EXPECT_EQ(dialog.windowTitle(), "Meta Tags");
-    EXPECT_EQ(dialog.MetaEdit()->toPlainText(), tag);
-    // All of it selected for copying, the start in view.
-    EXPECT_EQ(dialog.MetaEdit()->textCursor().selectedText(), tag);
-    EXPECT_EQ(dialog.MetaEdit()->textCursor().position(), 0);
+    EXPECT_EQ(edit->Tag(), tag);
+    // All of it selected for copying, the start in view; what is copied is the tag exactly.
+    EXPECT_EQ(edit->textCursor().position(), 0);
+    EXPECT_EQ(edit->textCursor().selectionEnd(), edit->document()->characterCount() - 1);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(controls::ClipboardText(), tag.toStdString());
     // A box of several lines that wraps, so a long tag is all in view; an ordinary edit box:
     // the user may trim the tag before copying it.
-    EXPECT_EQ(dialog.MetaEdit()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_GE(dialog.MetaEdit()->minimumHeight(), 3 * dialog.MetaEdit()->fontMetrics().height());
-    EXPECT_FALSE(dialog.MetaEdit()->isReadOnly());
-    QTest::keyClick(dialog.MetaEdit(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(dialog.MetaEdit(), "x");
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_GE(edit->minimumHeight(), 3 * edit->fontMetrics().height());
+    EXPECT_FALSE(edit->isReadOnly());
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(edit, "x");
     QPushButton* ok = dialog.findChild<QPushButton*>();
     EXPECT_EQ(ok->text(), "OK");
     ok->click();
@@ -359,8 +371,54 @@ TEST(MetaTagDialogTest, HoldsTheTagAndClosesOnOk) {
   });
   MetaTagDialog dialog;
   EXPECT_EQ(dialog.Run(tag.toStdString()), QDialog::Accepted);
-  EXPECT_EQ(dialog.MetaEdit()->toPlainText(), tag + "x");
+  EXPECT_EQ(dialog.MetaEdit()->Tag(), tag + "x");
   SetMetaTagDialogHook(previous);
+}
+
+// A long tag stands in lines that end after a separator, none much longer than a thousand
+// characters, so that the edit lays out only those in view; a short one is one line.
+TEST(MetaTagDialogTest, ShowsALongTagInLines) {
+  const QString shortTag = "<META NAME=\"KEYWORDS\" CONTENT=\"a, b, \">";
+  for (const QString& tag : {LongTag(), shortTag}) {
+    MetaTagDialog dialog;
+    const MetaTagDialogHook previous = AcceptAtOnce();
+    dialog.Run(tag.toStdString());
+    SetMetaTagDialogHook(previous);
+    const QTextDocument* document = dialog.MetaEdit()->document();
+    EXPECT_EQ(document->blockCount() == 1, tag == shortTag);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      EXPECT_LE(block.length(), 1000 + 20);
+      if (block.next().isValid())
+        EXPECT_TRUE(block.text().endsWith(", ")) << block.text().toStdString();
+    }
+  }
+}
+
+// A part of the tag copied across a line's end, by the keyboard or by the context menu's
+// Copy, is that part of the tag, its characters as they are.
+TEST(MetaTagDialogTest, CopiesAPartAcrossLinesExactly) {
+  const QString tag = LongTag();
+  MetaTagDialog dialog;
+  const MetaTagDialogHook previous = AcceptAtOnce();
+  dialog.Run(tag.toStdString());
+  SetMetaTagDialogHook(previous);
+  MetaTagEdit* edit = dialog.MetaEdit();
+  // From the middle of the first line to past the no-break space at the second one's start.
+  const int firstLine = edit->document()->firstBlock().length() - 1;
+  const int from = firstLine - 6, to = static_cast<int>(tag.indexOf("een")) + 2;
+  ASSERT_EQ(edit->document()->findBlock(to + 1).blockNumber(), 1);
+  for (bool byAction : {false, true}) {
+    controls::CopyTextToClipboard("before");
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to + 1, QTextCursor::KeepAnchor);  // the break
+    edit->setTextCursor(cursor);
+    if (byAction)
+      edit->copy();
+    else
+      QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(controls::ClipboardText(), tag.mid(from, to - from).toStdString()) << byAction;
+  }
 }
 
 }  // namespace

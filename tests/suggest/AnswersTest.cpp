@@ -106,6 +106,11 @@ TEST(MergedList, OnePhraseAcrossCaseAndBlanksWithEachServicesBestPosition) {
   EXPECT_EQ(rows[1].Services(), 2);
   EXPECT_EQ(rows[1].Best(), 1);
   EXPECT_EQ(rows[2].positions, (std::vector<int>{3, 0, 0}));
+  // The key kept with each row is its shown text's, after that text changed too.
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(list.KeyAt(r), MergedList::KeyOf(rows[r].phrase)) << r;
+  MergedList stored(3);
+  stored.Assign({rows[2], rows[0]});
+  EXPECT_EQ(stored.KeyAt(1), "red shoes women");
   EXPECT_EQ(list.Find("RED SHOES WOMEN"), 0);
   EXPECT_EQ(list.Find("nothing"), -1);
   EXPECT_EQ(list.Add(5, "out of range", 1), MergedList::Outcome::Unchanged);

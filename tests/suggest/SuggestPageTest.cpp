@@ -1163,7 +1163,7 @@ TEST_F(SuggestPageTest, ADamagedHistoryIsSaidOnceAndSetAside) {
     EXPECT_EQ(Status(*page), kResultsShown);
   }
   EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
-                .entryList({QString::fromLatin1(SearchHistory::kFileName) + ".damaged-*"})
+                .entryList({QString::fromLatin1(SearchHistory::kFileName) + "-*.damaged"})
                 .size(),
             1);
   auto page = NewPage();

@@ -34,4 +34,9 @@ void HelpPage::Build() {
   if (file.open(QIODevice::ReadOnly)) m_text->setHtml(QString::fromUtf8(file.readAll()));
 }
 
+void HelpPage::ShowSection(const QString& section) {
+  EnsureBuilt();
+  m_text->scrollToAnchor(section);
+}
+
 }  // namespace ts::app

@@ -19,6 +19,8 @@ class HelpPage : public controls::TabPage {
   explicit HelpPage(std::string documentPath);
 
   QTextBrowser* TextView() const { return m_text; }
+  // Scrolls to the section of that anchor ("engines").
+  void ShowSection(const QString& section);
 
  protected:
   void Build() override;

@@ -84,7 +84,6 @@ MainWindow::MainWindow(core::ProfileStore& profile, std::string dataDir, TrayIco
   connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::Quit);
   connect(m_trayButton, &QPushButton::clicked, this, &MainWindow::ToTray);
 
-  settings::SettleSitePopSource(m_profile);
   const bool firstTime = settings::Read(m_profile, settings::kFirstTime) != 0;
   settings::Write(m_profile, settings::kFirstTime, 0);
   AddPages(firstTime);
@@ -165,6 +164,11 @@ void MainWindow::AddPages(bool firstTime) {
   for (keywords::KeywordPage* page : KeywordPages())
     connect(page, &keywords::KeywordPage::addToPad, this, &MainWindow::AddToPad);
   connect(m_suggest, &suggest::SuggestPage::addToPad, this, &MainWindow::AddToPad);
+  for (controls::TabPage* page : m_pages)
+    connect(page, &controls::TabPage::helpRequested, this, [this](const QString& section) {
+      ShowHelp();
+      m_help->ShowSection(section);
+    });
 }
 
 void MainWindow::OpenOnLastTab() {

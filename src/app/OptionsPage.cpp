@@ -36,9 +36,6 @@ OptionsPage::OptionsPage(core::ProfileStore& profile, QWidget* parent,
             if (percent >= 0) m_listProgress->setValue(percent);
             m_listsLabel->setText(text);
           });
-  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
-    if (m_updating) m_listProblems.push_back(message.toStdString());
-  });
   connect(m_lists, &toplists::TopListsService::updateFinished, this, [this] {
     if (!m_updating) return;
     m_updating = false;
@@ -134,7 +131,7 @@ void OptionsPage::Build() {
   // Site Pop reads it when it is next entered, so it is written at once.
   connect(m_sourceBox, &QComboBox::activated, this, [this](int index) {
     m_sitePopSource = m_sourceBox->itemData(index).toInt();
-    settings::Write(m_profile, settings::kSitePopSource, m_sitePopSource);
+    settings::ChooseSitePopSource(m_profile, m_sitePopSource);
   });
   connect(m_updateButton, &QPushButton::clicked, this, &OptionsPage::UpdateLists);
   connect(m_proButton, &QPushButton::clicked, this,
@@ -145,7 +142,7 @@ void OptionsPage::Build() {
   m_sharedDropDown = settings::Read(m_profile, settings::kSharedDDL) != 0;
   m_clearLinkPopDropDown = settings::Read(m_profile, settings::kClearLinkPopDDL) != 0;
   m_goToBackupUrl = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
-  m_sitePopSource = settings::Read(m_profile, settings::kSitePopSource);
+  m_sitePopSource = settings::SitePopSource(m_profile);
   m_spin->SetRange(settings::kHistorySizeMin, settings::kHistorySizeMax);
   ShowValues();
   ShowLists();
@@ -159,7 +156,7 @@ void OptionsPage::UpdateLists() {
     return;
   }
   m_updating = true;
-  m_listProblems.clear();
+  m_showProblems = true;
   m_updateButton->setText(kAbortUpdate);
   m_listProgress->setRange(0, 0);
   m_listProgress->show();
@@ -182,7 +179,8 @@ void OptionsPage::ShowLists() {
       text += "not downloaded. ";
     }
   }
-  for (const std::string& problem : m_listProblems) text += "\n" + problem;
+  if (m_showProblems)
+    for (const std::string& problem : m_lists->Problems()) text += "\n" + problem;
   m_listsLabel->setText(QString::fromStdString(text));
 }
 
@@ -212,7 +210,6 @@ void OptionsPage::WriteSettings() {
   settings::Write(m_profile, settings::kSharedDDL, m_sharedDropDown ? 1 : 0);
   settings::Write(m_profile, settings::kClearLinkPopDDL, m_clearLinkPopDropDown ? 1 : 0);
   settings::Write(m_profile, settings::kGoToBackupURL, m_goToBackupUrl ? 1 : 0);
-  settings::Write(m_profile, settings::kSitePopSource, m_sitePopSource);
 }
 
 bool OptionsPage::Leave() {

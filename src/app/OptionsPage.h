@@ -73,7 +73,7 @@ class OptionsPage : public controls::TabPage {
   std::unique_ptr<toplists::TopListsService> m_ownLists;
   toplists::TopListsService* m_lists;
   bool m_updating = false;
-  std::vector<std::string> m_listProblems;
+  bool m_showProblems = false;  // this page asked for a download: its problems stay shown
 
   core::ProfileStore& m_profile;
   QLineEdit* m_historyEdit = nullptr;

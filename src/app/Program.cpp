@@ -1,8 +1,11 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "app/MainWindow.h"
 #include "app/QuitSignals.h"
@@ -110,6 +113,17 @@ bool Program::SaveAtQuit() {
 }
 
 void Program::Finish() {
+  // Ended from inside a dialog's or a menu's own loop (a signal, the tray): the window must
+  // outlive that loop, so what runs one is closed as by Escape, and the end waits for the
+  // loop to return.
+  if (QThread::currentThread()->loopLevel() > 1) {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+        dialog->reject();
+    QTimer::singleShot(10, qApp, [this] { Finish(); });
+    return;
+  }
   // The pages save their caches as they are destroyed (a fetch still running reports to no
   // one); running downloads get a moment to finish. What still fails is asked about here, so
   // the reports stop.

@@ -9,7 +9,7 @@ class QComboBox;
 namespace ts::controls {
 
 // A one-line plain-text label that takes the width its layout gives it and cuts its text
-// there with an ellipsis. text() stays the whole text.
+// there with an ellipsis. text() stays the whole text, and a cut text is its tooltip.
 class ElidedLabel : public QLabel {
   Q_OBJECT
 
@@ -17,9 +17,15 @@ class ElidedLabel : public QLabel {
   explicit ElidedLabel(QWidget* parent = nullptr);
   QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
+  // The text does not fit the label's width.
+  bool IsCut() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect TextArea() const;
 };
 
 // The drop-down's width comes from a fixed number of characters, never from its entries or

@@ -1,5 +1,6 @@
 #include "controls/TabPage.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "controls/MessageBox.h"
@@ -15,6 +16,27 @@ void TabPage::EnsureBuilt() {
   if (m_built) return;
   m_built = true;
   Build();
+}
+
+QLabel* TabPage::NewHelpNote(QWidget* parent) {
+  auto* note = new QLabel(parent);
+  note->setTextFormat(Qt::RichText);
+  note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  connect(note, &QLabel::linkActivated, this, &TabPage::helpRequested);
+  return note;
+}
+
+void TabPage::SetHelpNote(QLabel* note, const std::string& text) {
+  const QString plain = QString::fromStdString(text);
+  const qsizetype at = plain.lastIndexOf(QStringLiteral("Help: "));
+  if (at < 0) {
+    note->setText(plain.toHtmlEscaped());
+    return;
+  }
+  const QString section = plain.mid(at + 6);
+  note->setText(plain.left(at).toHtmlEscaped() + QStringLiteral("<a href=\"") +
+                section.toLower().toHtmlEscaped() + QStringLiteral("\">") +
+                plain.mid(at).toHtmlEscaped() + QStringLiteral("</a>"));
 }
 
 bool ReadIntegerField(QLineEdit* edit, int& value) {

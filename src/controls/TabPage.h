@@ -3,7 +3,9 @@
 // only when its tab is first shown (Build), entering the tab refreshes it (Enter) and leaving
 // it can be refused (Leave returns false, after telling the user why).
 #include <QWidget>
+#include <string>
 
+class QLabel;
 class QLineEdit;
 
 namespace ts::controls {
@@ -24,6 +26,16 @@ class TabPage : public QWidget {
   // Pages with a Go button take the Enter key of the main window.
   virtual bool HasGoButton() const { return false; }
   virtual void Go() {}
+
+  // A label for a line that ends with "Help: <section>": that part is a link that asks for
+  // the section (helpRequested), the rest is plain text.
+  QLabel* NewHelpNote(QWidget* parent);
+  // Shows text in such a label.
+  static void SetHelpNote(QLabel* note, const std::string& text);
+
+ signals:
+  // The user asked for a section of the help document, by its anchor ("engines").
+  void helpRequested(const QString& section);
 
  protected:
   virtual void Build() = 0;

@@ -1,6 +1,8 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "core/Text.h"
 
@@ -22,9 +24,54 @@ void Write(ProfileStore& store, const StringSetting& setting, const std::string&
   store.WriteProfileString(setting.section, setting.key, value);
 }
 
-void SettleSitePopSource(ProfileStore& store) {
-  if (store.GetProfileInt(kSitePopSource.section, kSitePopSource.key, -1) != -1) return;
-  Write(store, kSitePopSource, Read(store, kFirstTime) != 0 ? kSourceTopLists : kSourceDetailsPage);
+int SitePopSource(ProfileStore& store) {
+  if (Read(store, kSitePopSourceChosen) == 0) return kSourceTopLists;
+  return Read(store, kSitePopSource) == kSourceDetailsPage ? kSourceDetailsPage : kSourceTopLists;
+}
+
+void ChooseSitePopSource(ProfileStore& store, int source) {
+  Write(store, kSitePopSource, source);
+  Write(store, kSitePopSourceChosen, 1);
+}
+
+namespace {
+
+bool IsHostName(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view name = text.substr(0, colon);
+  if (name.empty() || name.size() > 253 || name.front() == '.' || name.front() == '-' ||
+      name.back() == '-' || name.find("..") != std::string_view::npos)
+    return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
+  if (colon == std::string_view::npos) return true;
+  const std::string_view port = text.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  const int number = std::stoi(std::string(port));
+  return number > 0 && number < 65536;
+}
+
+// Names under ".example" are reserved: no server answers them.
+bool IsReservedExample(std::string_view host) {
+  const std::string name = ToLower(host.substr(0, host.find(':')));
+  const std::string_view suffix = ".example";
+  std::string_view bare = name;
+  if (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
+  return bare == "example" ||
+         (bare.size() > suffix.size() && bare.substr(bare.size() - suffix.size()) == suffix);
+}
+
+}  // namespace
+
+EngineHost ReadEngineHost(ProfileStore& store, const std::string& engine,
+                          const std::string& placeholder) {
+  const std::string given = Trim(store.GetProfileString(kEngineHostsSection, engine, ""));
+  if (given.empty()) return {EngineHost::Kind::Placeholder, placeholder};
+  if (!IsHostName(given)) return {EngineHost::Kind::NotAHostName, placeholder};
+  if (IsReservedExample(given)) return {EngineHost::Kind::Placeholder, given};
+  return {EngineHost::Kind::Set, given};
 }
 
 int KeywordHistorySize(ProfileStore& store) {

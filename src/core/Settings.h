@@ -31,11 +31,16 @@ inline constexpr IntSetting kClearLinkPopDDL{kSection, "Clear Link Pop DDL", 1};
 inline constexpr IntSetting kGoToBackupURL{kSection, "GoTo Backup URL", 0};
 inline constexpr IntSetting kUseLocal{kSection, "Use Local", 0};
 inline constexpr IntSetting kChartRange{kSection, "Chart Range", 1000};
-// Where Site Pop's ranks and links come from. A new store gets the lists at start
-// (SettleSitePopSource); the default is what a store from before had.
-inline constexpr IntSetting kSitePopSource{kSection, "Site Pop Source", 0};
+// Where Site Pop's ranks and links come from (SitePopSource reads it). The source counts only
+// when "Site Pop Source Chosen" says that the user picked it in Options: earlier versions
+// stored the details page by themselves, and that page no longer answers.
 inline constexpr int kSourceDetailsPage = 0;
 inline constexpr int kSourceTopLists = 1;
+inline constexpr IntSetting kSitePopSource{kSection, "Site Pop Source", kSourceTopLists};
+inline constexpr IntSetting kSitePopSourceChosen{kSection, "Site Pop Source Chosen", 0};
+// The host names the user gave the older engines, one key per engine name ("Lycos"); an
+// engine without one asks its placeholder host (EngineHost).
+inline constexpr const char* kEngineHostsSection = "Engine Hosts";
 // The main window's size and place as the user left them (Qt's saved geometry, in base64).
 inline constexpr StringSetting kWindowGeometry{"Window", "Geometry", ""};
 // The tab that was open when the program ended, by its text; a later start opens on it.
@@ -62,9 +67,25 @@ void Write(ProfileStore& store, const IntSetting& setting, int value);
 std::string Read(ProfileStore& store, const StringSetting& setting);
 void Write(ProfileStore& store, const StringSetting& setting, const std::string& value);
 
-// Run at start before "First Time" is cleared: a store without "Site Pop Source" gets the
-// top-site lists when it is new, and keeps the details page it used so far otherwise.
-void SettleSitePopSource(ProfileStore& store);
+// Site Pop's source: the one the user chose in Options, else the top-site lists.
+int SitePopSource(ProfileStore& store);
+// The user picked source in Options.
+void ChooseSitePopSource(ProfileStore& store, int source);
+
+// An engine's host as the settings file gives it.
+struct EngineHost {
+  enum class Kind {
+    Placeholder,   // none given, or a name under ".example": no server answers it
+    Set,           // the user's host name
+    NotAHostName,  // the value given is not a host name: the placeholder is asked
+  };
+  Kind kind = Kind::Placeholder;
+  std::string host;  // the host to ask, with its ":port" when one was given
+};
+// The "Engine Hosts" value of engine: a host name (letters, digits, "-" and ".") with an
+// optional ":port", trimmed; placeholder otherwise.
+EngineHost ReadEngineHost(ProfileStore& store, const std::string& engine,
+                          const std::string& placeholder);
 
 // "History Size" as a keyword tab uses it: at most 1000.
 int KeywordHistorySize(ProfileStore& store);

@@ -10,7 +10,9 @@ inline constexpr const char* kOvertureUk = "Overture UK";
 inline constexpr const char* kLycos = "Lycos";
 inline constexpr const char* kTeoma = "Teoma";
 
-// Suggestion hosts.
+// Suggestion hosts: placeholders that no server answers, until the settings file names the
+// engine's host under its name (the backup address under kOvertureBackupKey).
+inline constexpr const char* kOvertureBackupKey = "Overture Backup";
 inline constexpr const char* kOvertureSuggestHost = "inventory.overture.example";
 inline constexpr const char* kOvertureUkSuggestHost = "inventory.overture-uk.example";
 inline constexpr const char* kOvertureSecureHost = "secure.overture.example";
@@ -83,6 +85,18 @@ inline constexpr const char* kNoResultsFormat =
 inline constexpr const char* kToolDownFormat =
     "The %s tool seems to be down! Please try after some time.";
 inline constexpr const char* kAborted = "aborted";
+inline constexpr const char* kPlaceholderNote =
+    "This engine's address is a placeholder; see Help: Engines";
+// A search whose engine is still at its placeholder address got no answer.
+inline constexpr const char* kPlaceholderFailureFormat =
+    "No server answers the %s engine's placeholder address; see Help: Engines";
+// No answer came from a host the user set.
+inline constexpr const char* kUnresolvedHostFormat =
+    "The %s engine's host {host} could not be found: check it in the settings file (see Help: "
+    "Engines), the network or the proxy settings.";
+inline constexpr const char* kNoAnswerFormat = "No answer from the %s engine.";
+inline constexpr const char* kNotAHostNameNote =
+    "This engine's address in the settings file is not a host name; see Help: Engines";
 inline constexpr const char* kWipeQuestion = "Clear all cache?";
 
 // Column widths of the result list: the middle one takes the rest.

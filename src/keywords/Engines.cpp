@@ -10,22 +10,49 @@ std::string FillAddressTemplate(std::string_view addressTemplate, std::string_vi
   return core::ReplaceAll(addressTemplate, "%s", core::EncodeQueryValue(value));
 }
 
+namespace {
+
+bool IsOverture(std::string_view engine) {
+  return core::EqualsNoCase(engine, kOverture) || core::EqualsNoCase(engine, kOvertureUk);
+}
+
+}  // namespace
+
+SuggestionHost SuggestionHostOf(std::string_view engine, bool ukOverture, bool backupUrl) {
+  if (IsOverture(engine)) {
+    if (backupUrl) return {kOvertureBackupKey, kOvertureSecureHost};
+    return ukOverture ? SuggestionHost{kOvertureUk, kOvertureUkSuggestHost}
+                      : SuggestionHost{kOverture, kOvertureSuggestHost};
+  }
+  if (core::EqualsNoCase(engine, kTeoma)) return {kTeoma, kTeomaSearchHost};
+  return {kLycos, kLycosSearchHost};
+}
+
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
-                              std::string_view keyword) {
+                              std::string_view keyword, std::string_view host) {
+  const std::string hostName = host.empty()
+                                   ? SuggestionHostOf(engine, ukOverture, backupUrl).placeholder
+                                   : std::string(host);
   std::string address;
-  if (core::EqualsNoCase(engine, kOverture) || core::EqualsNoCase(engine, kOvertureUk)) {
-    if (backupUrl) {
-      address = std::string(kHttps) + kOvertureSecureHost + kOvertureSecurePath;
-    } else {
-      address = std::string(kHttp) + (ukOverture ? kOvertureUkSuggestHost : kOvertureSuggestHost) +
-                kOvertureSuggestPath;
-    }
+  if (IsOverture(engine)) {
+    address = backupUrl ? std::string(kHttps) + hostName + kOvertureSecurePath
+                        : std::string(kHttp) + hostName + kOvertureSuggestPath;
   } else if (core::EqualsNoCase(engine, kTeoma)) {
-    address = std::string(kHttp) + kTeomaSearchHost + kTeomaSuggestPath;
+    address = std::string(kHttp) + hostName + kTeomaSuggestPath;
   } else {
-    address = std::string(kHttp) + kLycosSearchHost + kLycosSuggestPath;
+    address = std::string(kHttp) + hostName + kLycosSuggestPath;
   }
   return FillAddressTemplate(address, keyword);
+}
+
+std::string NoAnswerText(std::string_view engine, const core::settings::EngineHost& host,
+                         net::Failure failure, std::string_view reason) {
+  using Kind = core::settings::EngineHost::Kind;
+  // Neither the engine nor the network is to blame: nothing is there to answer.
+  if (host.kind != Kind::Set) return core::FormatString(kPlaceholderFailureFormat, engine);
+  if (failure == net::Failure::Resolve)
+    return core::ReplaceAll(core::FormatString(kUnresolvedHostFormat, engine), "{host}", host.host);
+  return core::FormatString(kNoAnswerFormat, engine) + " " + std::string(reason);
 }
 
 const SearchEngine* FindSearchEngine(std::string_view name) {

@@ -5,14 +5,31 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Settings.h"
 #include "keywords/Constants.h"
+#include "net/NetTexts.h"
 
 namespace ts::keywords {
 
+// The host a tab's suggestion address asks: its key in the settings' "Engine Hosts" and the
+// placeholder asked while the settings file names none.
+struct SuggestionHost {
+  const char* key;
+  const char* placeholder;
+};
+SuggestionHost SuggestionHostOf(std::string_view engine, bool ukOverture, bool backupUrl);
+
 // The suggestion address of a tab: engine name (ignoring case), the UK flag of the tab and
-// the "GoTo Backup URL" setting choose the host and path; the keyword goes in encoded.
+// the "GoTo Backup URL" setting choose the host and path; the keyword goes in encoded. host
+// replaces the placeholder host when given.
 std::string SuggestionAddress(std::string_view engine, bool ukOverture, bool backupUrl,
-                              std::string_view keyword);
+                              std::string_view keyword, std::string_view host = {});
+
+// What a tab says when no answer came from its engine at host (as the settings gave it):
+// that nothing answers a placeholder, that the user's host name could not be found, or the
+// reason the fetch gave.
+std::string NoAnswerText(std::string_view engine, const core::settings::EngineHost& host,
+                         net::Failure failure, std::string_view reason);
 
 // Puts the encoded value at every "%s" of the template; its other "%" signs stay as they are.
 std::string FillAddressTemplate(std::string_view addressTemplate, std::string_view value);

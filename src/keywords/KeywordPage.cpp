@@ -84,9 +84,13 @@ void KeywordPage::Build() {
   inputRow->addWidget(m_tips);
   layout->addWidget(input);
 
+  auto* noteRow = new QHBoxLayout;
+  m_addressNote = NewHelpNote(this);
   m_caption = PlainLabel(this);
   m_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  layout->addWidget(m_caption);
+  noteRow->addWidget(m_addressNote, 1);
+  noteRow->addWidget(m_caption);
+  layout->addLayout(noteRow);
 
   auto* results = new QGroupBox(kResultGroup, this);
   auto* resultGrid = new QVBoxLayout(results);
@@ -129,6 +133,7 @@ void KeywordPage::Build() {
   m_list->viewport()->installEventFilter(this);
 
   LoadHistory();
+  ShowAddressNote();
   m_caption->setText(Q(core::FormatString(kCaptionFormat, m_engine)));
   QMetaObject::invokeMethod(this, &KeywordPage::LookupDropDownText, Qt::QueuedConnection);
 }
@@ -147,7 +152,25 @@ void KeywordPage::FitColumns() {
   m_list->setColumnWidth(2, countWidth);
 }
 
-void KeywordPage::Enter() { LoadHistory(); }
+void KeywordPage::Enter() {
+  LoadHistory();
+  ShowAddressNote();
+}
+
+core::settings::EngineHost KeywordPage::Host() {
+  const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  const SuggestionHost host = SuggestionHostOf(m_engine, m_ukOverture, backup);
+  return settings::ReadEngineHost(m_profile, host.key, host.placeholder);
+}
+
+void KeywordPage::ShowAddressNote() {
+  using Kind = settings::EngineHost::Kind;
+  const Kind kind = Host().kind;
+  SetHelpNote(m_addressNote, kind == Kind::Set           ? ""
+                             : kind == Kind::Placeholder ? kPlaceholderNote
+                                                         : kNotAHostNameNote);
+  m_addressNote->setVisible(kind != Kind::Set);
+}
 
 void KeywordPage::ShowSearching(bool searching) {
   m_searching = searching;
@@ -184,8 +207,10 @@ void KeywordPage::Abort() {
 
 void KeywordPage::StartSearch(const std::string& keyword) {
   const bool backup = settings::Read(m_profile, settings::kGoToBackupURL) != 0;
+  m_searchedHost = Host();
   auto job = std::make_shared<SuggestionJob>(
-      net::FetchRequest{.url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword)},
+      net::FetchRequest{
+          .url = SuggestionAddress(m_engine, m_ukOverture, backup, keyword, m_searchedHost.host)},
       keyword);
   const int generation = ++m_generation;
   m_throttle.Follow(*job, [this, generation] { return generation == m_generation; });
@@ -193,8 +218,9 @@ void KeywordPage::StartSearch(const std::string& keyword) {
       job.get(), &SuggestionJob::finished, this,
       [this, generation](SuggestionOutcome outcome, const std::string& found,
                          const std::vector<std::string>& words,
-                         const std::vector<std::string>& counts, const std::string& reason) {
-        if (generation == m_generation) OnFinished(outcome, found, words, counts, reason);
+                         const std::vector<std::string>& counts, const std::string& reason,
+                         net::Failure failure) {
+        if (generation == m_generation) OnFinished(outcome, found, words, counts, reason, failure);
       },
       Qt::QueuedConnection);
   m_job = job;
@@ -205,19 +231,21 @@ void KeywordPage::StartSearch(const std::string& keyword) {
 void KeywordPage::OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                              const std::vector<std::string>& words,
                              const std::vector<std::string>& counts,
-                             const std::string& failureReason) {
+                             const std::string& failureReason, net::Failure failure) {
   m_throttle.Flush();
   ShowSearching(false);
   switch (outcome) {
     case SuggestionOutcome::Results: ShowResults(keyword, words, counts); break;
     case SuggestionOutcome::NoSuggestions: ShowNoSuggestions(keyword); break;
     case SuggestionOutcome::ToolDown: {
-      // The reason tells a user who is offline that the engine is not to blame.
       std::string text = core::FormatString(kToolDownFormat, m_engine);
       if (!failureReason.empty()) text += " " + failureReason;
       ShowStatus(text);
       break;
     }
+    case SuggestionOutcome::NoAnswer:
+      ShowStatus(NoAnswerText(m_engine, m_searchedHost, failure, failureReason));
+      break;
     case SuggestionOutcome::NotParsed: break;
   }
 }

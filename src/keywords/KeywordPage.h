@@ -8,6 +8,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "core/Settings.h"
 #include "keywords/Engines.h"
 #include "keywords/KeywordCache.h"
 #include "keywords/SuggestionJob.h"
@@ -65,6 +66,8 @@ class KeywordPage : public controls::TabPage {
   QLabel* StatusLabel() const { return m_status; }
   QLabel* ShownKeywordLabel() const { return m_shownKeyword; }
   QLabel* CaptionLabel() const { return m_caption; }
+  // Says that the engine's address is a placeholder; hidden once the user set one.
+  QLabel* AddressNote() const { return m_addressNote; }
 
   // The OPTIONS menu; with greying, its phrase items are greyed when there is no current
   // phrase (the Menu button's), without it they are not (the list's own). On an empty list
@@ -87,11 +90,14 @@ class KeywordPage : public controls::TabPage {
   void ExportCsv();
   void OnFinished(SuggestionOutcome outcome, const std::string& keyword,
                   const std::vector<std::string>& words, const std::vector<std::string>& counts,
-                  const std::string& failureReason);
+                  const std::string& failureReason, net::Failure failure);
   void ShowResults(const std::string& keyword, const std::vector<std::string>& words,
                    const std::vector<std::string>& counts);
   void ShowNoSuggestions(const std::string& keyword);
   void ShowStatus(const std::string& text);
+  // The host the next search asks, as the settings file gives it.
+  core::settings::EngineHost Host();
+  void ShowAddressNote();
   // Whether a search runs, and the Go button's caption with it.
   void ShowSearching(bool searching);
   bool CurrentPhrase(std::string& phrase) const;
@@ -107,6 +113,7 @@ class KeywordPage : public controls::TabPage {
   int m_useLocal = 0;
   bool m_ukOverture;  // the UK tab asks Overture's UK addresses
   bool m_searching = false;
+  core::settings::EngineHost m_searchedHost;  // the host the running search asks
 
   std::shared_ptr<SuggestionJob> m_job;
   int m_generation = 0;  // a job's signals count only while it is the latest
@@ -117,6 +124,7 @@ class KeywordPage : public controls::TabPage {
   QComboBox* m_keywordBox = nullptr;
   QPushButton* m_goButton = nullptr;
   controls::LinkLabel* m_tips = nullptr;
+  QLabel* m_addressNote = nullptr;
   QLabel* m_caption = nullptr;
   QPushButton* m_menuButton = nullptr;
   QPushButton* m_wipeButton = nullptr;

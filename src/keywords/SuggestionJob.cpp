@@ -10,10 +10,13 @@ void SuggestionJob::Finish(net::FetchResult result) {
   KeywordResults results;
   results.keyword = m_keyword;
   // An error answer's page is the server's, not the engine's list.
-  const SuggestionOutcome outcome = result.Ok()
-                                        ? ReadSuggestionPage(Request().url, result.body, results)
-                                        : SuggestionOutcome::ToolDown;
-  emit finished(outcome, results.keyword, results.words, results.counts, result.reason);
+  SuggestionOutcome outcome = SuggestionOutcome::ToolDown;
+  if (result.Ok())
+    outcome = ReadSuggestionPage(Request().url, result.body, results);
+  else if (result.status == net::FetchStatus::NetworkError)
+    outcome = SuggestionOutcome::NoAnswer;
+  emit finished(outcome, results.keyword, results.words, results.counts, result.reason,
+                result.failure);
 }
 
 }  // namespace ts::keywords

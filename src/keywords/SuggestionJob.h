@@ -21,7 +21,7 @@ class SuggestionJob : public net::FetchJob {
   // signal is sent.
   void finished(ts::keywords::SuggestionOutcome outcome, const std::string& keyword,
                 const std::vector<std::string>& words, const std::vector<std::string>& counts,
-                const std::string& failureReason);
+                const std::string& failureReason, ts::net::Failure failure);
 
  private:
   // Asks again once when Overture says it is unavailable, then reads the page.

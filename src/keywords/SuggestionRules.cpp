@@ -144,13 +144,24 @@ bool IsUnavailablePage(std::string_view content) {
 std::string CutField(std::string_view text) { return std::string(CutFieldView(text)); }
 
 EngineRule ChooseEngineRule(std::string_view url) {
-  // Only the host decides, so a keyword that names an engine cannot pick the wrong rule.
+  // Only the host and the path decide, so a keyword that names an engine cannot pick the wrong
+  // rule.
   const std::string_view host = HostOf(url);
   if (core::Contains(host, kLycosDomain)) return EngineRule::Lycos;
   if (core::Contains(host, kOvertureSuggestLabel) || core::Contains(host, kOvertureDomain) ||
       core::Contains(host, kOvertureUkDomain))
     return EngineRule::Overture;
   if (core::Contains(host, kTeomaDomain)) return EngineRule::Teoma;
+  // A host the user set for an engine: its suggestion path tells which.
+  const std::string_view rest = url.substr(std::min(url.find(host) + host.size(), url.size()));
+  const std::string_view path = rest.substr(0, rest.find('?'));
+  const auto pathOf = [](std::string_view addressTemplate) {
+    return addressTemplate.substr(0, addressTemplate.find('?'));
+  };
+  if (path == pathOf(kOvertureSuggestPath) || path == pathOf(kOvertureSecurePath))
+    return EngineRule::Overture;
+  if (path == pathOf(kLycosSuggestPath)) return EngineRule::Lycos;
+  if (path == pathOf(kTeomaSuggestPath)) return EngineRule::Teoma;
   return EngineRule::None;
 }
 

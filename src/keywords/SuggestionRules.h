@@ -21,7 +21,8 @@ enum class EngineRule { None, Overture, Lycos, Teoma };
 enum class SuggestionOutcome {
   Results,        // the rows (the lists may be empty)
   NoSuggestions,  // the engine has none
-  ToolDown,       // the engine did not answer
+  ToolDown,       // the engine answered with an error, or that it is unavailable
+  NoAnswer,       // no answer came (the network, the proxy, a host no server answers)
   NotParsed,      // the address matches no engine: nothing is reported
 };
 

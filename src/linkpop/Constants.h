@@ -11,7 +11,7 @@ struct LinkEngine {
   const char* name;         // also the caption, the cache pair name and the progress prefix
   const char* detailsText;  // its item of the Details menu
   const char* progressFormat;
-  const char* host;
+  const char* host;  // a placeholder, until the settings file names the engine's host
   const char* path;
   const char* query;  // "{D}" stands for the site
 };
@@ -54,6 +54,10 @@ inline constexpr const char* kWipeCacheText = "&Wipe Cache";
 inline constexpr const char* kDetailsText = "&Details";
 inline constexpr const char* kBarRangeCaption = "Bar Range: ";
 inline constexpr const char* kPlaceholderText = "*";
+// An engine at its placeholder address got no answer.
+inline constexpr const char* kPlaceholderFailure = "No server answers its placeholder address";
+// Ends the line that names the engines asking placeholder hosts.
+inline constexpr const char* kAddressNoteEnd = "see Help: Engines";
 // The fifth row: answered from the Majestic Million when it has been downloaded.
 inline constexpr const char* kMajesticCaption = "Majestic (referring subnets)";
 inline constexpr const char* kMajesticMissing = "List not downloaded";

@@ -19,8 +19,10 @@ class LinkCountJob : public net::FetchJob {
 
  signals:
   // The counts found on the engine's page (none when no answer came); failureReason: why the
-  // page did not come, empty when it did.
-  void finished(std::vector<ts::linkpop::FoundCount> counts, std::string failureReason);
+  // page did not come, empty when it did; answered: false when no answer came at all (the
+  // network, the proxy, a host no server answers).
+  void finished(std::vector<ts::linkpop::FoundCount> counts, std::string failureReason,
+                bool answered);
 
  private:
   void Finish(net::FetchResult result) override;

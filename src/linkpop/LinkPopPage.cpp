@@ -66,12 +66,11 @@ LinkPopPage::LinkPopPage(core::ProfileStore& profile, std::string dataDir, QWidg
           [this](int, const QString& text) {
             if (m_majesticWaiting) m_majesticLabel->setText(text);
           });
-  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
-    if (m_majesticWaiting) controls::ShowWarning(message.toStdString());
-  });
   connect(m_lists, &toplists::TopListsService::updateFinished, this, [this] {
+    const bool asked = m_majesticWaiting;
     m_majesticWaiting = false;
     if (IsBuilt()) ShowMajesticCount();
+    if (asked && !m_lists->Problems().empty()) controls::ShowWarning(m_lists->ProblemsMessage());
   });
   connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt() && !m_majesticWaiting) ShowMajesticCount();
@@ -105,6 +104,8 @@ void LinkPopPage::Build() {
   urlRow->addWidget(m_siteBox, 1);
   urlRow->addWidget(m_goButton);
   outer->addWidget(urlFrame);
+  m_addressNote = NewHelpNote(this);
+  outer->addWidget(m_addressNote);
 
   auto* linkFrame = new QGroupBox(Q(kLinkFrameText), this);
   auto* grid = new QGridLayout(linkFrame);
@@ -189,6 +190,7 @@ void LinkPopPage::Build() {
             [this](const QString& text) { ShowStatusText(text.toStdString()); });
   }
 
+  ShowAddressNote();
   // The page as it is first shown: all texts empty but Bar Range.
   ShowInput();
   ShowState();
@@ -247,6 +249,15 @@ void LinkPopPage::ShowState() {
   m_goButton->setText(Q(Searching() ? kAbortText : kGoText));
 }
 
+void LinkPopPage::Enter() { ShowAddressNote(); }
+
+void LinkPopPage::ShowAddressNote() {
+  m_hosts = ReadEngineHosts(m_profile);
+  const std::string note = linkpop::AddressNote(m_hosts);
+  SetHelpNote(m_addressNote, note);
+  m_addressNote->setVisible(!note.empty());
+}
+
 bool LinkPopPage::Leave() {
   const bool ok = ReadInput(false);
   WriteChartRange();
@@ -300,18 +311,21 @@ void LinkPopPage::Go() {
 void LinkPopPage::StartRetrieval(int engine) {
   const LinkEngine& e = Engine(engine);
   const auto k = static_cast<std::size_t>(engine);
-  auto job = std::make_shared<LinkCountJob>(net::FetchRequest{.url = BuildLinkQuery(engine, m_site),
-                                                              .byteLimit = kByteLimit,
-                                                              .progressFormat = e.progressFormat},
-                                            m_site);
+  m_askedHosts[k] = m_hosts[k];
+  auto job = std::make_shared<LinkCountJob>(
+      net::FetchRequest{.url = BuildLinkQuery(engine, m_site, m_hosts[k].host),
+                        .byteLimit = kByteLimit,
+                        .progressFormat = e.progressFormat},
+      m_site);
   m_throttles[k]->Clear();
   const int search = m_search;
   m_throttles[k]->Follow(*job, [this, search, k] { return search == m_search && m_jobs[k]; });
   connect(
       job.get(), &LinkCountJob::finished, this,
-      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason) {
+      [this, search, engine](const std::vector<FoundCount>& counts, const std::string& reason,
+                             bool answered) {
         if (search == m_search && m_jobs[static_cast<std::size_t>(engine)])
-          OnFinished(engine, counts, reason);
+          OnFinished(engine, counts, reason, answered);
       },
       Qt::QueuedConnection);
   m_jobs[k] = job;
@@ -346,8 +360,8 @@ void LinkPopPage::ShowStatusText(const std::string& text) {
   ShowState();
 }
 
-void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
-                             std::string reason) {
+void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts, std::string reason,
+                             bool answered) {
   const auto k = static_cast<std::size_t>(engine);
   m_throttles[k]->Flush();
   const std::string site = m_jobs[k]->Site();
@@ -363,6 +377,9 @@ void LinkPopPage::OnFinished(int engine, const std::vector<FoundCount>& counts,
   if (counted) return;
   // A phase or byte count left behind would read as a fetch still under way.
   if (reason.empty()) reason = net::FailureText(net::Failure::BadAnswer);
+  // Nothing is there to answer: neither the engine nor the network is to blame.
+  if (!answered && m_askedHosts[k].kind != core::settings::EngineHost::Kind::Set)
+    reason = kPlaceholderFailure;
   ReadInput(true);
   m_shown.ShowFailure(engine, std::move(reason));
   ShowInput();
@@ -461,7 +478,9 @@ void LinkPopPage::ShowDetailsMenu() {
 void LinkPopPage::OpenLinkQuery(int engine) {
   ReadInput(false);
   m_site = NormalizeSite(m_site);
-  net::OpenAddress(BuildLinkQuery(engine, m_site));  // failures are not reported here
+  net::OpenAddress(BuildLinkQuery(
+      engine, m_site,
+      m_hosts[static_cast<std::size_t>(engine)].host));  // failures are not reported here
 }
 
 void LinkPopPage::WipeCache() {

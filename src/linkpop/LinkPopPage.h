@@ -9,6 +9,7 @@
 
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "core/Settings.h"
 #include "linkpop/Constants.h"
 #include "linkpop/LinkCache.h"
 #include "linkpop/LinkCountJob.h"
@@ -33,6 +34,7 @@ class LinkPopPage : public controls::TabPage {
               toplists::TopListsService* lists = nullptr);
   ~LinkPopPage() override;
 
+  void Enter() override;
   bool Leave() override;
   bool HasGoButton() const override { return true; }
   // Starts the four counts of the typed site (those the cache cannot show), or aborts them.
@@ -65,6 +67,8 @@ class LinkPopPage : public controls::TabPage {
   QLabel* MajesticLabel() const { return m_majesticLabel; }
   QProgressBar* MajesticBar() const { return m_majesticBar; }
   QPushButton* MajesticDownloadButton() const { return m_majesticDownload; }
+  // Names the engines whose address is a placeholder; hidden once the user set them all.
+  QLabel* AddressNote() const { return m_addressNote; }
 
  protected:
   void Build() override;
@@ -82,7 +86,8 @@ class LinkPopPage : public controls::TabPage {
 
   void Abort();
   void StartRetrieval(int engine);
-  void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason);
+  void OnFinished(int engine, const std::vector<FoundCount>& counts, std::string failureReason,
+                  bool answered);
   void StoreCounts(const std::string& site);
   void SetBarRanges();
   void LoadHistory();
@@ -91,6 +96,8 @@ class LinkPopPage : public controls::TabPage {
   // The fifth row for m_majesticSite, or the offer to download the list.
   void ShowMajesticCount();
   void DownloadMajestic();
+  // Reads the engines' hosts from the settings and says which are placeholders.
+  void ShowAddressNote();
 
   core::ProfileStore& m_profile;
   std::string m_dataDir;
@@ -106,6 +113,8 @@ class LinkPopPage : public controls::TabPage {
   std::string m_site;    // as typed, until a search or lookup normalises it
   int m_chartRange = 0;  // "Bar Range"
   LinkCounts m_shown;
+  std::array<core::settings::EngineHost, kEngineCount> m_hosts;  // read when the tab is entered
+  std::array<core::settings::EngineHost, kEngineCount> m_askedHosts;  // by the running fetches
 
   QComboBox* m_siteBox = nullptr;
   QPushButton* m_goButton = nullptr;
@@ -115,6 +124,7 @@ class LinkPopPage : public controls::TabPage {
   std::array<QLabel*, kEngineCount> m_countLabels{};
   std::array<QProgressBar*, kEngineCount> m_bars{};
   QLabel* m_statusLabel = nullptr;
+  QLabel* m_addressNote = nullptr;
   QLineEdit* m_barRangeEdit = nullptr;
 
   std::unique_ptr<toplists::TopListsService> m_ownLists;

@@ -1,6 +1,7 @@
 #include "linkpop/LinkPopRules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Text.h"
 #include "linkpop/Constants.h"
@@ -51,11 +52,57 @@ int EngineIndexIn(std::string_view text) {
   return -1;
 }
 
-std::string BuildLinkQuery(int engine, std::string_view site) {
+std::string BuildLinkQuery(int engine, std::string_view site, std::string_view host) {
   const LinkEngine& e = kEngines.at(static_cast<std::size_t>(engine));
   const std::string query =
       core::ReplaceAll(e.query, kSitePlaceholder, core::EncodeQueryValue(site));
-  return std::string(kScheme) + e.host + e.path + "?" + query;
+  return std::string(kScheme) + std::string(host.empty() ? e.host : host) + e.path + "?" + query;
+}
+
+std::array<core::settings::EngineHost, kEngineCount> ReadEngineHosts(core::ProfileStore& store) {
+  std::array<core::settings::EngineHost, kEngineCount> hosts;
+  for (std::size_t i = 0; i < hosts.size(); ++i)
+    hosts[i] = core::settings::ReadEngineHost(store, kEngines[i].name, kEngines[i].host);
+  return hosts;
+}
+
+namespace {
+
+// "A", "A and B", "A, B and C".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string AddressNote(const std::array<core::settings::EngineHost, kEngineCount>& hosts) {
+  using Kind = core::settings::EngineHost::Kind;
+  std::vector<std::string> placeholders, notHostNames;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    if (hosts[i].kind == Kind::Placeholder) placeholders.emplace_back(kEngines[i].name);
+    if (hosts[i].kind == Kind::NotAHostName) notHostNames.emplace_back(kEngines[i].name);
+  }
+  std::vector<std::string> parts;
+  if (placeholders.size() == 1) parts.push_back(placeholders[0] + "'s address is a placeholder");
+  if (placeholders.size() > 1)
+    parts.push_back("The addresses of " + NameList(placeholders) + " are placeholders");
+  if (notHostNames.size() == 1)
+    parts.push_back(notHostNames[0] + "'s address in the settings file is not a host name");
+  if (notHostNames.size() > 1)
+    parts.push_back("The addresses of " + NameList(notHostNames) +
+                    " in the settings file are not host names");
+  if (parts.empty()) return {};
+  std::string note;
+  for (std::string& part : parts) {
+    if (!note.empty() && part.rfind("The ", 0) == 0) part[0] = 't';  // names keep their case
+    note += part + "; ";
+  }
+  return note + kAddressNoteEnd;
 }
 
 std::string ProgressShownText(std::string_view status) {

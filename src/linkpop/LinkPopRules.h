@@ -2,9 +2,13 @@
 // Small rules of the link popularity page: how a typed site becomes the key of the cache and
 // the queries, which cached counts can be shown again, how counts become bar positions, and
 // how the engines' query addresses and the page's messages are made.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/Settings.h"
+#include "linkpop/Constants.h"
 
 namespace ts::linkpop {
 
@@ -32,8 +36,15 @@ int BarPosition(int count, int range);
 // Index of the first engine name found in text, tested in index order; -1 for none.
 int EngineIndexIn(std::string_view text);
 
-// The engine's link query for the site, with the site encoded as a query value.
-std::string BuildLinkQuery(int engine, std::string_view site);
+// The engine's link query for the site, with the site encoded as a query value; host replaces
+// the engine's placeholder host when given.
+std::string BuildLinkQuery(int engine, std::string_view site, std::string_view host = {});
+
+// The engines' hosts as the settings file gives them (the engine's name is its key in
+// "Engine Hosts").
+std::array<core::settings::EngineHost, kEngineCount> ReadEngineHosts(core::ProfileStore& store);
+// The line that says which engines still ask a placeholder host; empty when none does.
+std::string AddressNote(const std::array<core::settings::EngineHost, kEngineCount>& hosts);
 
 // What a status or progress text shows: all of it, or what follows its first ":" and the
 // character after that.

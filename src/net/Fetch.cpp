@@ -66,8 +66,8 @@ bool ResolveRedirect(const std::string& base, std::string_view location, std::st
 
 Failure FailureOf(CURLcode res) {
   switch (res) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::Resolve;
+    case CURLE_COULDNT_RESOLVE_HOST: return Failure::Resolve;
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::ResolveProxy;
     case CURLE_COULDNT_CONNECT: return Failure::Connect;
     case CURLE_PROXY: return Failure::Proxy;
     case CURLE_OPERATION_TIMEDOUT: return Failure::Timeout;
@@ -416,6 +416,7 @@ FetchResult FetchOperation::Complete() {
   m_result.body = DecodePage(m_result.body, m_result.Header("Content-Type"), m_result.cutShort);
   if (m_result.httpCode >= 400) {
     m_result.status = FetchStatus::HttpError;
+    m_result.failure = Failure::ErrorStatus;
     m_result.reason = ReasonFor(Failure::ErrorStatus);
   } else {
     m_result.status = FetchStatus::Ok;
@@ -437,6 +438,7 @@ std::optional<FetchResult> FetchOperation::RefuseInterstitial(const std::string&
 FetchResult FetchOperation::Fail(FetchStatus status, std::string_view detail, Failure failure) {
   m_result.status = status;
   m_result.detail = std::string(detail);
+  m_result.failure = failure;
   m_result.reason = ReasonFor(failure);
   if (status != FetchStatus::Aborted) ReportPendingCloses();
   return std::move(m_result);

@@ -70,6 +70,7 @@ struct FetchResult {
   std::string body;
   // Why the page did not come, as a sentence for the user; empty when it came.
   std::string reason;
+  Failure failure = Failure::None;  // the kind of that reason
   // The transfer's own words for a failure (libcurl's error text, or which redirect rule
   // stopped it), for tests and diagnostics; empty when it came.
   std::string detail;

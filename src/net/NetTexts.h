@@ -1,5 +1,6 @@
 #pragma once
 // Texts and fixed values of the download engine.
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -51,6 +52,7 @@ inline constexpr std::string_view kProxyCertificateNotVerified =
 enum class Failure {
   None,
   Resolve,
+  ResolveProxy,
   Connect,
   Proxy,
   Timeout,
@@ -68,11 +70,19 @@ enum class Failure {
   Other,
 };
 
+// The advice that ends some of the failure texts below ("...: try again later."), so that a
+// page listing many failures can give shared advice once.
+inline constexpr std::array<std::string_view, 4> kFailureHints{
+    "check the network or the proxy settings", "check the proxy settings", "try again later",
+    "try again"};
+
 inline constexpr std::string_view FailureText(Failure failure) {
   switch (failure) {
     case Failure::None: return {};
     case Failure::Resolve:
       return "Could not resolve the server's name: check the network or the proxy settings.";
+    case Failure::ResolveProxy:
+      return "Could not resolve the proxy's name: check the proxy settings.";
     case Failure::Connect:
       return "Could not connect to the server: check the network or the proxy settings.";
     case Failure::Proxy: return "The proxy refused the connection: check the proxy settings.";

@@ -43,9 +43,6 @@ SitePopPage::SitePopPage(core::ProfileStore& profile, std::string dataDir, QWidg
             if (percent >= 0) m_listProgress->setValue(percent);
             ShowStatus(text.toStdString());
           });
-  connect(m_lists, &toplists::TopListsService::updateFailed, this, [this](const QString& message) {
-    if (m_waitingForLists) m_listProblems.push_back(message.toStdString());
-  });
   connect(m_lists, &toplists::TopListsService::updateFinished, this, &SitePopPage::OnListsFinished);
   connect(m_lists, &toplists::TopListsService::listsChanged, this, [this] {
     if (IsBuilt()) ShowSource();
@@ -146,8 +143,7 @@ void SitePopPage::Build() {
 }
 
 bool SitePopPage::UsesTopLists() const {
-  return core::settings::Read(m_profile, core::settings::kSitePopSource) ==
-         core::settings::kSourceTopLists;
+  return core::settings::SitePopSource(m_profile) == core::settings::kSourceTopLists;
 }
 
 void SitePopPage::Enter() { ShowSource(); }
@@ -456,7 +452,6 @@ void SitePopPage::LookUpInLists(const std::vector<std::string>& sites) {
 void SitePopPage::StartListDownload() {
   m_listsDownloadTried = true;
   m_waitingForLists = true;
-  m_listProblems.clear();
   ShowFetching(true);
   m_listProgress->setRange(0, 0);
   m_listProgress->show();
@@ -476,12 +471,7 @@ void SitePopPage::EndListDownload() {
 void SitePopPage::OnListsFinished() {
   if (!m_waitingForLists) return;
   EndListDownload();
-  if (!m_listProblems.empty()) {
-    std::string message;
-    for (const std::string& problem : m_listProblems)
-      message += (message.empty() ? "" : "\n") + problem;
-    controls::ShowWarning(message);
-  }
+  if (!m_lists->Problems().empty()) controls::ShowWarning(m_lists->ProblemsMessage());
   std::vector<std::string> sites;
   sites.swap(m_pendingSites);
   if (!sites.empty()) {

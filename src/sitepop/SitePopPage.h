@@ -111,9 +111,8 @@ class SitePopPage : public controls::TabPage {
   bool m_waitingForLists = false;           // Go is waiting for the lists' download
   bool m_listsDownloadTried = false;        // a Go starts it once; Options again
   std::vector<std::string> m_pendingSites;  // what to look up once they are here
-  std::vector<std::string> m_listProblems;
-  std::shared_ptr<SiteStatsJob> m_job;  // the running fetch
-  int m_generation = 0;                 // a job's signals count only while it is the latest
+  std::shared_ptr<SiteStatsJob> m_job;      // the running fetch
+  int m_generation = 0;                     // a job's signals count only while it is the latest
   net::StatusThrottle m_throttle;
   SiteRows m_rows;             // the list's rows, in list order
   core::LegacyTexts m_legacy;  // Windows texts of the file read, saved back as they were

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 
+#include "core/FileIo.h"
+
 namespace ts::suggest {
 
 namespace {
@@ -243,15 +245,6 @@ bool SearchHistory::CreateSchema(std::string* why) {
   return made;
 }
 
-std::string SearchHistory::SetAsideName(const std::string& path) {
-  const std::string base =
-      path + ".damaged-" +
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-  std::string name = base;
-  for (int n = 2; QFile::exists(Q(name)); ++n) name = base + "-" + std::to_string(n);
-  return name;
-}
-
 bool SearchHistory::Open(const std::string& path, std::string* message) {
   Disconnect();
   m_path = path;
@@ -291,10 +284,10 @@ bool SearchHistory::Open(const std::string& path, std::string* message) {
 
 bool SearchHistory::SetAside(const std::string& why, std::string* message) {
   Disconnect();
-  const std::string aside = SetAsideName(m_path);
   // A journal left beside the file belongs to it, not to the new database.
   const QString journal = Q(m_path + "-journal");
-  if (!QFile::rename(Q(m_path), Q(aside))) {
+  const std::string aside = core::SetAsideDamaged(m_path);
+  if (aside.empty()) {
     if (message)
       *message = "The search history " + m_path + " cannot be read (" + why +
                  ") nor set aside; no history is kept.";

@@ -16,8 +16,8 @@
 // snapshots then taking a service with no phrase in them as one that did not answer.
 // Each snapshot is written in one transaction, so a crash or a full disk loses at most the
 // snapshot being written. A file that is not such a database (not SQLite, another program's,
-// a later version's, damaged) is renamed to "<name>.damaged-<date>-<time>" and a new one is
-// begun; the caller gets the sentence to show once.
+// a later version's, damaged) is set aside as "<name>-<date>-<time>.damaged"
+// (core::SetAsideDamaged) and a new one is begun; the caller gets the sentence to show once.
 //
 // Used from the thread that opened it; only Write may run on another, while the history waits.
 #include <QHash>
@@ -101,10 +101,6 @@ class SearchHistory {
 
   bool Delete(const HistoryKey& key, std::string* error = nullptr);
   bool DeleteAll(std::string* error = nullptr);
-
-  // Where a damaged file was put aside at path (never over an earlier one): the time, and
-  // a number when that name is taken.
-  static std::string SetAsideName(const std::string& path);
 
  private:
   bool Connect(std::string* why);

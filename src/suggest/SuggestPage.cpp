@@ -1,5 +1,6 @@
 #include "suggest/SuggestPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -54,6 +55,10 @@ using core::Q;
 bool AskYes(const std::string& question) {
   return controls::ShowMessage(question, controls::Buttons::YesNoCancel) == controls::Answer::Yes;
 }
+
+// The bar of a search that ended with failures.
+const QColor kFailedColour(0xc0, 0x39, 0x2b);
+const QColor kPartialColour(0xd3, 0x8b, 0x10);
 
 std::string WaitText(const std::string& service, int waitMs) {
   const int seconds = (waitMs + 999) / 1000;
@@ -228,7 +233,6 @@ void SuggestPage::BuildWidgets() {
   auto* compareLabel = new QLabel(QStringLiteral("&Compare with:"), results);
   compareLabel->setBuddy(m_compare);
   m_shown = new controls::ElidedLabel(results);
-  m_shown->setText(QStringLiteral("*"));
   m_shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_shown->setObjectName(QStringLiteral("shown"));
 
@@ -301,9 +305,9 @@ void SuggestPage::BuildWidgets() {
   m_progress = new QProgressBar(results);
   m_progress->setRange(0, 1);
   m_progress->setValue(0);
-  m_progress->setFormat(QStringLiteral("%v of %m"));
+  m_progress->setTextVisible(false);  // nothing to count before the first search
   m_progress->setAccessibleName(QStringLiteral("Requests answered"));
-  m_status = new QLabel(QStringLiteral("*"), results);
+  m_status = new QLabel(results);
   m_status->setWordWrap(true);
   m_status->setTextFormat(Qt::PlainText);
   m_status->setObjectName(QStringLiteral("status"));
@@ -557,6 +561,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   FinishSnapshot();  // of the search shown until now
   m_shownKey = key;
   m_problems.clear();
+  m_failures.clear();
   m_comparedNote.clear();
   m_snapshot = 0;
   m_answered = AnsweredOfCached(key, rows);
@@ -567,8 +572,7 @@ bool SuggestPage::ShowCached(const SearchKey& key) {
   m_model->Show(key.services, std::move(rows));
   FillComparisons();
   m_shown->setText(Q(key.phrase));
-  m_progress->setRange(0, 1);
-  m_progress->setValue(1);
+  ShowBar(Bar::Cached, 1, 1);
   SetStatus(kResultsShown);
   return true;
 }
@@ -592,7 +596,10 @@ void SuggestPage::Start(const SearchKey& key, bool compare) {
   m_shownKey = key;
   m_answered.assign(key.services.size(), true);
   m_problems.clear();
+  m_failures.clear();
+  m_latestProblem.clear();
   m_waitNote.clear();
+  m_requestsAnswered = 0;
   m_comparedNote.clear();
   m_snapshot = 0;
   m_compareWhenDone = compare;
@@ -621,6 +628,7 @@ void SuggestPage::Abort() {
 
 void SuggestPage::OnAnswer(int service, const std::vector<std::string>& suggestions, int rank,
                            const std::string& group) {
+  ++m_requestsAnswered;
   m_model->Add(service, suggestions, rank, group);
 }
 
@@ -628,9 +636,19 @@ void SuggestPage::OnProblem(int service, const QString& text) {
   // Its phrases are then not compared with another search's: they would look dropped.
   if (service >= 0 && static_cast<std::size_t>(service) < m_answered.size())
     m_answered[static_cast<std::size_t>(service)] = false;
-  const std::string sentence = text.toStdString();
-  if (std::find(m_problems.begin(), m_problems.end(), sentence) == m_problems.end())
-    m_problems.push_back(sentence);
+  m_latestProblem = text.toStdString();
+  const std::string& name = m_shownKey.services.at(static_cast<std::size_t>(service));
+  // A service's first problem stands for the rest of its requests.
+  if (std::any_of(m_failures.begin(), m_failures.end(),
+                  [&](const ServiceFailure& f) { return f.service == name; }))
+    return;
+  // In the services' order, whichever answered first.
+  const auto later =
+      std::find_if(m_failures.begin(), m_failures.end(), [&](const ServiceFailure& f) {
+        const auto& names = m_shownKey.services;
+        return std::find(names.begin(), names.end(), f.service) - names.begin() > service;
+      });
+  m_failures.insert(later, {name, text.toStdString()});
 }
 
 void SuggestPage::OnSlowedDown(int service, int waitMs) {
@@ -639,19 +657,23 @@ void SuggestPage::OnSlowedDown(int service, int waitMs) {
 }
 
 void SuggestPage::OnProgress(int finished, int total) {
-  m_progress->setRange(0, std::max(total, 1));
-  m_progress->setValue(finished);
   if (!m_search->Running()) return;
+  ShowBar(Bar::Running, finished, total);
   std::string text =
       std::to_string(finished) + " of " + std::to_string(total) + " requests answered.";
   if (!m_waitNote.empty()) text += " " + m_waitNote;
-  if (!m_problems.empty()) text += " " + m_problems.back();
+  if (!m_latestProblem.empty()) text += " " + m_latestProblem;
   SetStatus(text);
 }
 
 void SuggestPage::OnFinished() {
   m_go->setText(QString::fromLatin1(kGoText));
   m_again->setEnabled(true);
+  const int total = m_search->Total();
+  ShowBar(m_requestsAnswered >= total ? Bar::Complete
+          : m_requestsAnswered == 0   ? Bar::Failed
+                                      : Bar::Partial,
+          m_requestsAnswered, total);
   const auto& rows = m_model->List().Rows();
   if (!rows.empty()) {
     m_cache.Store(m_shownKey, rows);
@@ -673,9 +695,11 @@ void SuggestPage::OnFinished() {
 
 void SuggestPage::ShowStatusOfSearch() {
   const auto& rows = m_model->List().Rows();
-  std::string text;
-  for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
-  if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : " " + text);
+  const bool allFailed = m_requestsAnswered == 0 && m_search->Total() > 0 &&
+                         m_failures.size() == m_shownKey.services.size();
+  std::string text = FailureLines(m_failures, allFailed);
+  for (const std::string& p : m_problems) text += (text.empty() ? "" : "\n") + p;
+  if (!m_comparedNote.empty()) text = m_comparedNote + (text.empty() ? "" : "\n" + text);
   if (text.empty()) text = rows.empty() ? kNoSuggestions : kResultsShown;
   SetStatus(text);
 }
@@ -854,15 +878,48 @@ void SuggestPage::OnCacheSaved() {
     if (m_search->Running()) {
       SetStatus(m_status->text().toStdString() + " " + sentence);
     } else {
-      std::string text;
-      for (const std::string& p : m_problems) text += (text.empty() ? "" : " ") + p;
-      SetStatus(text);
+      ShowStatusOfSearch();
     }
   }
   if (m_saveAgain) SaveCache();
 }
 
 void SuggestPage::SetStatus(const std::string& text) { m_status->setText(Q(text)); }
+
+void SuggestPage::ShowBar(Bar state, int answered, int total) {
+  m_bar = state;
+  QPalette palette = m_progress->palette();
+  palette.setColor(QPalette::Highlight, state == Bar::Failed ? kFailedColour
+                                        : state == Bar::Partial
+                                            ? kPartialColour
+                                            : QApplication::palette().color(QPalette::Highlight));
+  m_progress->setPalette(palette);
+  m_progress->setTextVisible(true);
+  const QString of = QString::number(answered) + QStringLiteral(" of ") + QString::number(total);
+  switch (state) {
+    case Bar::None:
+      m_progress->setTextVisible(false);
+      m_progress->setRange(0, 1);
+      m_progress->setValue(0);
+      return;
+    case Bar::Running:
+      m_progress->setFormat(of);
+      m_progress->setRange(0, std::max(total, 1));
+      m_progress->setValue(answered);
+      return;
+    case Bar::Complete: m_progress->setFormat(of + QStringLiteral(" answered")); break;
+    case Bar::Partial:
+      m_progress->setFormat(of + QStringLiteral(" answered, the rest failed"));
+      break;
+    case Bar::Failed:
+      m_progress->setFormat(QStringLiteral("None of %1 answered").arg(total));
+      break;
+    case Bar::Cached: m_progress->setFormat(QStringLiteral("From the cache")); break;
+  }
+  // A finished search fills the bar; its colour and text tell how it went.
+  m_progress->setRange(0, 1);
+  m_progress->setValue(1);
+}
 
 bool SuggestPage::Grouped() const { return m_views && m_views->currentWidget() == m_tree; }
 

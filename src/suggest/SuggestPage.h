@@ -29,6 +29,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/TabPage.h"
 #include "core/ProfileStore.h"
+#include "suggest/Failures.h"
 #include "suggest/Modifiers.h"
 #include "suggest/SearchHistory.h"
 #include "suggest/Services.h"
@@ -93,6 +94,9 @@ class SuggestPage : public controls::TabPage {
   bool Grouped() const;
   SuggestSearch& Search() { return *m_search; }
   const SuggestModel& Model() const { return *m_model; }
+  // What the bar under the list shows: the search running, or how the shown one ended.
+  enum class Bar { None, Running, Complete, Partial, Failed, Cached };
+  Bar BarState() const { return m_bar; }
   // The menu of the list's commands; the items that need rows, a selection or a current
   // phrase are greyed without them.
   controls::Menu CommandsMenu();
@@ -168,6 +172,8 @@ class SuggestPage : public controls::TabPage {
   void ShowStatusOfSearch();
   Market ChosenMarket() const;
   void SetStatus(const std::string& text);
+  // answered of total requests.
+  void ShowBar(Bar state, int answered, int total);
   void OpenIn(const Service& service);
   void RememberChoices();
 
@@ -185,9 +191,13 @@ class SuggestPage : public controls::TabPage {
 
   // The search on the screen: its key and the problems its services had, each said once.
   SearchKey m_shownKey;
-  std::vector<std::string> m_problems;
-  std::vector<bool> m_answered;  // per service column: no request of it failed
+  std::vector<std::string> m_problems;     // of the page: its cache, its snapshots
+  std::vector<ServiceFailure> m_failures;  // of the services, the first of each
+  std::string m_latestProblem;             // shown while the search runs
+  std::vector<bool> m_answered;            // per service column: no request of it failed
   std::string m_waitNote;
+  int m_requestsAnswered = 0;  // requests whose answer was read
+  Bar m_bar = Bar::None;
   int m_widestNumber = 0;  // of the rows shown
   int m_widestGroup = 0;   // pixels
   // The snapshot the shown rows were kept as (0: shown from the cache), and whether the

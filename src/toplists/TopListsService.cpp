@@ -12,8 +12,22 @@ TopListsService::TopListsService(std::string dataDir, QObject* parent)
     emit listsChanged();
   });
   connect(&m_update, &TopListsUpdate::progress, this, &TopListsService::updateProgress);
-  connect(&m_update, &TopListsUpdate::failed, this, &TopListsService::updateFailed);
+  // The one in use stays; the pages tell the user once the download ended.
+  connect(&m_update, &TopListsUpdate::failed, this,
+          [this](const QString& message) { m_problems.push_back(message.toStdString()); });
   connect(&m_update, &TopListsUpdate::finished, this, &TopListsService::updateFinished);
+}
+
+void TopListsService::StartUpdate() {
+  if (m_update.IsRunning()) return;
+  m_problems.clear();
+  m_update.Start();
+}
+
+std::string TopListsService::ProblemsMessage() const {
+  std::string message;
+  for (const std::string& problem : m_problems) message += (message.empty() ? "" : "\n") + problem;
+  return message;
 }
 
 std::string TopListsService::RefreshNote(std::int64_t nowMs) const {

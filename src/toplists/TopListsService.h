@@ -4,8 +4,7 @@
 // all and two never write the same files.
 //
 //   connect(lists, &TopListsService::updateProgress, this, &Page::showListProgress);
-//   connect(lists, &TopListsService::updateFailed, this, &Page::showListProblem);
-//   connect(lists, &TopListsService::updateFinished, this, &Page::listsUpdated);
+//   connect(lists, &TopListsService::updateFinished, this, &Page::listsUpdated);  // Problems()
 //   connect(lists, &TopListsService::listsChanged, this, &Page::refresh);
 //   lists->StartUpdate();
 #include <QObject>
@@ -38,18 +37,21 @@ class TopListsService : public QObject {
 
   // Downloads both lists unless a download is running; the lists in use stay until each new
   // one is in place.
-  void StartUpdate() { m_update.Start(); }
+  void StartUpdate();
   // Nothing more of the running download is reported.
   void AbortUpdate() { m_update.Abort(); }
   bool IsUpdating() const { return m_update.IsRunning(); }
   // Where the lists come from; both real lists unless set.
   void SetSources(std::vector<ListSource> sources) { m_update.SetSources(std::move(sources)); }
+  // Why lists of the latest download could not be fetched or were refused, a sentence naming
+  // the list each; empty when none failed. Read when updateFinished comes.
+  const std::vector<std::string>& Problems() const { return m_problems; }
+  // The one message for all of them, a line each.
+  std::string ProblemsMessage() const;
 
  signals:
   // The list being downloaded: percent, or -1 while its size is unknown, and what to show.
   void updateProgress(int percent, const QString& text);
-  // A list could not be fetched or was refused; the one in use stays.
-  void updateFailed(const QString& message);
   // The download has ended (not sent after AbortUpdate()).
   void updateFinished();
   // A list was put in place and is open now.
@@ -58,6 +60,7 @@ class TopListsService : public QObject {
  private:
   TopLists m_lists;
   TopListsUpdate m_update;
+  std::vector<std::string> m_problems;
 };
 
 }  // namespace ts::toplists

@@ -12,6 +12,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 #include "app/AboutPage.h"
 #include "app/HelpPage.h"
@@ -244,6 +246,25 @@ TEST_F(MainWindowTest, ShowingATabFocusesItsFirstInputAndCtrlKeysSwitchTabs) {
           << "key " << c.key << " from " << before;
     }
   }
+}
+
+TEST_F(MainWindowTest, ThePlaceholderNoteOpensHelpAtTheEnginesSection) {
+  auto sheet = MakeSheet();
+  Show(*sheet);
+  keywords::KeywordPage* lycos = sheet->KeywordPages()[2];
+  ASSERT_TRUE(sheet->SetActivePage(lycos));
+  QLabel* note = lycos->AddressNote();
+  ASSERT_TRUE(note->text().contains("href=\"engines\"")) << note->text().toStdString();
+  emit note->linkActivated("engines");
+  EXPECT_EQ(sheet->ActivePage(), &sheet->Help());
+  QTextBrowser* help = sheet->Help().TextView();
+  ASSERT_TRUE(test::WaitUntil([&] { return help->verticalScrollBar()->value() > 0; }));
+  // The section's heading is at the top of the view.
+  const QTextCursor heading = help->document()->find("Engines: which tabs answer today");
+  ASSERT_FALSE(heading.isNull());
+  const int top = help->cursorRect(heading).top();
+  EXPECT_GE(top, 0);
+  EXPECT_LT(top, help->viewport()->height() / 3);
 }
 
 TEST_F(MainWindowTest, DoubleClickLooksUpOnTheTabOfTheListOnly) {

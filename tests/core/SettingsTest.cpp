@@ -1,7 +1,10 @@
 #include "core/Settings.h"
 
+#include "core/FileIo.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace ts::core::settings {
 
@@ -112,6 +115,55 @@ TEST(Settings, IniStoreLeavesTheFileAloneWhenAValueIsWrittenAgainUnchanged) {
   IniProfileStore again("Quillmere Technologies", "settings_unchanged_test");
   EXPECT_EQ(Read(again, kFirstTime), 1);
   EXPECT_EQ(again.GetProfileString("Overture", "1", ""), "blue widgets");
+}
+
+TEST(Settings, AnEngineHostIsAHostNameWithAnOptionalPortOrThePlaceholder) {
+  using Kind = EngineHost::Kind;
+  const struct {
+    const char* what;
+    const char* given;  // nullptr: no key
+    Kind kind;
+    const char* host;
+  } cases[] = {
+      {"none given", nullptr, Kind::Placeholder, "search.lycos.example"},
+      {"empty", "  ", Kind::Placeholder, "search.lycos.example"},
+      {"a host", " search.lycos.com ", Kind::Set, "search.lycos.com"},
+      {"with a port", "127.0.0.1:8080", Kind::Set, "127.0.0.1:8080"},
+      {"one label", "mirror", Kind::Set, "mirror"},
+      {"another reserved name", "lycos.EXAMPLE", Kind::Placeholder, "lycos.EXAMPLE"},
+      {"with a scheme", "http://search.lycos.com", Kind::NotAHostName, "search.lycos.example"},
+      {"with a path", "search.lycos.com/x", Kind::NotAHostName, "search.lycos.example"},
+      {"with a user", "me@search.lycos.com", Kind::NotAHostName, "search.lycos.example"},
+      {"a blank inside", "search lycos.com", Kind::NotAHostName, "search.lycos.example"},
+      {"port zero", "mirror:0", Kind::NotAHostName, "search.lycos.example"},
+      {"port too large", "mirror:65536", Kind::NotAHostName, "search.lycos.example"},
+      {"empty port", "mirror:", Kind::NotAHostName, "search.lycos.example"},
+      {"empty label", "search..lycos.com", Kind::NotAHostName, "search.lycos.example"},
+  };
+  for (const auto& c : cases) {
+    MemoryProfileStore store;
+    if (c.given) store.WriteProfileString(kEngineHostsSection, "Lycos", c.given);
+    const EngineHost host = ReadEngineHost(store, "Lycos", "search.lycos.example");
+    EXPECT_EQ(host.kind, c.kind) << c.what;
+    EXPECT_EQ(host.host, c.host) << c.what;
+  }
+}
+
+TEST(Settings, EngineHostsTypedIntoTheFileAsHelpShowsAreRead) {
+  IniProfileStore store("Quillmere Technologies", "settings_hosts_test");
+  const std::string path = store.FileName();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  // Both ways of writing a blank in a name: as Help shows it, and as a user may type it.
+  for (const char* section : {"[Engine%20Hosts]", "[Engine Hosts]"}) {
+    SCOPED_TRACE(section);
+    ASSERT_TRUE(SaveWholeFile(path, std::string(section) +
+                                        "\nLycos=search.example.org\nOverture%20UK=127.0.0.1:8080\n"
+                                        "Overture Backup=secure.example.org\n"));
+    IniProfileStore typed("Quillmere Technologies", "settings_hosts_test");
+    EXPECT_EQ(ReadEngineHost(typed, "Lycos", "p").host, "search.example.org");
+    EXPECT_EQ(ReadEngineHost(typed, "Overture UK", "p").host, "127.0.0.1:8080");
+    EXPECT_EQ(ReadEngineHost(typed, "Overture Backup", "p").host, "secure.example.org");
+  }
 }
 
 }  // namespace ts::core::settings

@@ -96,4 +96,42 @@ TEST(ListClipboardText, CountsExceptDashAndCrLf) {
 }
 
 }  // namespace
+TEST(Engines, WithoutAnAnswerTheTabSaysWhetherAnythingIsThereToAnswer) {
+  using Kind = core::settings::EngineHost::Kind;
+  using net::Failure;
+  const std::string connect(net::FailureText(Failure::Connect));
+  const std::string resolve(net::FailureText(Failure::Resolve));
+  const struct {
+    const char* what;
+    core::settings::EngineHost host;
+    Failure failure;
+    std::string reason;
+    std::string text;
+  } cases[] = {
+      {"placeholder",
+       {Kind::Placeholder, "search.lycos.example"},
+       Failure::Resolve,
+       resolve,
+       "No server answers the Lycos engine's placeholder address; see Help: Engines"},
+      {"not a host name",
+       {Kind::NotAHostName, "search.lycos.example"},
+       Failure::Connect,
+       connect,
+       "No server answers the Lycos engine's placeholder address; see Help: Engines"},
+      {"the user's host is not found",
+       {Kind::Set, "search.lycos.test"},
+       Failure::Resolve,
+       resolve,
+       "The Lycos engine's host search.lycos.test could not be found: check it in the settings "
+       "file (see Help: Engines), the network or the proxy settings."},
+      {"the user's host does not answer",
+       {Kind::Set, "search.lycos.test"},
+       Failure::Connect,
+       connect,
+       "No answer from the Lycos engine. " + connect},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NoAnswerText(kLycos, c.host, c.failure, c.reason), c.text) << c.what;
+}
+
 }  // namespace ts::keywords

@@ -240,6 +240,33 @@ TEST_P(EveryTab, SearchShowsRowsThenAnswersFromCacheAndKeepsFileAndHistory) {
   EXPECT_EQ(page->KeywordBox()->currentText().toStdString(), "CAMERA & C++");
 }
 
+TEST_P(EveryTab, APlaceholderAddressIsSaidUntilTheSettingsNameTheEnginesHost) {
+  const EngineCase& c = GetParam();
+  MakePage(c.engine);
+  EXPECT_FALSE(page->AddressNote()->isHidden());
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
+            "This engine's address is a placeholder; see Help: Engines");
+
+  // The documented key is the engine's name.
+  profile.WriteProfileString("Engine Hosts", c.engine, "http://suggest.mirror.test");
+  page->Enter();
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
+            "This engine's address in the settings file is not a host name; see Help: Engines");
+
+  profile.WriteProfileString("Engine Hosts", c.engine, "suggest.mirror.test");
+  page->Enter();
+  EXPECT_TRUE(page->AddressNote()->isHidden());
+  web.Serve("http://suggest.mirror.test/", Body(c.page));
+  Type("camera");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(web.Requests().size(), 1u);
+  EXPECT_EQ(web.Requests()[0].rfind("http://suggest.mirror.test/", 0), 0u) << web.Requests()[0];
+  // The engine's own rule reads the page from the host it was given.
+  EXPECT_EQ(page->List()->Words(), c.words);
+  EXPECT_EQ(Status(), kResultsShown);
+}
+
 TEST_P(EveryTab, AbortStopsAndNothingArrivesLater) {
   const EngineCase& c = GetParam();
   test::FakeWeb::Page slow = Body(c.page);
@@ -318,24 +345,41 @@ TEST_F(KeywordPageTest, RetryAfterTheUnavailableSentenceShowsTheSecondPage) {
 class NetworkFailure : public KeywordPageTest,
                        public ::testing::WithParamInterface<test::NetFault> {};
 
-// The tool-down text stays; the reason after it tells an offline user the engine is not to
-// blame.
-TEST_P(NetworkFailure, EngineIsDownAndTheStatusSaysWhy) {
+// At the placeholder address nothing answers, and the tab says that rather than blame the
+// engine or the network. An error page is an answer: the tool-down text stays, with the
+// reason after it. Without an answer from a host the user set, the tab says so and why.
+TEST_P(NetworkFailure, TheStatusSaysWhyNoPageCame) {
   test::FaultyNet net(GetParam(), web);
-  MakePage(kTeoma);
-  page->List()->Fill({"kept"}, {"1"});
-  Type("lens");
-  ClickGo();
-  ASSERT_TRUE(test::WaitUntil([&] { return !page->Searching(); }, 10000));
-  test::Pump(50);  // a late phase text would land now
-  EXPECT_EQ(Status(),
-            "The Teoma tool seems to be down! Please try after some time. " + GetParam().reason);
-  EXPECT_EQ(page->List()->Words(), Strings{"kept"});
-  // Nothing of a failure is cached: the next Go asks again.
-  ClickGo();
-  ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(Status(),
-            "The Teoma tool seems to be down! Please try after some time. " + GetParam().reason);
+  const bool answered = GetParam().kind == test::NetFault::Kind::ErrorStatus;
+  const std::string toolDown =
+      "The Teoma tool seems to be down! Please try after some time. " + GetParam().reason;
+  const struct {
+    const char* host;  // in the settings file; nullptr: none
+    std::string status;
+  } cases[] = {
+      {nullptr,
+       answered ? toolDown
+                : "No server answers the Teoma engine's placeholder address; see Help: Engines"},
+      {"teoma.mirror.test",
+       answered ? toolDown : "No answer from the Teoma engine. " + GetParam().reason},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host ? c.host : "placeholder");
+    if (c.host) profile.WriteProfileString("Engine Hosts", kTeoma, c.host);
+    MakePage(kTeoma);
+    page->List()->Fill({"kept"}, {"1"});
+    Type("lens");
+    ClickGo();
+    ASSERT_TRUE(test::WaitUntil([&] { return !page->Searching(); }, 10000));
+    test::Pump(50);  // a late phase text would land now
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(page->List()->Words(), Strings{"kept"});
+    // Nothing of a failure is cached: the next Go asks again.
+    ClickGo();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Status(), c.status);
+    DestroyPage();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NetworkFailure, ::testing::ValuesIn(test::NetFaults()),

@@ -224,6 +224,31 @@ TEST(SuggestionPage, ChoosesRuleByHostInOrder) {
   EXPECT_EQ(ChooseEngineRule("http://inventory.lycos.example/"), EngineRule::Lycos);
 }
 
+TEST(SuggestionPage, AHostTheUserSetIsReadByTheEnginesPath) {
+  const struct {
+    const char* engine;
+    bool uk;
+    bool backup;
+    EngineRule rule;
+  } cases[] = {
+      {kOverture, false, false, EngineRule::Overture},
+      {kOvertureUk, true, false, EngineRule::Overture},
+      {kOverture, false, true, EngineRule::Overture},
+      {kLycos, false, false, EngineRule::Lycos},
+      {kTeoma, false, false, EngineRule::Teoma},
+  };
+  for (const auto& c : cases) {
+    const std::string url =
+        SuggestionAddress(c.engine, c.uk, c.backup, "camera", "mirror.test:8080");
+    EXPECT_EQ(url.find("mirror.test:8080/"), url.find("://") + 3) << url;
+    EXPECT_EQ(ChooseEngineRule(url), c.rule) << url;
+  }
+  // A keyword cannot make a path of its own: it is in the query, encoded.
+  EXPECT_EQ(ChooseEngineRule("http://mirror.test/other?q=/main/default.asp"), EngineRule::None);
+  EXPECT_EQ(ChooseEngineRule(SuggestionAddress(kLycos, false, false, "/search?", "mirror.test")),
+            EngineRule::Lycos);
+}
+
 struct PairCase {
   const char* name;
   std::string text;

@@ -466,6 +466,41 @@ TEST_F(LinkPopWeb, AWordThatIsNoCountIsNeitherShownNorStored) {
   EXPECT_EQ(page->Cache().EntryAt(0)[0], "real.example");
 }
 
+TEST_F(LinkPopWeb, TheNoteNamesThePlaceholderEnginesAndASetHostIsAsked) {
+  Open();
+  EXPECT_FALSE(page->AddressNote()->isHidden());
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
+            "The addresses of Altavista, Lycos, MSN and Google are placeholders; see Help: "
+            "Engines");
+  for (const char* engine : {"Altavista", "Lycos", "MSN"})
+    profile.WriteProfileString("Engine Hosts", engine, std::string(engine) + ".mirror.test");
+  page->Enter();
+  EXPECT_EQ(test::PlainTextOf(*page->AddressNote()),
+            "Google's address is a placeholder; see Help: Engines");
+  profile.WriteProfileString("Engine Hosts", "Google", "google.mirror.test:8080");
+  page->Enter();
+  EXPECT_TRUE(page->AddressNote()->isHidden());
+
+  web.Serve("http://MSN.mirror.test/", {200, ResultPage(2, "4,321")});
+  Type("site.example");
+  ClickGo();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(CountOf(2), "4321");
+  EXPECT_EQ(SortedRequests(),
+            (std::vector<std::string>{
+                "http://Altavista.mirror.test/sites/search/web?q=link:site.example%20-host:"
+                "site.example&kl=XX",
+                "http://Lycos.mirror.test/default.asp?lpv=1&loc=searchhp&query=link%3Asite.example",
+                "http://MSN.mirror.test/results.asp?q=linkdomain:site.example",
+                "http://google.mirror.test:8080/search?hl=en&lr=&safe=off&q=link:site.example",
+            }));
+  // The Details menu opens the same host.
+  page->OpenLinkQuery(3);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0],
+            "http://google.mirror.test:8080/search?hl=en&lr=&safe=off&q=link:site.example");
+}
+
 TEST_F(LinkPopWeb, FourEnginesAtDifferentSpeeds) {
   ServeCount(0, "site.example", "12,345", 0);
   ServeCount(1, "site.example", "1,234", 40);
@@ -627,12 +662,20 @@ class LinkPopFailure : public LinkPopWeb, public ::testing::WithParamInterface<t
 
 TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   test::FaultyNet net(GetParam(), web);
+  // Three engines at hosts of the user's: their rows say why; Google's placeholder says so.
+  for (const char* engine : {"Altavista", "Lycos", "MSN"})
+    profile.WriteProfileString("Engine Hosts", engine, std::string(engine) + ".mirror.test");
+  // An error page is an answer, so its reason stands.
+  const bool answered = GetParam().kind == test::NetFault::Kind::ErrorStatus;
+  const std::vector<std::string> shown{
+      GetParam().reason, GetParam().reason, GetParam().reason,
+      answered ? GetParam().reason : "No server answers its placeholder address"};
   Open();
   Type("site.example");
   ClickGo();
   ASSERT_TRUE(WaitIdle());
   test::Pump(50);  // a late phase text would land now
-  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+  EXPECT_EQ(Counts(), shown);
   EXPECT_EQ(BarValues(), (std::vector<int>{0, 0, 0, 0}));
   // A failure is no count: the next Go asks again.
   const std::size_t asked = web.Requests().size();
@@ -641,7 +684,7 @@ TEST_P(LinkPopFailure, EveryEngineEndsOnTheReasonAndGoComesBack) {
   if (asked > 0) {
     EXPECT_EQ(web.Requests().size(), 2 * asked);
   }
-  EXPECT_EQ(Counts(), std::vector<std::string>(kEngineCount, GetParam().reason));
+  EXPECT_EQ(Counts(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkPopFailure, ::testing::ValuesIn(test::NetFaults()),

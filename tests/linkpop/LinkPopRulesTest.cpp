@@ -104,4 +104,41 @@ TEST(LinkPopRules, CountTextIsDigitsWithThousandsCommas) {
     EXPECT_FALSE(IsCountText(text)) << text;
 }
 
+TEST(LinkPopRules, TheAddressNoteNamesTheEnginesStillOnPlaceholders) {
+  using Kind = core::settings::EngineHost::Kind;
+  const auto hosts = [](Kind a, Kind b, Kind c, Kind d) {
+    return std::array<core::settings::EngineHost, kEngineCount>{
+        {{a, ""}, {b, ""}, {c, ""}, {d, ""}}};
+  };
+  const Kind P = Kind::Placeholder, S = Kind::Set, N = Kind::NotAHostName;
+  const struct {
+    std::array<core::settings::EngineHost, kEngineCount> hosts;
+    const char* note;
+  } cases[] = {
+      {hosts(P, P, P, P),
+       "The addresses of Altavista, Lycos, MSN and Google are placeholders; see Help: Engines"},
+      {hosts(S, P, S, P), "The addresses of Lycos and Google are placeholders; see Help: Engines"},
+      {hosts(S, S, S, P), "Google's address is a placeholder; see Help: Engines"},
+      {hosts(S, N, S, P),
+       "Google's address is a placeholder; Lycos's address in the settings file is not a host "
+       "name; see Help: Engines"},
+      {hosts(N, N, P, P),
+       "The addresses of MSN and Google are placeholders; the addresses of Altavista and Lycos "
+       "in the settings file are not host names; see Help: Engines"},
+      {hosts(S, S, S, S), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddressNote(c.hosts), c.note);
+}
+
+TEST(LinkPopRules, AHostTheUserSetReplacesThePlaceholder) {
+  EXPECT_EQ(BuildLinkQuery(2, "site.example", "search.msn.test:81"),
+            "http://search.msn.test:81/results.asp?q=linkdomain:site.example");
+  core::MemoryProfileStore store;
+  store.WriteProfileString(core::settings::kEngineHostsSection, "MSN", "search.msn.test");
+  const auto read = ReadEngineHosts(store);
+  EXPECT_EQ(read[2].host, "search.msn.test");
+  EXPECT_EQ(read[3].host, "www.google.example");
+  EXPECT_EQ(read[3].kind, core::settings::EngineHost::Kind::Placeholder);
+}
+
 }  // namespace ts::linkpop

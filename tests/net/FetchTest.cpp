@@ -576,8 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReasonCase{"ProxyNameUnknown", "http://proxy.invalid:3128", "http://ok.example/",
                    FetchStatus::NetworkError, 0,
-                   "Could not resolve the server's name: check the network or the proxy "
-                   "settings."},
+                   "Could not resolve the proxy's name: check the proxy settings."},
         ReasonCase{"ServerNameUnknown", "", "http://server.invalid/", FetchStatus::NetworkError, 0,
                    "Could not resolve the server's name: check the network or the proxy "
                    "settings."},

@@ -15,6 +15,7 @@
 #include "controls/ReportList.h"
 #include "controls/ResultList.h"
 #include "core/ProfileStore.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "keywords/Constants.h"
 #include "keywords/KeywordPage.h"
@@ -48,6 +49,8 @@ test::FakeWeb::Page Slow(std::string body) {
 class LoadTest : public ::testing::Test {
  protected:
   LoadTest() : proxy(web.ProxyUrl()) {
+    // Site Pop's fetch is the one under load here.
+    core::settings::ChooseSitePopSource(profile, core::settings::kSourceDetailsPage);
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
       return controls::Answer::Ok;

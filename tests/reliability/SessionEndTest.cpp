@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kDataVariable = "TS_SESSION_DATA";
 constexpr const char* kFillerVariable = "TS_SESSION_FILLER";
+constexpr const char* kDialogVariable = "TS_SESSION_DIALOG";
 constexpr const char* kEditedLine = "session-edited";
 constexpr const char* kWord = "espresso tamper";
 
@@ -78,8 +79,21 @@ TEST(SessionEndChild, DISABLED_EditsThePadAndWaitsForTheEnd) {
         test::Pump(50);
       }
     }
-    std::printf("%s\n", kEditedLine);
-    std::fflush(stdout);
+    if (!std::getenv(kDialogVariable)) {
+      std::printf("%s\n", kEditedLine);
+      std::fflush(stdout);
+      return;
+    }
+    // The end comes while the META tag dialog runs its own loop.
+    auto* shown = new QTimer(pad);
+    QObject::connect(shown, &QTimer::timeout, [shown] {
+      if (!QApplication::activeModalWidget()) return;
+      shown->stop();
+      std::printf("%s\n", kEditedLine);
+      std::fflush(stdout);
+    });
+    shown->start(20);
+    pad->MetaButton()->click();
   });
   app::Program program;
   ASSERT_TRUE(program.Start());
@@ -112,6 +126,7 @@ struct EndCase {
   int signal;
   bool fullDisk;
   const char* name;
+  bool dialogOpen = false;
 };
 
 const EndCase kEndCases[] = {
@@ -119,6 +134,7 @@ const EndCase kEndCases[] = {
     {SIGINT, false, "Interrupt"},
     {SIGHUP, false, "HangUp"},
     {SIGTERM, true, "TermOnAFullDisk"},
+    {SIGTERM, false, "TermWhileADialogIsOpen", true},
 };
 
 class SessionEndTest : public ::testing::TestWithParam<EndCase> {};
@@ -133,6 +149,7 @@ TEST_P(SessionEndTest, TheSignalSavesThePadThenEnds) {
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dataHome)));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kDataVariable, QString::fromStdString(dataHome));
+  if (c.dialogOpen) env.insert(kDialogVariable, "1");
   if (c.fullDisk) {
     // Mounted for this thread and the child it starts; gone with the process.
     if (!test::MountSmallFileSystem(dataHome, "1m"))

@@ -208,8 +208,7 @@ TEST(ShutdownChild, DISABLED_RunsTheProgramAndQuitsWhileFetchesHang) {
     // Site Pop on the details page, whose fetch is one of those this test leaves hanging
     // (a fresh program would answer from the top-site lists).
     core::IniProfileStore store(core::kOrganisation, core::GetApplicationName());
-    core::settings::Write(store, core::settings::kSitePopSource,
-                          core::settings::kSourceDetailsPage);
+    core::settings::ChooseSitePopSource(store, core::settings::kSourceDetailsPage);
     store.Sync();
   }
   app::Program program;

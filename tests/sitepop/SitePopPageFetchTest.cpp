@@ -11,6 +11,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/ReportList.h"
 #include "core/FileIo.h"
+#include "core/Settings.h"
 #include "net/FetchJob.h"
 #include "sitepop/Constants.h"
 #include "sitepop/SitePopPage.h"
@@ -49,6 +50,7 @@ test::FakeWeb::Page CutShort(std::size_t bytes) {
 class SitePopFetch : public ::testing::Test {
  protected:
   SitePopFetch() : proxy(web.ProxyUrl()) {
+    core::settings::ChooseSitePopSource(profile, core::settings::kSourceDetailsPage);
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
       return controls::Answer::Ok;

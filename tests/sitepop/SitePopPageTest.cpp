@@ -16,6 +16,7 @@
 #include "controls/ReportList.h"
 #include "core/Archive.h"
 #include "core/FileIo.h"
+#include "core/Settings.h"
 #include "net/OpenAddress.h"
 #include "sitepop/Constants.h"
 #include "support/TestUtil.h"
@@ -44,6 +45,7 @@ const std::set<std::string> kNeedRow = {"&Delete", "Check A&gain", "&Open Alexa 
 class SitePopPageTest : public ::testing::Test {
  protected:
   SitePopPageTest() {
+    core::settings::ChooseSitePopSource(profile, core::settings::kSourceDetailsPage);
     controls::SetMessageBoxHook([this](const controls::MessageRequest& request) {
       boxes.push_back(request.text);
       boxTypes.push_back(request.buttons);

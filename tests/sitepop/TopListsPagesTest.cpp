@@ -1,7 +1,7 @@
 // The top-site lists through the real tabs and the fake web: Site Pop answering from them
 // (downloading them first when needed, abort, a selection checked again, the refresh note),
 // Options choosing the source and updating the lists, Link Pop's Majestic row, and which
-// source a fresh install and an existing one get.
+// source a settings file gives.
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -202,6 +202,29 @@ TEST_F(ListPages, ADownloadThatFailsSaysWhyAndChangesNoRow) {
   EXPECT_EQ(page.StatusLabel()->text().toStdString(), kListsUnavailable);
 }
 
+TEST_F(ListPages, LinkPopAndSitePopSayAFailedDownloadInOneBoxNamingEachList) {
+  web.Serve(kTranco, {503, "busy"});
+  web.Serve(kMajestic, {503, "busy"});
+  const std::string both =
+      "The Tranco list could not be downloaded: The server answered with an error (HTTP status "
+      "503).\nThe Majestic list could not be downloaded: The server answered with an error (HTTP "
+      "status 503).";
+  SitePopPage& page = OpenSitePop();
+  GoFor("site1.com");
+  ASSERT_TRUE(WaitUntil([&] { return !page.IsFetching(); }, 20000));
+  EXPECT_EQ(boxes, std::vector<std::string>{both});
+
+  boxes.clear();
+  linkPop = std::make_unique<linkpop::LinkPopPage>(profile, dir.path(), nullptr, lists.get());
+  linkPop->EnsureBuilt();
+  linkPop->show();
+  QTest::mouseClick(linkPop->MajesticDownloadButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !lists->IsUpdating(); }, 20000));
+  ts::test::Pump(20);
+  EXPECT_EQ(boxes, std::vector<std::string>{both});
+  EXPECT_EQ(linkPop->MajesticLabel()->text().toStdString(), linkpop::kMajesticMissing);
+}
+
 TEST_F(ListPages, CheckAgainLooksUpEverySelectedRowAtOnce) {
   Install(Sites(), QDateTime::currentMSecsSinceEpoch());
   SitePopPage& page = OpenSitePop();
@@ -233,7 +256,7 @@ TEST_F(ListPages, CheckAgainLooksUpEverySelectedRowAtOnce) {
 TEST_F(ListPages, TheHeadingNamesTheSourceAndTheAlexaSourceStays) {
   SitePopPage& page = OpenSitePop();
   EXPECT_EQ(page.Heading()->text().toStdString(), kListsHeading);
-  settings::Write(profile, settings::kSitePopSource, settings::kSourceDetailsPage);
+  settings::ChooseSitePopSource(profile, settings::kSourceDetailsPage);
   page.Enter();
   EXPECT_EQ(page.Heading()->text().toStdString(), kHeading);
   // Go asks the details page again, not the lists.
@@ -274,7 +297,7 @@ TEST_F(ListPages, WeekOldListsAreOfferedForRefreshWithoutStoppingAnyone) {
 
 TEST_F(ListPages, OptionsChoosesTheSourceAndUpdatesTheLists) {
   MakeLists();
-  settings::Write(profile, settings::kSitePopSource, settings::kSourceDetailsPage);
+  settings::ChooseSitePopSource(profile, settings::kSourceDetailsPage);
   options = std::make_unique<app::OptionsPage>(profile, nullptr, lists.get());
   options->EnsureBuilt();
   options->Enter();
@@ -285,9 +308,10 @@ TEST_F(ListPages, OptionsChoosesTheSourceAndUpdatesTheLists) {
   EXPECT_EQ(source->currentIndex(), 0);
   source->setCurrentIndex(1);
   emit source->activated(1);
-  EXPECT_EQ(settings::Read(profile, settings::kSitePopSource), settings::kSourceTopLists);
+  EXPECT_EQ(settings::SitePopSource(profile), settings::kSourceTopLists);
   EXPECT_TRUE(options->Leave());
   EXPECT_EQ(settings::Read(profile, settings::kSitePopSource), settings::kSourceTopLists);
+  EXPECT_EQ(settings::Read(profile, settings::kSitePopSourceChosen), 1);
 
   EXPECT_EQ(options->ListsLabel()->text().toStdString(),
             "Tranco: not downloaded. Majestic: not downloaded. ");
@@ -335,25 +359,42 @@ TEST_F(ListPages, LinkPopsFifthRowAnswersFromMajesticOrOffersIt) {
   }
 }
 
-TEST(SitePopSource, AFreshInstallGetsTheListsAnExistingOneKeepsItsChoice) {
+TEST(SitePopSource, TheListsUnlessTheUserChoseTheDetailsPageInOptions) {
   const struct {
     const char* what;
-    int firstTime;  // -1: not in the store
-    int stored;     // -1: not in the store
-    int settled;
+    int stored;  // -1: not in the store
+    int chosen;  // -1: not in the store
+    int source;
   } cases[] = {
       {"fresh install", -1, -1, settings::kSourceTopLists},
-      {"settings from before the lists", 0, -1, settings::kSourceDetailsPage},
-      {"lists chosen", 0, settings::kSourceTopLists, settings::kSourceTopLists},
-      {"details page chosen", 0, settings::kSourceDetailsPage, settings::kSourceDetailsPage},
+      {"details page stored by an earlier version", settings::kSourceDetailsPage, -1,
+       settings::kSourceTopLists},
+      {"lists stored by an earlier version", settings::kSourceTopLists, -1,
+       settings::kSourceTopLists},
+      {"details page chosen", settings::kSourceDetailsPage, 1, settings::kSourceDetailsPage},
+      {"lists chosen", settings::kSourceTopLists, 1, settings::kSourceTopLists},
+      {"chosen value damaged", 7, 1, settings::kSourceTopLists},
   };
   for (const auto& c : cases) {
     core::MemoryProfileStore store;
-    if (c.firstTime >= 0) settings::Write(store, settings::kFirstTime, c.firstTime);
     if (c.stored >= 0) settings::Write(store, settings::kSitePopSource, c.stored);
-    settings::SettleSitePopSource(store);
-    EXPECT_EQ(settings::Read(store, settings::kSitePopSource), c.settled) << c.what;
+    if (c.chosen >= 0) settings::Write(store, settings::kSitePopSourceChosen, c.chosen);
+    EXPECT_EQ(settings::SitePopSource(store), c.source) << c.what;
   }
+}
+
+TEST_F(ListPages, AnOlderSettingsFileWithTheDetailsPageGetsTheListsAndOptionsShowsThem) {
+  settings::Write(profile, settings::kFirstTime, 0);
+  settings::Write(profile, settings::kSitePopSource, settings::kSourceDetailsPage);
+  SitePopPage& page = OpenSitePop();
+  EXPECT_EQ(page.Heading()->text().toStdString(), kListsHeading);
+  options = std::make_unique<app::OptionsPage>(profile, nullptr, lists.get());
+  options->EnsureBuilt();
+  options->Enter();
+  EXPECT_EQ(options->SourceBox()->currentData().toInt(), settings::kSourceTopLists);
+  // Leaving Options without a pick records no choice.
+  EXPECT_TRUE(options->Leave());
+  EXPECT_EQ(settings::Read(profile, settings::kSitePopSourceChosen), 0);
 }
 
 }  // namespace

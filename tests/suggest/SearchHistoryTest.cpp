@@ -364,14 +364,15 @@ TEST(SuggestHistory, ADamagedOrForeignFileIsSaidOnceAndSetAsideNeverOverAnEarlie
       std::string message;
       EXPECT_TRUE(history.Open(path, &message)) << c.name;
       EXPECT_NE(message.find(c.why), std::string::npos) << c.name << ": " << message;
-      EXPECT_NE(message.find("renamed to " + path + ".damaged-"), std::string::npos) << message;
+      EXPECT_NE(message.find("renamed to " + path + "-"), std::string::npos) << message;
       EXPECT_GT(history.Add(Snapshot{kKey, 5, {Row("a", {1, 0})}}), 0) << c.name;
     }
     // Both set aside, the first one as it was, and the new history opens without a word.
     std::vector<std::string> files = FilesIn(dir.path());
     ASSERT_EQ(files.size(), 3u) << c.name;
     EXPECT_EQ(files[0], SearchHistory::kFileName);
-    EXPECT_TRUE(files[1].starts_with(std::string(SearchHistory::kFileName) + ".damaged-"));
+    EXPECT_TRUE(files[1].starts_with(std::string(SearchHistory::kFileName) + "-"));
+    EXPECT_TRUE(files[1].ends_with(".damaged")) << files[1];
     std::string aside;
     ASSERT_TRUE(core::ReadWholeFile(dir.file(files[1]), aside));
     EXPECT_EQ(aside, original) << c.name;

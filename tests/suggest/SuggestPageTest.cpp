@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +32,7 @@
 #include "suggest/SuggestSearch.h"
 #include "suggest/SuggestTreeModel.h"
 #include "support/FakeWeb.h"
+#include "support/NetFaults.h"
 #include "support/TestUtil.h"
 
 namespace ts::suggest {
@@ -230,6 +232,78 @@ TEST_F(SuggestPageTest, AnAnswerThatIsNoSuggestionListIsSaidAndTheOthersStay) {
               HasSubstr("Bing answered with something that is not a suggestion list."));
   EXPECT_THAT(Status(*page),
               HasSubstr("Amazon answered with something that is not a suggestion list."));
+}
+
+TEST_F(SuggestPageTest, NothingStandsInForAResultBeforeTheFirstSearch) {
+  auto page = NewPage();
+  EXPECT_EQ(Find<QLabel>(*page, "shown")->text(), "");
+  EXPECT_EQ(Status(*page), "");
+  auto* bar = Find<QProgressBar>(*page, "progress");
+  EXPECT_FALSE(bar->isTextVisible());
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(page->BarState(), SuggestPage::Bar::None);
+}
+
+TEST_F(SuggestPageTest, TheBarTellsACompleteSearchFromAPartialAndAFailedOne) {
+  const QColor complete = QApplication::palette().color(QPalette::Highlight);
+  const struct {
+    const char* what;
+    std::vector<int> statuses;  // Google's, Bing's, DuckDuckGo's
+    SuggestPage::Bar state;
+    const char* text;
+    std::string status;
+  } cases[] = {
+      {"all answered",
+       {200, 200, 200},
+       SuggestPage::Bar::Complete,
+       "3 of 3 answered",
+       kResultsShown},
+      {"one failed",
+       {200, 500, 200},
+       SuggestPage::Bar::Partial,
+       "2 of 3 answered, the rest failed",
+       "Bing answered with HTTP status 500."},
+      {"all failed",
+       {500, 404, 500},
+       SuggestPage::Bar::Failed,
+       "None of 3 answered",
+       "No service answered.\nGoogle answered with HTTP status 500.\nBing answered with HTTP "
+       "status 404.\nDuckDuckGo answered with HTTP status 500."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string phrase = std::string("lamp ") + c.what;
+    const Strings services{"Google", "Bing", "DuckDuckGo"};
+    for (std::size_t i = 0; i < services.size(); ++i)
+      Answer(services[i], phrase,
+             FakeWeb::Page(c.statuses[i], R"([")" + phrase + R"(",["desk lamp"]])"));
+    auto page = NewPage();
+    Choose(*page, services);
+    Search(*page, phrase);
+    ASSERT_TRUE(Finish(*page));
+    auto* bar = Find<QProgressBar>(*page, "progress");
+    EXPECT_EQ(page->BarState(), c.state);
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->text().toStdString(), c.text);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // A search that did not end well is not painted as one that did.
+    EXPECT_EQ(bar->palette().color(QPalette::Highlight) == complete,
+              c.state == SuggestPage::Bar::Complete);
+    // A line per service that failed, in the services' order.
+    EXPECT_EQ(Status(*page), c.status);
+  }
+}
+
+TEST_F(SuggestPageTest, ServicesFailingAlikeAreOneLineThatSaysWhy) {
+  test::FaultyNet offline(test::NetFaults()[0], m_web);  // the proxy refuses every connection
+  auto page = NewPage();
+  Choose(*page, {"Google", "YouTube", "Bing", "DuckDuckGo", "Wikipedia", "Amazon"});
+  Search(*page, "kettle", true);  // 37 requests each
+  ASSERT_TRUE(Finish(*page));
+  EXPECT_EQ(Status(*page),
+            "No service answered: could not connect to the server: check the network or the proxy "
+            "settings.");
+  EXPECT_EQ(page->BarState(), SuggestPage::Bar::Failed);
 }
 
 TEST_F(SuggestPageTest, ExpandAsks37QueriesPacedPerHost) {
@@ -998,7 +1072,7 @@ TEST_F(SuggestPageTest, AServiceThatFailsIsLeftOutOfTheComparison) {
     EXPECT_EQ(Cells(*page), compared);
     EXPECT_EQ(Status(*page), "Compared with " + then +
                                  ": 1 new phrase, 0 moved, 1 dropped. Bing did not answer this "
-                                 "time; its phrases are not compared. Bing refused the request "
+                                 "time; its phrases are not compared.\nBing refused the request "
                                  "(HTTP status 403).");
   }
   // After a restart the list comes from the cache; compared again, Bing is still left out.
@@ -1094,7 +1168,7 @@ TEST_F(SuggestPageTest, ADamagedHistoryIsSaidOnceAndSetAside) {
     EXPECT_EQ(Status(*page), kResultsShown);
   }
   EXPECT_EQ(QDir(QString::fromStdString(m_dir.path()))
-                .entryList({QString::fromLatin1(SearchHistory::kFileName) + ".damaged-*"})
+                .entryList({QString::fromLatin1(SearchHistory::kFileName) + "-*.damaged"})
                 .size(),
             1);
   auto page = NewPage();

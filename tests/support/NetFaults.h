@@ -29,7 +29,7 @@ inline std::vector<NetFault> NetFaults() {
   using net::FailureText;
   return {
       {"Refused", NetFault::Kind::Refused, std::string(FailureText(Failure::Connect))},
-      {"Unresolved", NetFault::Kind::Unresolved, std::string(FailureText(Failure::Resolve))},
+      {"Unresolved", NetFault::Kind::Unresolved, std::string(FailureText(Failure::ResolveProxy))},
       {"ErrorStatus", NetFault::Kind::ErrorStatus,
        "The server answered with an error (HTTP status 503)."},
       {"Silent", NetFault::Kind::Silent, std::string(FailureText(Failure::Timeout))},

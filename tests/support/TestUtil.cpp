@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QThread>
 
 namespace ts::test {
@@ -19,6 +21,11 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
 }
 
 int RowCount(const QAbstractItemView& view) { return view.model()->rowCount(); }
+
+std::string PlainTextOf(const QLabel& label) {
+  if (label.textFormat() == Qt::PlainText) return label.text().toStdString();
+  return QTextDocumentFragment::fromHtml(label.text()).toPlainText().toStdString();
+}
 
 std::string CellText(const QAbstractItemView& view, int row, int column) {
   return view.model()->index(row, column).data().toString().toStdString();

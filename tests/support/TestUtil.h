@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QLabel;
 
 namespace ts::test {
 
@@ -19,6 +20,8 @@ void Pump(int ms = 20);
 int RowCount(const QAbstractItemView& view);
 std::string CellText(const QAbstractItemView& view, int row, int column);
 std::vector<std::string> RowTexts(const QAbstractItemView& view, int row);
+// What a label shows, its markup (a link) left out.
+std::string PlainTextOf(const QLabel& label);
 
 // A fresh directory for data files; path() ends with "/".
 class TempDataDir {

@@ -412,7 +412,8 @@ TEST(SuggestHistory, ASnapshotWrittenOnAWorkerIsKeptOrItsDamagedFileSetAside) {
   ASSERT_TRUE(core::SaveWholeFile(path, bytes));
   EXPECT_EQ(history.Kept(onWorker(Snapshot{kKey, 2000, rows}), &error), 0);
   EXPECT_NE(error.find("file is not a database"), std::string::npos) << error;
-  EXPECT_NE(error.find("renamed to " + path + ".damaged-"), std::string::npos) << error;
+  EXPECT_NE(error.find("renamed to " + path + "-"), std::string::npos) << error;
+  EXPECT_TRUE(error.ends_with(".damaged and a new history begun.")) << error;
   EXPECT_TRUE(history.IsOpen());
   EXPECT_TRUE(history.Snapshots(kKey).empty());
   EXPECT_GT(history.Kept(onWorker(Snapshot{kKey, 3000, rows})), 0);

@@ -820,20 +820,17 @@ void SuggestPage::DeleteSearchHistory() {
               m_shownKey.phrase + "\" (this language, these services and this expansion)?"))
     return;
   std::string error;
-  if (!History().Delete(key, &error)) {
-    controls::ShowWarning("The history could not be deleted: " + error);
-    return;
-  }
-  m_snapshot = 0;
-  CompareWith(0);
-  FillComparisons();
-  ShowStatusOfSearch();
+  AfterHistoryDeleted(History().Delete(key, &error), error);
 }
 
 void SuggestPage::DeleteAllHistory() {
   if (!AskYes("Delete the kept searches of every phrase? The cache stays.")) return;
   std::string error;
-  if (!History().DeleteAll(&error)) {
+  AfterHistoryDeleted(History().DeleteAll(&error), error);
+}
+
+void SuggestPage::AfterHistoryDeleted(bool deleted, const std::string& error) {
+  if (!deleted) {
     controls::ShowWarning("The history could not be deleted: " + error);
     return;
   }

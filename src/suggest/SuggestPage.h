@@ -123,6 +123,8 @@ class SuggestPage : public controls::TabPage {
   void WipeCache();
   void DeleteSearchHistory();
   void DeleteAllHistory();
+  // Once history was deleted (or could not be): the comparison and status follow.
+  void AfterHistoryDeleted(bool deleted, const std::string& error);
   void ShowDeleteMenu();
   // Starts writing the finished search as a snapshot on a worker.
   void KeepSnapshot();

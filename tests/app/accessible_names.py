@@ -11,7 +11,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 
 import dbus
 
@@ -151,25 +150,5 @@ def in_session(path):
         x_server.wait()
 
 
-def main():
-    path = sys.argv[1]
-    if os.environ.get("TS_A11Y_SESSION"):
-        try:
-            in_session(path)
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            return 1
-        print("ok")
-        return 0
-    # Fresh settings, data and desktop bus for the run; nothing of the user's is touched.
-    with tempfile.TemporaryDirectory() as work:
-        os.chmod(work, 0o700)
-        env = dict(os.environ, TS_A11Y_SESSION="1", HOME=work, XDG_RUNTIME_DIR=work,
-                   XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
-                   XDG_CACHE_HOME=f"{work}/cache")
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        return subprocess.run(["dbus-run-session", "--", sys.argv[0], path], env=env).returncode
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(tray_icon.run_in_fresh_session("TS_A11Y_SESSION", in_session))

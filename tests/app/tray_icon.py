@@ -435,25 +435,27 @@ def in_session(path):
         x_server.wait()
 
 
-def main():
+def run_in_fresh_session(marker, session):
+    """Runs session(program path) in this script started again with fresh settings, data and
+    desktop bus, so nothing of the user's is touched; marker tells the second start apart."""
     path = sys.argv[1]
-    if os.environ.get("TS_TRAY_SESSION"):
+    if os.environ.get(marker):
         try:
-            in_session(path)
+            session(path)
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1
         print("ok")
         return 0
-    # Fresh settings, data and desktop bus for the run; nothing of the user's is touched.
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
-        env = dict(os.environ, TS_TRAY_SESSION="1", HOME=work, XDG_RUNTIME_DIR=work,
+        env = dict(os.environ, HOME=work, XDG_RUNTIME_DIR=work,
                    XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
                    XDG_CACHE_HOME=f"{work}/cache")
+        env[marker] = "1"
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         return subprocess.run(["dbus-run-session", "--", sys.argv[0], path], env=env).returncode
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_in_fresh_session("TS_TRAY_SESSION", in_session))

@@ -109,6 +109,9 @@ SuggestPage::SuggestPage(core::ProfileStore& store, std::string dataDir, QWidget
   connect(m_search, &SuggestSearch::slowedDown, this, &SuggestPage::OnSlowedDown);
   connect(m_search, &SuggestSearch::progressed, this, &SuggestPage::OnProgress);
   connect(m_search, &SuggestSearch::finished, this, &SuggestPage::OnFinished);
+  connect(this, &SuggestPage::cacheSaved, this, &SuggestPage::OnCacheSaved, Qt::QueuedConnection);
+  connect(this, &SuggestPage::snapshotWritten, this, &SuggestPage::FinishSnapshot,
+          Qt::QueuedConnection);
 }
 
 // The search, a child, goes with the page: it aborts and waits for its workers. Nothing the
@@ -716,7 +719,7 @@ void SuggestPage::KeepSnapshot() {
                                  rows, m_answered}] {
         SearchHistory::Written written = m_history.Write(snapshot);
         // Dropped when the page is gone; its end has waited for this write.
-        QMetaObject::invokeMethod(this, &SuggestPage::FinishSnapshot, Qt::QueuedConnection);
+        emit snapshotWritten();
         return written;
       });
 }
@@ -856,15 +859,16 @@ void SuggestPage::SaveCache() {
   }
   m_saveAgain = false;
   // The copy is quick; turning it into the file's text and writing it are what take time.
-  m_saving = std::async(
-      std::launch::async, [this, cache = m_cache, path = m_dataDir + SuggestCache::kFileName] {
-        std::string error;
-        std::optional<std::string> outcome;
-        if (!cache.Save(path, &error)) outcome = error;
-        // Dropped when the page is gone; its end has waited for this write by then.
-        QMetaObject::invokeMethod(this, &SuggestPage::OnCacheSaved, Qt::QueuedConnection);
-        return outcome;
-      });
+  m_saving = std::async(std::launch::async,
+                        [this, cache = m_cache, path = m_dataDir + SuggestCache::kFileName] {
+                          std::string error;
+                          std::optional<std::string> outcome;
+                          if (!cache.Save(path, &error)) outcome = error;
+                          // Dropped when the page is gone; its end has waited for this write by
+                          // then.
+                          emit cacheSaved();
+                          return outcome;
+                        });
 }
 
 void SuggestPage::OnCacheSaved() {

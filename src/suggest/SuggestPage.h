@@ -104,6 +104,10 @@ class SuggestPage : public controls::TabPage {
  signals:
   // Phrases for the keyword pad, in row order: one or the whole list at once.
   void addToPad(const std::vector<std::string>& words);
+  // From the worker that wrote the cache or the snapshot: its result waits to be taken. A
+  // signal, queued, so that what carries it is made on this thread.
+  void cacheSaved();
+  void snapshotWritten();
 
  protected:
   void Build() override;

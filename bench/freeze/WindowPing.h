@@ -3,6 +3,8 @@
 // benchmark with its own X connection sends the window _NET_WM_PING, one at a time, about
 // every millisecond, and times each answer (the window sends it back to the root window from
 // its event loop). The longest round trip over a stretch is the longest the window froze.
+// WM_PROTOCOLS and _NET_WM_PING are the X11 window-manager protocol's own names (ICCCM, EWMH):
+// the probe speaks to the X server as a window manager does, beside the program's Qt loop.
 #include <xcb/xcb.h>
 
 #include <poll.h>

@@ -27,6 +27,7 @@
 #include "../common/Report.h"
 #include "../common/ResultPages.h"
 #include "../common/ResultWatch.h"
+#include "../common/ShownPage.h"
 #include "../common/Timing.h"
 #include "controls/MessageBox.h"
 #include "controls/PageTabs.h"
@@ -152,25 +153,7 @@ void Report(const std::string& figure, const std::string& listedFigure, const Ro
                    Cause(r, jobs, extra, false));
 }
 
-// A page in the main window's tab widget, shown.
-template <typename Page>
-struct Shown {
-  controls::PageTabs window;
-  Page* page;
-
-  explicit Shown(Page* p) : page(p) {
-    window.addTab(page, page->Caption());
-    page->EnsureBuilt();
-    window.resize(640, 480);
-    window.show();
-  }
-  bool Exposed() {
-    if (!QTest::qWaitForWindowExposed(&window)) return false;
-    page->Enter();
-    QTest::qWait(50);
-    return true;
-  }
-};
+using ts::bench::Shown;
 
 // ---- keyword tab -----------------------------------------------------------------------------
 

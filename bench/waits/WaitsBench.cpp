@@ -19,6 +19,7 @@
 #include "../common/Report.h"
 #include "../common/ResultPages.h"
 #include "../common/ResultWatch.h"
+#include "../common/ShownPage.h"
 #include "../common/Timing.h"
 #include "controls/MessageBox.h"
 #include "controls/PageTabs.h"
@@ -50,25 +51,7 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   return text;
 }
 
-// A page in the main window's tab widget, shown and entered.
-template <typename Page>
-struct Shown {
-  controls::PageTabs window;
-  Page* page;
-
-  explicit Shown(Page* p) : page(p) {
-    window.addTab(page, page->Caption());
-    page->EnsureBuilt();
-    window.resize(640, 480);
-    window.show();
-  }
-  bool Exposed() {
-    if (!QTest::qWaitForWindowExposed(&window)) return false;
-    page->Enter();
-    QTest::qWait(50);
-    return true;
-  }
-};
+using ts::bench::Shown;
 
 bool KeywordRows(test::FakeWeb& web, const std::string& dataDir,
                  core::MemoryProfileStore& profile) {

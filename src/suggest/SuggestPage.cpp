@@ -1,5 +1,7 @@
 #include "suggest/SuggestPage.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -530,32 +532,27 @@ void SuggestPage::Go() {
     Abort();
     return;
   }
-  const SearchKey key = KeyFromWidgets();
-  if (key.phrase.empty()) {
-    SetStatus("Type a keyword first.");
-    return;
-  }
-  if (key.services.empty()) {
-    SetStatus("Choose at least one service.");
-    return;
-  }
-  SaveHistory(key.phrase);
-  if (!ShowCached(key)) Start(key);
+  const std::optional<SearchKey> key = AskedSearch();
+  if (key && !ShowCached(*key)) Start(*key);
 }
 
 void SuggestPage::SearchAgain() {
   if (!IsBuilt() || m_search->Running()) return;
+  if (const std::optional<SearchKey> key = AskedSearch()) Start(*key, true);
+}
+
+std::optional<SearchKey> SuggestPage::AskedSearch() {
   const SearchKey key = KeyFromWidgets();
   if (key.phrase.empty()) {
     SetStatus("Type a keyword first.");
-    return;
+    return std::nullopt;
   }
   if (key.services.empty()) {
     SetStatus("Choose at least one service.");
-    return;
+    return std::nullopt;
   }
   SaveHistory(key.phrase);
-  Start(key, true);
+  return key;
 }
 
 bool SuggestPage::ShowCached(const SearchKey& key) {

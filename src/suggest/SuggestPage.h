@@ -80,6 +80,9 @@ class SuggestPage : public controls::TabPage {
   // Asks the services even when the cache has the search, then compares with the snapshot
   // before.
   void SearchAgain();
+  // The search the widgets ask for, with the phrase kept in the drop-down; none (and the
+  // status says why) without a phrase or a service.
+  std::optional<SearchKey> AskedSearch();
 
   // Where "Export CSV..." writes; by default the user picks in a file dialog (empty: cancel).
   using PathChooser = std::function<QString(const QString& suggested)>;
